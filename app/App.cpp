@@ -1,0 +1,5 @@
+#include "app/App.h"
+
+namespace app {
+int Main(int, char**) { return 0; }
+}  // namespace app

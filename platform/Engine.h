@@ -1,0 +1,251 @@
+#pragma once
+// The world: every object, the frame loop, time, timers, coroutines and scenes.
+// One per process (Engine::Get); tests make a fresh one with Engine::Reset.
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Object.h"
+
+namespace engine {
+
+// Engine parts that live beside the objects (physics, audio, tweens, UI events) hook into the
+// frame at fixed places; see docs/frame-order.md.
+class System {
+ public:
+  virtual ~System() = default;
+  virtual void BeforeFixedSteps() {}
+  virtual void FixedStep(float /*dt*/) {}        // after the behaviours' FixedUpdate
+  virtual void AfterFixedStep(float /*dt*/) {}   // trigger and contact callbacks
+  virtual void BeforeUpdate() {}                 // pointer and key events
+  virtual void AfterCoroutines() {}              // tweens, animators
+  virtual void EndOfFrame() {}                   // audio bookkeeping, before destruction
+  virtual void OnDestroying(GameObject& /*object*/) {}
+  virtual void OnSceneUnloaded(int /*sceneHandle*/) {}
+};
+
+struct Scene {
+  int handle = 0;
+  int buildIndex = -1;
+  std::string name;
+  bool isLoaded = false;
+};
+
+// What an asynchronous scene load reports to the routine that watches it.
+class AsyncOperation {
+ public:
+  float progress() const { return progress_; }
+  bool isDone() const { return done_; }
+  bool allowSceneActivation = true;
+
+ private:
+  friend class Engine;
+  float progress_ = 0;
+  bool done_ = false;
+  bool additive_ = false;
+  int buildIndex_ = -1;
+};
+
+using SceneBuilder = std::function<void()>;
+
+class Engine {
+ public:
+  static Engine& Get();
+  // Destroys the world without life-cycle calls and makes a new empty one.
+  static void Reset();
+  Engine();
+  ~Engine();
+
+  // ---- frame loop ----
+  // Runs one frame of `realDeltaSeconds` real time.
+  void Tick(double realDeltaSeconds);
+  long frameCount() const { return frame_; }
+  bool quitRequested() const { return quitRequested_; }
+  // Sends OnApplicationQuit to every behaviour (once) and asks the host loop to stop.
+  void Quit();
+  void SetFocus(bool focused);
+  void SetPaused(bool paused);
+
+  // ---- time ----
+  double time() const { return gameTime_; }
+  double unscaledTime() const { return realTime_; }
+  float deltaTime() const { return deltaTime_; }
+  float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+  float timeScale() const { return timeScale_; }
+  void SetTimeScale(float scale);
+  float fixedDeltaTime() const { return kFixedStep; }
+  bool inFixedStep() const { return inFixedStep_; }
+  static constexpr float kFixedStep = 0.02f;
+  static constexpr float kMaxDeltaTime = 1.0f / 3.0f;  // longest game-time frame (a hitch is cut)
+
+  // ---- scenes ----
+  void RegisterScene(int buildIndex, std::string name, SceneBuilder builder);
+  bool HasScene(int buildIndex) const;
+  bool HasScene(const std::string& name) const;
+  int SceneIndex(const std::string& name) const;  // -1 when unknown
+  // Replacing loads happen at the end of the current frame.
+  void LoadScene(int buildIndex);
+  void LoadScene(const std::string& name);
+  void LoadSceneAdditive(const std::string& name);
+  void UnloadScene(const std::string& name);
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name, bool additive = false);
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, bool additive = false);
+  const Scene& activeScene() const;
+  // Loads a scene at once, outside the frame loop: how the host starts the game with scene 0.
+  void LoadSceneImmediately(int buildIndex);
+  std::vector<Scene> loadedScenes() const;
+  // Called after every scene load with the new scene.
+  std::function<void(const Scene&)> onSceneLoaded;
+
+  // ---- systems ----
+  void AddSystem(System* system);
+  void RemoveSystem(System* system);
+  template <class T>
+  T* FindSystem() const {
+    for (System* s : systems_)
+      if (auto* t = dynamic_cast<T*>(s)) return t;
+    return nullptr;
+  }
+
+  // ---- objects (used by the free functions of Object.h) ----
+  GameObject* NewObject(std::string name, Transform* parent);
+  void MarkForDestroy(GameObject* object);
+  void MarkForDestroy(Component* component);
+  void DestroyLater(GameObject* object, float delay);
+  void KeepAcrossScenes(GameObject* object);
+  GameObject* FindByName(std::string_view name) const;
+  std::vector<GameObject*> FindByTag(std::string_view tag) const;
+  std::vector<Component*> AllComponents() const;
+  GameObject* Construct(const std::function<GameObject*()>& build);
+  std::size_t objectCount() const { return objects_.size(); }
+
+  // Life-cycle plumbing called by GameObject and Behaviour.
+  void ComponentAttached(Component* c);
+  void ActivationChanged(GameObject* object, bool nowActive);
+  void EnabledChanged(Behaviour* b);
+
+  // ---- timers and coroutines (used by Behaviour) ----
+  void AddInvoke(Behaviour* owner, std::string name, double delay, double rate);
+  void CancelInvokes(Behaviour* owner, std::string_view name);  // empty name: all
+  bool HasInvoke(const Behaviour* owner, std::string_view name) const;
+  int AddRoutine(Behaviour* owner, Coroutine::Handle handle);
+  void StopRoutine(Behaviour* owner, int id);
+  void StopRoutines(const Behaviour* owner);
+  void StopRoutinesOf(const GameObject* object);
+  std::shared_ptr<bool> StartChild(Coroutine::Handle parent, Coroutine child);
+
+  // ---- work from other threads ----
+  // Thread-safe; the function runs on the main thread at the start of the next frame.
+  void PostToMainThread(std::function<void()> fn);
+
+ private:
+  struct InvokeEntry {
+    Ref<Behaviour> owner;
+    std::string name;
+    double due;
+    double rate;  // <= 0: once
+    long id;
+  };
+  struct Routine {
+    Ref<Behaviour> owner;
+    Coroutine::Handle handle;
+    int id;
+    long lastResumedFrame;
+    bool dead = false;
+  };
+  struct DelayedDestroy {
+    Ref<GameObject> object;
+    double due;
+  };
+  struct PendingLoad {
+    int buildIndex;
+    bool additive;
+    std::shared_ptr<AsyncOperation> async;
+  };
+
+  void RunStarts();
+  void RunFixedSteps();
+  void RunInvokes();
+  void RunRoutines();
+  void EndOfFrame();
+  void ProcessDestroys();
+  void ProcessSceneLoads();
+  void BuildScene(int buildIndex, bool additive);
+  void UnloadSceneHandle(int handle);
+  void DestroyNow(GameObject* object);
+  void Awaken(GameObject* object);
+  void EnableTree(GameObject* object);
+  void DisableTree(GameObject* object);
+  void CallEnable(Behaviour* b);
+  void CallDisable(Behaviour* b);
+  void Resume(Routine& r);
+  std::vector<Behaviour*> Snapshot() const { return behaviours_; }
+  void CompactRoutines();
+  int NextSceneHandle() { return nextSceneHandle_++; }
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Behaviour*> behaviours_;  // every attached behaviour, in attach order
+  std::vector<Ref<Behaviour>> pendingStart_;
+  std::vector<GameObject*> constructing_;
+  int constructDepth_ = 0;
+  std::vector<Ref<GameObject>> pendingDestroy_;
+  std::vector<Ref<Component>> pendingComponentDestroy_;
+  std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<InvokeEntry> invokes_;
+  long nextInvokeId_ = 1;
+  std::vector<std::unique_ptr<Routine>> routines_;
+  int nextRoutineId_ = 1;
+  Routine* currentRoutine_ = nullptr;
+  std::vector<System*> systems_;
+
+  struct SceneEntry {
+    int buildIndex;
+    std::string name;
+    SceneBuilder builder;
+  };
+  std::vector<SceneEntry> sceneRegistry_;
+  std::vector<Scene> scenes_;  // loaded scenes; [0] is the kept-across-scenes scene
+  int activeScene_ = 0;        // handle
+  int buildingScene_ = -1;     // handle of the scene whose builder runs now
+  int nextSceneHandle_ = 1;
+  std::vector<PendingLoad> pendingLoads_;
+  std::vector<int> pendingUnloads_;
+
+  std::mutex postMutex_;
+  std::vector<std::function<void()>> posted_;
+
+  double gameTime_ = 0, realTime_ = 0, fixedTime_ = 0;
+  float deltaTime_ = 0, unscaledDeltaTime_ = 0, timeScale_ = 1;
+  double fixedAccumulator_ = 0;
+  bool inFixedStep_ = false;
+  long frame_ = 0;
+  bool quitRequested_ = false;
+  bool quitSent_ = false;
+};
+
+// Time, as behaviours read it.
+namespace Time {
+inline float deltaTime() { return Engine::Get().deltaTime(); }
+inline float unscaledDeltaTime() { return Engine::Get().unscaledDeltaTime(); }
+inline double time() { return Engine::Get().time(); }
+inline double unscaledTime() { return Engine::Get().unscaledTime(); }
+inline float timeScale() { return Engine::Get().timeScale(); }
+inline void SetTimeScale(float s) { Engine::Get().SetTimeScale(s); }
+inline float fixedDeltaTime() { return Engine::kFixedStep; }
+inline long frameCount() { return Engine::Get().frameCount(); }
+}  // namespace Time
+
+namespace SceneManager {
+inline void LoadScene(int index) { Engine::Get().LoadScene(index); }
+inline void LoadScene(const std::string& name) { Engine::Get().LoadScene(name); }
+inline std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name) {
+  return Engine::Get().LoadSceneAsync(name);
+}
+inline const Scene& GetActiveScene() { return Engine::Get().activeScene(); }
+}  // namespace SceneManager
+
+}  // namespace engine
