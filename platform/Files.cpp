@@ -25,7 +25,13 @@ std::optional<fs::path>& ContentSlot() {
   static std::optional<fs::path> slot;
   return slot;
 }
+std::function<void(const fs::path&)>& WriteObserver() {
+  static std::function<void(const fs::path&)> o;
+  return o;
+}
 }  // namespace
+
+void SetWriteObserver(std::function<void(const fs::path&)> observer) { WriteObserver() = std::move(observer); }
 
 std::optional<std::string> WriteAtomically(const fs::path& path, const std::string& bytes) {
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
@@ -67,6 +73,7 @@ std::optional<std::string> WriteAtomically(const fs::path& path, const std::stri
     ::fsync(dirFd);
     ::close(dirFd);
   }
+  if (WriteObserver()) WriteObserver()(path);
   return std::nullopt;
 }
 

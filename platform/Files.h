@@ -1,6 +1,7 @@
 #pragma once
 // File helpers the engine and the game share: the data folder and crash-safe writes.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@ namespace engine::Files {
 // disk, renames it over `path` and flushes the folder. Returns an error text, or nothing on success.
 // A crash at any point leaves either the old file or the new one, never a torn one.
 std::optional<std::string> WriteAtomically(const std::filesystem::path& path, const std::string& bytes);
+// Told of every file written by WriteAtomically (e.g. the runner's `save` events).
+void SetWriteObserver(std::function<void(const std::filesystem::path&)> observer);
 
 // Reads a whole file; nullopt when it cannot be opened. `error` receives the reason.
 std::optional<std::string> ReadAll(const std::filesystem::path& path, std::string* error = nullptr,

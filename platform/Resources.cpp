@@ -8,13 +8,32 @@
 
 namespace engine {
 
+class PrefabInstance : public Component {
+ public:
+  explicit PrefabInstance(std::string p) : path(std::move(p)) {}
+  std::string path;
+};
+
 namespace Resources {
 namespace {
 std::map<std::string, PrefabBuilder>& Registry() {
   static std::map<std::string, PrefabBuilder> r;
   return r;
 }
+std::function<void(const std::string&, GameObject&)>& Observer() {
+  static std::function<void(const std::string&, GameObject&)> o;
+  return o;
+}
 }  // namespace
+
+void SetInstantiateObserver(std::function<void(const std::string& path, GameObject&)> observer) {
+  Observer() = std::move(observer);
+}
+
+std::string PathOf(const GameObject& object) {
+  auto* p = object.GetComponent<PrefabInstance>();
+  return p ? p->path : std::string();
+}
 
 void RegisterPrefab(const std::string& path, PrefabBuilder builder) { Registry()[path] = std::move(builder); }
 bool HasPrefab(const std::string& path) { return Registry().contains(path); }
@@ -34,13 +53,16 @@ GameObject* Instantiate(const std::string& path, const Vector3& position, const 
   PrefabBuilder builder = it->second;
   const auto slash = path.find_last_of('/');
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  return Construct([&] {
+  GameObject* made = Construct([&] {
     GameObject* root = CreateGameObject(name + "(Clone)", parent);
+    root->AddComponent<PrefabInstance>(path);
     root->transform().SetPosition(position);
     root->transform().SetRotation(rotation);
     builder(*root);
     return root;
   });
+  if (Observer() && made) Observer()(path, *made);
+  return made;
 }
 }  // namespace Resources
 

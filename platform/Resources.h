@@ -15,6 +15,9 @@ namespace engine {
 class GameObject;
 class Transform;
 
+// Put on the root of every object made from a prefab: which resource it came from.
+class PrefabInstance;
+
 namespace Resources {
 
 // A prefab builder makes the object tree under `root` (already created, named after the path's
@@ -27,6 +30,10 @@ std::vector<std::string> PrefabPaths();
 // Creates one instance; a missing resource is logged and gives nullptr.
 GameObject* Instantiate(const std::string& path, const Vector3& position = {0, 0, 0},
                         const Quaternion& rotation = {1, 0, 0, 0}, Transform* parent = nullptr);
+// Told of every instance made (after its Awake/OnEnable), e.g. for the runner's screen events.
+void SetInstantiateObserver(std::function<void(const std::string& path, GameObject&)> observer);
+// The resource path an object was made from ("" when it was not made from a prefab).
+std::string PathOf(const GameObject& object);
 
 }  // namespace Resources
 
