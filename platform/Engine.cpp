@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/DateTime.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
 
 namespace engine {
@@ -190,6 +191,7 @@ void Engine::EndOfFrame() {
   ProcessSceneLoads();
   ProcessDestroys();
   CompactRoutines();
+  Input::EndFrame();
 }
 
 void Engine::Quit() {
