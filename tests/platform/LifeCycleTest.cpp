@@ -113,3 +113,115 @@ TEST_F(LifeCycleTest, GameTimeWaitStretchesWithTimeScale) {
     EXPECT_NEAR(w->resumedAt, c.realSeconds + 1.0 / 60, 2.0 / 60) << "time scale " << c.scale;
   }
 }
+
+namespace {
+class Hooked : public Behaviour {
+ public:
+  std::function<void(Hooked&)> onAwake, onEnable, onDisable;
+  int enables = 0, disables = 0, destroys = 0;
+  void Awake() override {
+    if (onAwake) onAwake(*this);
+  }
+  void OnEnable() override {
+    ++enables;
+    if (onEnable) onEnable(*this);
+  }
+  void OnDisable() override {
+    ++disables;
+    if (onDisable) onDisable(*this);
+  }
+  void OnDestroy() override { ++destroys; }
+};
+}  // namespace
+
+TEST_F(LifeCycleTest, DeactivatingItselfInAwakeSkipsOnEnable) {
+  auto* o = CreateGameObject("o");
+  auto* h = o->AddComponent<Hooked>();
+  EXPECT_EQ(h->enables, 1);
+  auto* p = CreateGameObject("p");
+  p->SetActive(false);
+  auto* h2 = p->AddComponent<Hooked>();
+  h2->onAwake = [](Hooked& self) { self.gameObject().SetActive(false); };
+  p->SetActive(true);
+  EXPECT_EQ(h2->enables, 0);
+  EXPECT_FALSE(p->activeSelf());
+}
+
+TEST_F(LifeCycleTest, ParentDeactivationDisablesChildrenAndReactivationEnablesThem) {
+  auto* parent = CreateGameObject("parent");
+  auto* child = CreateGameObject("child", &parent->transform());
+  auto* h = child->AddComponent<Hooked>();
+  parent->SetActive(false);
+  EXPECT_EQ(h->disables, 1);
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+  parent->SetActive(true);
+  EXPECT_EQ(h->enables, 2);
+}
+
+TEST_F(LifeCycleTest, ObjectDestroyedInsideAnotherOnEnableIsGoneAtFrameEndOnce) {
+  auto* victim = CreateGameObject("victim");
+  auto* v = victim->AddComponent<Hooked>();
+  Ref<GameObject> ref(victim);
+  auto* killer = CreateGameObject("killer");
+  killer->SetActive(false);
+  auto* k = killer->AddComponent<Hooked>();
+  k->onEnable = [victim](Hooked&) {
+    Destroy(victim);
+    Destroy(victim);  // twice is harmless
+  };
+  killer->SetActive(true);
+  EXPECT_TRUE(ref);
+  Frames(1);
+  EXPECT_FALSE(ref);
+  (void)v;
+}
+
+TEST_F(LifeCycleTest, DestroyingAParentTakesItsChildrenAndCallsEachOnce) {
+  int destroys = 0, disables = 0;
+  auto* parent = CreateGameObject("parent");
+  auto* child = CreateGameObject("child", &parent->transform());
+  for (auto* o : {parent, child}) {
+    auto* h = o->AddComponent<Hooked>();
+    h->onDisable = [&](Hooked&) { ++disables; };
+  }
+  struct Counter : Behaviour {
+    int* n;
+    explicit Counter(int* c) : n(c) {}
+    void OnDestroy() override { ++*n; }
+  };
+  child->AddComponent<Counter>(&destroys);
+  Ref<GameObject> childRef(child);
+  Destroy(parent);
+  Frames(1);
+  EXPECT_FALSE(childRef);
+  EXPECT_EQ(destroys, 1);
+  EXPECT_EQ(disables, 2);
+}
+
+TEST_F(LifeCycleTest, SendMessageReachesOnlyBehavioursWithTheOperation) {
+  struct Receiver : Behaviour {
+    int got = 0;
+    Receiver() { Expose("UpdateTxts", std::function<void()>([this] { ++got; })); }
+  };
+  auto* o = CreateGameObject("o");
+  auto* r = o->AddComponent<Receiver>();
+  o->AddComponent<Hooked>();
+  EXPECT_EQ(o->SendMessage("UpdateTxts"), 1);
+  EXPECT_EQ(r->got, 1);
+  EXPECT_EQ(CreateGameObject("empty")->SendMessage("UpdateTxts"), 0);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(LifeCycleTest, FindByNameTypeAndParent) {
+  auto* root = CreateGameObject("root");
+  auto* mid = CreateGameObject("mid", &root->transform());
+  auto* leaf = CreateGameObject("leaf", &mid->transform());
+  auto* h = root->AddComponent<Hooked>();
+  EXPECT_EQ(leaf->GetComponentInParent<Hooked>(), h);
+  EXPECT_EQ(FindObjectOfType<Hooked>(), h);
+  EXPECT_EQ(Find("leaf"), leaf);
+  EXPECT_EQ(root->transform().Find("mid/leaf"), &leaf->transform());
+  mid->SetActive(false);
+  EXPECT_EQ(Find("leaf"), nullptr);  // only active objects are found by name
+}
