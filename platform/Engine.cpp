@@ -32,8 +32,9 @@ std::vector<Behaviour*> BehavioursOf(GameObject* o) {
 Engine& Engine::Get() { return *Instance(); }
 
 void Engine::Reset() {
-  Instance().reset();
+  std::unique_ptr<Engine> old = std::move(Instance());
   Instance() = std::make_unique<Engine>();
+  old.reset();
 }
 
 Engine::Engine() {
@@ -51,6 +52,8 @@ Engine::~Engine() {
   behaviours_.clear();
   for (auto& o : objects_) o->transform_.parent_ = nullptr;
   objects_.clear();
+  systems_.clear();
+  ownedSystems_.clear();
 }
 
 // ------------------------------------------------------------------ frame loop

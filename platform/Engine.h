@@ -55,7 +55,8 @@ using SceneBuilder = std::function<void()>;
 class Engine {
  public:
   static Engine& Get();
-  // Destroys the world without life-cycle calls and makes a new empty one.
+  // Destroys the world without life-cycle calls and makes a new empty one. Component destructors
+  // run during that teardown and must not reach the engine (use OnDetach for clean-up).
   static void Reset();
   Engine();
   ~Engine();
@@ -109,6 +110,17 @@ class Engine {
     for (System* s : systems_)
       if (auto* t = dynamic_cast<T*>(s)) return t;
     return nullptr;
+  }
+  // The engine-owned instance of a system: made and registered on first use, gone with the engine,
+  // so Engine::Reset gives every test a fresh one.
+  template <class T>
+  T& GetOrCreateSystem() {
+    if (T* existing = FindSystem<T>()) return *existing;
+    auto made = std::make_unique<T>();
+    T& ref = *made;
+    ownedSystems_.push_back(std::move(made));
+    AddSystem(&ref);
+    return ref;
   }
 
   // ---- objects (used by the free functions of Object.h) ----
@@ -201,6 +213,7 @@ class Engine {
   int nextRoutineId_ = 1;
   Routine* currentRoutine_ = nullptr;
   std::vector<System*> systems_;
+  std::vector<std::unique_ptr<System>> ownedSystems_;
 
   struct SceneEntry {
     int buildIndex;
