@@ -1,0 +1,314 @@
+#include "platform/render/Render.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+#include <map>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
+#include "platform/render/RenderSystem.h"
+
+namespace engine {
+
+RenderSystem& RenderSystem::Of() {
+  return Engine::Get().GetOrCreateSystem<RenderSystem>();
+}
+
+void RenderSystem::AfterCoroutines() {
+  for (Animator* a : std::vector<Animator*>(animators))
+    if (a->isActiveAndEnabled() && !a->gameObject().IsBeingDestroyed())
+      a->Advance(a->useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+}
+
+// ---------------------------------------------------------------- camera
+
+void Camera::OnAttach() {
+  RenderSystem::Of().cameras.push_back(this);
+}
+void Camera::OnDetach() {
+  std::erase(RenderSystem::Of().cameras, this);
+}
+
+std::vector<Camera*> Camera::AllActive() {
+  std::vector<Camera*> out;
+  for (Camera* c : RenderSystem::Of().cameras)
+    if (c->isActiveAndEnabled()) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  return out;
+}
+
+Camera* Camera::main() {
+  const std::vector<Camera*> all = AllActive();
+  for (Camera* c : all)
+    if (c->gameObject().CompareTag("MainCamera")) return c;
+  return all.empty() ? nullptr : all.front();
+}
+
+glm::mat4 Camera::ViewMatrix() const {
+  // The world is x right, y up, z forward; camera space looks down -z as OpenGL expects.
+  const Transform& t = transform();
+  const glm::mat4 world = glm::translate(glm::mat4(1), t.position()) * glm::mat4_cast(t.rotation());
+  return glm::scale(glm::mat4(1), Vector3(1, 1, -1)) * glm::inverse(world);
+}
+
+glm::mat4 Camera::ProjectionMatrix(float aspect) const {
+  const float nearPlane = std::max(nearClipPlane, 1e-4f);
+  const float farPlane = std::max(farClipPlane, nearPlane * 1.001f);
+  return glm::perspective(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), aspect > 0 ? aspect : 1.0f, nearPlane,
+                          farPlane);
+}
+
+Vector3 Camera::WorldToViewportPoint(const Vector3& world, float aspect) const {
+  const Vector4 eye = ViewMatrix() * Vector4(world, 1);
+  const Vector4 clip = ProjectionMatrix(aspect) * eye;
+  const float w = clip.w != 0 ? clip.w : 1e-6f;
+  return {clip.x / w * 0.5f + 0.5f, clip.y / w * 0.5f + 0.5f, -eye.z};
+}
+
+// ---------------------------------------------------------------- materials and renderers
+
+void Material::SetColor(std::string_view property, Color c) {
+  if (property == "_Color")
+    color = c;
+  else if (property == "_EmissionColor")
+    emissionColor = c;
+}
+
+Color Material::GetColor(std::string_view property) const {
+  return property == "_EmissionColor" ? emissionColor : color;
+}
+
+void Material::SetTexture(std::string_view property, std::string picture) {
+  if (property == "_MainTex") texture = std::move(picture);
+}
+
+void Material::SetTextureOffset(std::string_view property, Vector2 offset) {
+  if (property == "_MainTex") textureOffset = offset;
+}
+
+Vector2 Material::GetTextureOffset(std::string_view property) const {
+  return property == "_MainTex" ? textureOffset : Vector2(0, 0);
+}
+
+Material& MeshRenderer::sharedMaterial() {
+  if (materials.empty() || !materials.front()) {
+    if (materials.empty()) materials.emplace_back();
+    materials.front() = std::make_shared<Material>();
+  }
+  return *materials.front();
+}
+
+Material& MeshRenderer::material() {
+  Material& m = sharedMaterial();
+  if (materials.front().use_count() > 1) materials.front() = std::make_shared<Material>(m);
+  return *materials.front();
+}
+
+void MeshRenderer::OnAttach() {
+  RenderSystem::Of().renderers.push_back(this);
+}
+void MeshRenderer::OnDetach() {
+  std::erase(RenderSystem::Of().renderers, this);
+}
+
+std::vector<MeshRenderer*> MeshRenderer::AllVisible() {
+  std::vector<MeshRenderer*> out;
+  for (MeshRenderer* r : RenderSystem::Of().renderers)
+    if (r->isVisible()) out.push_back(r);
+  return out;
+}
+
+void Light::OnAttach() {
+  RenderSystem::Of().lights.push_back(this);
+}
+void Light::OnDetach() {
+  std::erase(RenderSystem::Of().lights, this);
+}
+
+std::vector<Light*> Light::AllActive() {
+  std::vector<Light*> out;
+  for (Light* l : RenderSystem::Of().lights)
+    if (l->isActiveAndEnabled()) out.push_back(l);
+  return out;
+}
+
+// ---------------------------------------------------------------- settings
+
+namespace RenderSettings {
+Settings& Current() {
+  return RenderSystem::Of().settings;
+}
+std::shared_ptr<SkyMaterial> skybox() {
+  return Current().skybox;
+}
+void SetSkybox(std::shared_ptr<SkyMaterial> sky) {
+  Current().skybox = std::move(sky);
+}
+Color ambientLight() {
+  return Current().ambientLight;
+}
+void SetAmbientLight(Color c) {
+  Current().ambientLight = c;
+}
+}  // namespace RenderSettings
+
+// ---------------------------------------------------------------- content
+
+namespace {
+
+// One named-entry content file, read once per run (or until ReloadRenderContent).
+template <class T>
+struct NamedFile {
+  bool read = false;
+  bool failed = false;
+  std::map<std::string, std::shared_ptr<T>, std::less<>> entries;
+};
+
+NamedFile<SkyMaterial>& Skies() {
+  static NamedFile<SkyMaterial> f;
+  return f;
+}
+NamedFile<Material>& Materials() {
+  static NamedFile<Material> f;
+  return f;
+}
+
+// Accepts {"<listKey>": [...]} or a bare list.
+template <class T>
+void ReadNamedFile(NamedFile<T>& out, const std::string& file, const std::string& listKey,
+                   const std::function<T(ContentReader&)>& parse) {
+  out.read = true;
+  ContentError error;
+  auto doc = ContentFile::Open(file, &error);
+  if (!doc) {
+    out.failed = true;
+    Log::Error(error.Message());
+    return;
+  }
+  nlohmann::json wrapped;
+  const nlohmann::json* root = &doc->root();
+  if (root->is_array()) {
+    wrapped = nlohmann::json::object({{listKey, *root}});
+    root = &wrapped;
+  }
+  ContentReader r(*root, file);
+  std::map<std::string, std::shared_ptr<T>, std::less<>> entries;
+  r.Array(listKey, [&](ContentReader& e, std::size_t) {
+    T item = parse(e);
+    if (!e.ok()) return;
+    if (item.name.empty()) return e.Fail(e.where() + "/name", "must not be empty");
+    if (entries.contains(item.name)) return e.Fail(e.where() + "/name", "'" + item.name + "' appears twice");
+    const std::string name = item.name;
+    entries[name] = std::make_shared<T>(std::move(item));
+  });
+  if (!r.ok()) {
+    out.failed = true;
+    Log::Error(r.error()->Message());
+    return;
+  }
+  out.entries = std::move(entries);
+}
+
+SkyMaterial ParseSky(ContentReader& r) {
+  SkyMaterial s;
+  s.name = r.String("name");
+  const std::string kind = r.String("kind", "gradient");
+  if (kind == "procedural")
+    s.kind = SkyMaterial::Kind::Procedural;
+  else if (kind != "gradient" && r.ok())
+    r.Fail(r.where() + "/kind", "expected \"gradient\" or \"procedural\"");
+  s.top = r.Colour("top", s.top);
+  s.horizon = r.Colour("horizon", s.horizon);
+  s.bottom = r.Colour("bottom", s.bottom);
+  s.sunDirection = r.Vec3("sunDirection", s.sunDirection);
+  if (r.ok() && glm::length(s.sunDirection) < 1e-6f) r.Fail(r.where() + "/sunDirection", "must not be zero");
+  s.sunColor = r.Colour("sunColor", s.sunColor);
+  s.sunSize = r.Float("sunSize", 0, 1, s.sunSize);
+  return s;
+}
+
+Material ParseMaterial(ContentReader& r) {
+  Material m;
+  m.name = r.String("name");
+  m.color = r.Colour("color", m.color);
+  m.texture = r.String("texture", "");
+  const Vector3 off = r.Vec3("textureOffset", {0, 0, 0});
+  const Vector3 scale = r.Vec3("textureScale", {1, 1, 0});
+  m.textureOffset = {off.x, off.y};
+  m.textureScale = {scale.x, scale.y};
+  m.emissionColor = r.Colour("emissionColor", m.emissionColor);
+  return m;
+}
+
+}  // namespace
+
+std::shared_ptr<SkyMaterial> LoadSky(const std::string& name) {
+  auto& f = Skies();
+  if (!f.read) ReadNamedFile<SkyMaterial>(f, "skies.json", "skies", ParseSky);
+  if (f.failed) return nullptr;
+  auto it = f.entries.find(name);
+  if (it == f.entries.end()) {
+    Log::Error("skies.json: no sky named '" + name + "'");
+    return nullptr;
+  }
+  return it->second;
+}
+
+std::shared_ptr<Material> LoadMaterial(const std::string& name) {
+  auto& f = Materials();
+  if (!f.read) ReadNamedFile<Material>(f, "materials.json", "materials", ParseMaterial);
+  if (f.failed) return nullptr;
+  auto it = f.entries.find(name);
+  if (it == f.entries.end()) {
+    Log::Error("materials.json: no material named '" + name + "'");
+    return nullptr;
+  }
+  return std::make_shared<Material>(*it->second);
+}
+
+void ReloadRenderContent() {
+  Skies() = {};
+  Materials() = {};
+  ClearAnimatorCache();
+}
+
+// ---------------------------------------------------------------- timeline
+
+void TimelinePlayer::Play() {
+  if (!paused_) time_ = 0;
+  playing_ = true;
+  paused_ = false;
+}
+
+void TimelinePlayer::Stop() {
+  playing_ = false;
+  paused_ = false;
+  time_ = 0;
+}
+
+void TimelinePlayer::Pause() {
+  if (!playing_) return;
+  playing_ = false;
+  paused_ = true;
+}
+
+void TimelinePlayer::SetTime(double t) {
+  time_ = std::clamp(t, 0.0, std::max(0.0, duration));
+}
+
+void TimelinePlayer::OnEnable() {
+  if (playOnAwake && !playing_) Play();
+}
+
+void TimelinePlayer::Update() {
+  if (!playing_) return;
+  time_ += Time::deltaTime();
+  if (time_ >= duration) {
+    time_ = std::max(0.0, duration);
+    playing_ = false;
+    if (onFinished) onFinished();
+  }
+}
+
+}  // namespace engine
