@@ -11,7 +11,7 @@ class HUDListner;
 
 class Toolbox : public engine::Behaviour {
  public:
-  static GameManager* GameManager() { return gameManager; }
+  static ::GameManager* GameManager() { return gameManager; }
   static SoundsManager* Soundmanager() { return soundManager; }
   static ::DB* DB() { return db; }
   static ::AdIconHandler* AdIconHandler() { return adIconHandler; }

@@ -85,8 +85,8 @@ std::optional<ContentFile> ContentFile::Open(const std::string& relative, Conten
 std::optional<ContentFile> ContentFile::FromText(std::string name, const std::string& text, ContentError* error) {
   try {
     ContentFile f;
-    f.name_ = std::move(name);
     f.json_ = nlohmann::json::parse(text);
+    f.name_ = std::move(name);  // after the parse: the error below still needs the name
     return f;
   } catch (const nlohmann::json::parse_error& e) {
     if (error) *error = {name, "byte " + std::to_string(e.byte), "not valid JSON"};

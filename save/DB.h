@@ -1,0 +1,29 @@
+#pragma once
+// The save store on the start-up object: owns the save record in use, loads it at creation, brings
+// an older file up to the current structure, and writes the whole record on request.
+#include <string>
+
+#include "platform/Object.h"
+#include "save/Prefs_Data.h"
+
+class DB : public engine::Behaviour {
+ public:
+  // Starts with the default record, so the record is in place before the first load.
+  DB();
+
+  Prefs_Data prefs;
+  Prefs_Data& Prefs() { return prefs; }
+
+  // The development keys F1-F5 (core/DevKeys.h); off unless the game runs with --dev.
+  static inline bool devKeys = false;
+
+  void Awake() override;
+  void Update() override;
+
+  void Load_Binary_Prefs();
+  // Replaces the save file with the record in use; a failure is logged and changes nothing else.
+  void Save_Binary_Prefs();
+  std::string GetFilePath() const;
+  bool IsDefaultFileStructureDifferentFromSavedOne(const Prefs_Data& _loadedPrefs);
+  void HandleChanges(Prefs_Data loadedPrefs);
+};

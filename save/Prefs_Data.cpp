@@ -1,0 +1,132 @@
+#include "save/Prefs_Data.h"
+
+#include <algorithm>
+
+#include "core/GameManager.h"
+#include "core/Toolbox.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+
+namespace {
+// Index of the last level before the first locked one; a gap ends the scan.
+int LastUnlockedIn(const std::vector<bool>& unlocks) {
+  for (std::size_t i = 0; i < unlocks.size(); ++i)
+    if (!unlocks[i]) return static_cast<int>(i) - 1;
+  return static_cast<int>(unlocks.size()) - 1;
+}
+}  // namespace
+
+Prefs_Data::Prefs_Data() {
+  const engine::DateTime now = engine::Clock::Now();
+  classicMode_unlockDateTime = now + engine::TimeSpan::FromDays(2);
+  freeMode_unlockDateTime = now + engine::TimeSpan::FromMinutes(15);
+}
+
+void Prefs_Data::SetGoldCoins(int32_t v) {
+  goldCoins = v;
+  if (GameManager* gm = Toolbox::GameManager()) gm->UpdateCoinsTxtHandling();
+}
+
+int32_t* Prefs_Data::CurrentSelectedLevel() {
+  if (lastSelectedGameMode == 0) return &lastSelectedLevel_Mode1;
+  if (lastSelectedGameMode == 1) return &lastSelectedLevel_Mode2;
+  return nullptr;
+}
+
+const std::vector<bool>* Prefs_Data::UnlocksOfMode(int mode) const {
+  if (mode == 0) return &levelsUnlocked_Mode1;
+  if (mode == 1) return &levelsUnlocked_Mode2;
+  return nullptr;
+}
+
+const std::vector<int32_t>* Prefs_Data::StarsOfMode(int mode) const {
+  if (mode == 0) return &levelsStars_Mode1;
+  if (mode == 1) return &levelsStars_Mode2;
+  return nullptr;
+}
+
+void Prefs_Data::ApplyLevelIndexRule(int32_t& level) {
+  if (level >= 20) level = engine::Random::Range(1, 18);
+}
+
+int Prefs_Data::Get_LastUnlockedLevelofCurrentGameMode() const {
+  if (const auto* unlocks = UnlocksOfMode(lastSelectedGameMode)) return LastUnlockedIn(*unlocks);
+  return static_cast<int>(levelsUnlocked_Mode1.size()) - 1;
+}
+
+int Prefs_Data::Get_LastUnlockedLevelOfGameMode(int _mode) const {
+  if (const auto* unlocks = UnlocksOfMode(_mode)) return LastUnlockedIn(*unlocks);
+  return 1;
+}
+
+int Prefs_Data::Get_LastSelectedLevelOfCurrentGameMode() const {
+  if (lastSelectedGameMode == 0) return lastSelectedLevel_Mode1;
+  if (lastSelectedGameMode == 1) return lastSelectedLevel_Mode2;
+  return 0;
+}
+
+void Prefs_Data::Set_LastSelectedLevelOfCurrentGameMode(int _level) {
+  if (int32_t* selected = CurrentSelectedLevel()) {
+    *selected = _level;
+    ApplyLevelIndexRule(*selected);
+  }
+}
+
+void Prefs_Data::Change_LastSelectedLevelOfCurrentGameMode(int _val) {
+  if (int32_t* selected = CurrentSelectedLevel()) {
+    *selected += _val;
+    ApplyLevelIndexRule(*selected);
+  }
+}
+
+int Prefs_Data::Get_LengthOfLevelsOfCurrentGameMode() const {
+  const auto* unlocks = UnlocksOfMode(lastSelectedGameMode);
+  return unlocks ? static_cast<int>(unlocks->size()) : 0;
+}
+
+void Prefs_Data::Unlock_NextLevelOfCurrentGameMode() {
+  std::vector<bool>* unlocks = lastSelectedGameMode == 0   ? &levelsUnlocked_Mode1
+                               : lastSelectedGameMode == 1 ? &levelsUnlocked_Mode2
+                                                           : nullptr;
+  if (!unlocks) return;
+  const int next = Get_LastUnlockedLevelOfGameMode(lastSelectedGameMode) + 1;
+  // With every level open the index is one past the end: nothing to unlock.
+  if (next >= 0 && next < static_cast<int>(unlocks->size())) (*unlocks)[static_cast<std::size_t>(next)] = true;
+}
+
+bool Prefs_Data::Get_LevelUnlockStatusOfCurrentGameMode(int _level) const {
+  const auto* unlocks = UnlocksOfMode(lastSelectedGameMode);
+  // Callers pass existing level indices; anything else reads as locked rather than out of bounds.
+  if (!unlocks || _level < 0 || _level >= static_cast<int>(unlocks->size())) return false;
+  return (*unlocks)[static_cast<std::size_t>(_level)];
+}
+
+int Prefs_Data::Get_LevelStarsOfCurrentGameMode(int _level) const {
+  const auto* stars = StarsOfMode(lastSelectedGameMode);
+  if (!stars || _level < 0 || _level >= static_cast<int>(stars->size())) return 0;
+  return (*stars)[static_cast<std::size_t>(_level)];
+}
+
+int Prefs_Data::GetLockedItemIndex(int _val) const {
+  if (_val < 1) return -1;  // the count could never reach exactly 0
+  for (std::size_t i = 0; i < vehiclesUnlocked.size(); ++i) {
+    if (vehiclesUnlocked[i]) continue;
+    if (--_val == 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool Prefs_Data::AreAllCarsUnlocked() const {
+  return std::all_of(vehiclesUnlocked.begin(), vehiclesUnlocked.end(), [](bool b) { return b; });
+}
+
+void Prefs_Data::UnlockAllVehicles() {
+  std::fill(vehiclesUnlocked.begin(), vehiclesUnlocked.end(), true);
+}
+
+void Prefs_Data::UnlockAllLevels() {
+  engine::Log::Info("asd");
+  std::fill(levelsUnlocked_Mode1.begin(), levelsUnlocked_Mode1.end(), true);
+  std::fill(levelsUnlocked_Mode2.begin(), levelsUnlocked_Mode2.end(), true);
+  mode2Unlocked = true;
+}
