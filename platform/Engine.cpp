@@ -319,7 +319,8 @@ void Engine::EnabledChanged(Behaviour* b) {
 }
 
 void Engine::MarkForDestroy(GameObject* object) {
-  if (object->destroying_) return;
+  if (object->destroying_ || object->destroyMarked_) return;
+  object->destroyMarked_ = true;
   pendingDestroy_.emplace_back(object);
 }
 

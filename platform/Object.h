@@ -18,6 +18,7 @@ class GameObject;
 class Component;
 class Behaviour;
 class Engine;
+class Collider;
 
 // Base of everything with a life: knows whether it still exists.
 class Object {
@@ -178,7 +179,8 @@ class GameObject final : public Object {
   int SendMessage(std::string_view operation, const Value& arg = {});
 
   int sceneHandle() const { return scene_; }
-  bool IsBeingDestroyed() const { return destroying_; }
+  // True from the Destroy call on; the object itself goes at the end of the frame.
+  bool IsBeingDestroyed() const { return destroyMarked_ || destroying_; }
 
  private:
   friend class Engine;
@@ -198,7 +200,8 @@ class GameObject final : public Object {
   std::vector<std::unique_ptr<Component>> components_;
   bool activeSelf_ = true;
   bool born_ = false;        // construction finished; life-cycle calls may run
-  bool destroying_ = false;  // Destroy was called; gone at the end of the frame
+  bool destroyMarked_ = false;  // Destroy was called; gone at the end of the frame
+  bool destroying_ = false;     // the end-of-frame destruction has begun
   int scene_ = 0;
 };
 
@@ -280,6 +283,10 @@ class Behaviour : public Component {
   virtual void OnApplicationFocus(bool /*focused*/) {}
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationQuit() {}
+  // Trigger contacts, once per fixed step; `other` is the other collider (see docs/physics.md).
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerStay(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
 
  protected:
   void Expose(std::string name, std::function<void()> fn);
