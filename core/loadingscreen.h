@@ -1,0 +1,24 @@
+#pragma once
+// The fake loading screen ("UI/FakeLoading") that covers timed waits in the menu: silences the app
+// while shown and removes itself after 8 seconds.
+#include "platform/Object.h"
+
+namespace engine {
+class Text;
+}
+
+class loadingscreen : public engine::Behaviour {
+ public:
+  loadingscreen();
+
+  static constexpr float kLifetime = 8;
+
+  engine::Text* loadingtext = nullptr;  // not written here
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+
+  void QuitFL();
+  void OnPress_CP1();
+};

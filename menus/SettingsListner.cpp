@@ -1,0 +1,79 @@
+#include "menus/SettingsListner.h"
+
+#include "core/GameLinks.h"
+#include "core/GameManager.h"
+#include "core/SoundsManager.h"
+#include "core/Toolbox.h"
+#include "platform/Application.h"
+#include "platform/audio/Audio.h"
+#include "platform/ui/UI.h"
+#include "save/DB.h"
+
+SettingsListner::SettingsListner() {
+  Expose("OnPress_Music", &SettingsListner::OnPress_Music);
+  Expose("OnPress_Sound", &SettingsListner::OnPress_Sound);
+  Expose("OnSoundSliderValueChange", &SettingsListner::OnSoundSliderValueChange);
+  Expose("OnMusicSliderValueChange", &SettingsListner::OnMusicSliderValueChange);
+  Expose("OnPress_Close", &SettingsListner::OnPress_Close);
+  Expose("OnPress_PrivacyPolicy", &SettingsListner::OnPress_PrivacyPolicy);
+  Expose("OnPress_RestorePurchase", &SettingsListner::OnPress_RestorePurchase);
+  Expose("OnPress_Withdraw", &SettingsListner::OnPress_Withdraw);
+}
+
+void SettingsListner::OnEnable() {
+  if (GameManager* gm = Toolbox::GameManager()) gm->Add_ActiveUI(&gameObject());
+}
+
+void SettingsListner::OnDisable() {
+  if (GameManager* gm = Toolbox::GameManager()) gm->Remove_ActiveUI(&gameObject());
+}
+
+void SettingsListner::Start() {
+  // Showing the current volumes must not write them back: the sliders are set without notifying.
+  if (SoundsManager* sm = Toolbox::Soundmanager()) {
+    if (soundSlider && sm->soundSource) soundSlider->SetValueWithoutNotify(sm->soundSource->volume());
+    if (musicSlider && sm->musicSource) musicSlider->SetValueWithoutNotify(sm->musicSource->volume());
+  }
+  if (DB* db = Toolbox::DB()) {
+    if (musicToggle) musicToggle->SetIsOnWithoutNotify(db->prefs.gameAudio);
+    if (soundToggle) soundToggle->SetIsOnWithoutNotify(db->prefs.gameSound);
+  }
+  if (versionTxt) versionTxt->text = "V" + engine::Application::version();
+}
+
+void SettingsListner::OnPress_Music(bool _val) {
+  if (SoundsManager* sm = Toolbox::Soundmanager()) sm->Set_MusicStatus(_val);
+}
+
+void SettingsListner::OnPress_Sound(bool _val) {
+  if (SoundsManager* sm = Toolbox::Soundmanager()) sm->Set_SoundStatus(_val);
+}
+
+void SettingsListner::OnSoundSliderValueChange(float v) {
+  if (SoundsManager* sm = Toolbox::Soundmanager()) sm->Set_SoundVolume(v);
+  if (DB* db = Toolbox::DB()) db->prefs.soundVolume = v;
+}
+
+void SettingsListner::OnMusicSliderValueChange(float v) {
+  if (SoundsManager* sm = Toolbox::Soundmanager()) sm->Set_MusicVolume(v);
+  if (DB* db = Toolbox::DB()) db->prefs.musicVolume = v;
+}
+
+void SettingsListner::OnPress_Close() {
+  SoundsManager::PlayButtonPress();
+  engine::Destroy(&gameObject());
+}
+
+void SettingsListner::OnPress_PrivacyPolicy() {
+  SoundsManager::PlayButtonPress();
+  GameLinks::Open(GameLinks::Get().privacyPolicy, "the privacy policy");
+}
+
+void SettingsListner::OnPress_RestorePurchase() {
+  SoundsManager::PlayButtonPress();
+}
+
+void SettingsListner::OnPress_Withdraw() {
+  SoundsManager::PlayButtonPress();
+  if (GameManager* gm = Toolbox::GameManager()) gm->Instantiate_Sure();
+}

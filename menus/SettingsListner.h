@@ -1,0 +1,35 @@
+#pragma once
+// The settings screen: music and sound switches, their two volume sliders, privacy policy, consent
+// withdrawal and the version label.
+#include "platform/Object.h"
+
+namespace engine {
+class Slider;
+class Text;
+class Toggle;
+}  // namespace engine
+
+class SettingsListner : public engine::Behaviour {
+ public:
+  SettingsListner();
+
+  engine::Slider* soundSlider = nullptr;
+  engine::Slider* musicSlider = nullptr;
+  engine::Text* versionTxt = nullptr;
+  // The two switches show the saved states when the screen opens (optional).
+  engine::Toggle* musicToggle = nullptr;
+  engine::Toggle* soundToggle = nullptr;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+
+  void OnPress_Music(bool _val);
+  void OnPress_Sound(bool _val);
+  void OnSoundSliderValueChange(float v);
+  void OnMusicSliderValueChange(float v);
+  void OnPress_Close();
+  void OnPress_PrivacyPolicy();
+  void OnPress_RestorePurchase();
+  void OnPress_Withdraw();
+};
