@@ -1,5 +1,77 @@
 #include "app/App.h"
 
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/Boot.h"
+#include "app/Options.h"
+#include "app/Runner.h"
+#include "platform/Engine.h"
+#include "save/SaveTool.h"
+
 namespace app {
-int Main(int, char**) { return 0; }
+
+namespace {
+
+int Desktop(const Options& o, const DesktopHost& host) {
+  BootOptions boot{o.dataDir, o.seed, o.clock, true, o.dev};
+  if (auto error = Boot(boot)) {
+    std::cerr << "stuntdrive: " << *error << "\n";
+    return kExitScriptError;
+  }
+  if (!o.scene.empty())
+    if (auto error = OpenScene(o.scene, [] { engine::Engine::Get().Tick(1.0 / 60); })) {
+      std::cerr << "stuntdrive: " << *error << "\n";
+      return kExitScriptError;
+    }
+  DesktopRequest request;
+  request.fullscreen = o.fullscreen;
+  request.width = o.width;
+  request.height = o.height;
+  request.screenshotPath = o.screenshotPath;
+  request.frames = o.frames;
+  return host.run(request);
+}
+
+}  // namespace
+
+int Main(int argc, char** argv, const DesktopHost* desktop) {
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  // Tools are subcommands; their arguments are theirs to read.
+  if (!args.empty() && args[0] == "save") return RunSaveTool(argc - 1, argv + 1);
+
+  std::string error;
+  auto options = ParseOptions(args, &error);
+  if (!options) {
+    std::cerr << "stuntdrive: " << error << "\n";
+    return kExitScriptError;
+  }
+  const Options& o = *options;
+  if (o.help) {
+    std::cout << UsageText();
+    return kExitOk;
+  }
+  if (!o.headless) {
+    const bool haveDesktop = desktop && desktop->run;
+    // A screenshot needs no display: the front end can draw it off screen.
+    const bool canOpen =
+        !desktop || !desktop->displayAvailable || desktop->displayAvailable() || !o.screenshotPath.empty();
+    if (haveDesktop && canOpen) return Desktop(o, *desktop);
+    const bool desktopOnly = o.fullscreen || !o.screenshotPath.empty() || o.frames > 0;
+    if (desktopOnly) {
+      std::cerr << "stuntdrive: --fullscreen, --screenshot and --frames need a window, and "
+                << (haveDesktop ? "there is no display" : "this build has no desktop front end") << "\n";
+      return kExitScriptError;
+    }
+    // No window to open: the same game, headless, for a few frames.
+  }
+  RunnerOptions runner;
+  runner.boot = {o.dataDir, o.seed, o.clock, false, o.dev};
+  runner.scene = o.scene;
+  runner.script = o.script;
+  runner.events = o.events;
+  return RunHeadless(runner, std::cerr);
+}
+
 }  // namespace app

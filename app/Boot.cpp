@@ -1,0 +1,68 @@
+#include "app/Boot.h"
+
+#include <charconv>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "app/ProvingGround.h"
+#include "core/AdsScene.h"
+#include "core/GameManager.h"
+#include "core/Screens.h"
+#include "core/StartupScene.h"
+#include "core/Toolbox.h"
+#include "platform/Engine.h"
+#include "platform/Files.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Random.h"
+#include "platform/audio/Audio.h"
+#include "save/DB.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+void RegisterGame() {
+  RegisterCoreScenes();
+  RegisterCoreScreens();
+  RegisterAdsScene();
+  RegisterProvingGround();
+  engine::AudioClips::LoadCatalogue();
+}
+
+std::optional<std::string> Boot(const BootOptions& options) {
+  if (!options.dataDir.empty()) {
+    std::error_code ec;
+    fs::create_directories(options.dataDir, ec);
+    if (!fs::is_directory(options.dataDir, ec))
+      return "cannot use the data folder '" + options.dataDir + "'" + (ec ? ": " + ec.message() : std::string());
+    engine::Files::SetDataFolder(options.dataDir);
+  }
+  if (options.seed) engine::Random::Seed(*options.seed);
+  if (options.clock)
+    engine::Clock::SetSource(std::make_unique<engine::ManualClock>(*options.clock));
+  else if (options.desktop)
+    engine::Clock::SetSource(std::make_unique<engine::SystemClock>());
+  else  // headless: wall time follows the frames, so a run does not depend on how fast it runs
+    engine::Clock::SetSource(std::make_unique<engine::ManualClock>(engine::SystemClock().LocalNow()));
+  DB::devKeys = options.dev;
+  engine::PlayerPrefs::Load();
+  RegisterGame();
+  engine::Engine::Get().LoadSceneImmediately(0);
+  return std::nullopt;
+}
+
+std::optional<std::string> OpenScene(const std::string& scene, const std::function<void()>& runFrame) {
+  auto& e = engine::Engine::Get();
+  int index = -1;
+  auto [ptr, ec] = std::from_chars(scene.data(), scene.data() + scene.size(), index);
+  const bool numeric = ec == std::errc() && ptr == scene.data() + scene.size();
+  if (!numeric) index = e.SceneIndex(scene);
+  if (index < 0 || !e.HasScene(index)) return "no scene '" + scene + "' (give a registered scene name or build index)";
+  runFrame();
+  if (GameManager* gm = Toolbox::GameManager()) gm->CancelInvoke();
+  e.LoadScene(index);
+  return std::nullopt;
+}
+
+}  // namespace app

@@ -1,0 +1,39 @@
+#pragma once
+// The command line of the game: `stuntdrive [--headless] [options]`. Tool subcommands
+// (`stuntdrive save ...`) are dispatched before these options are read.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/DateTime.h"
+
+namespace app {
+
+struct Options {
+  bool help = false;
+  bool headless = false;  // --headless, or implied by --script / --events
+  bool dev = false;       // development keys F1-F5
+  std::string dataDir;    // empty: the default data folder
+  std::optional<uint64_t> seed;
+  std::optional<engine::DateTime> clock;  // local wall clock at start
+  std::string script;                     // empty: none; "-": standard input
+  std::string events;                     // empty or "-": standard output
+  std::string scene;                      // empty: the normal start-up sequence
+
+  // Desktop only.
+  bool fullscreen = false;
+  std::string screenshotPath;
+  int frames = 0;  // 0: run until the window closes
+  int width = 1280;
+  int height = 720;
+};
+
+// Reads the options after the program name. On a bad option returns nothing and sets `error` to a
+// one-line message naming the option.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error);
+
+// The text `--help` prints.
+std::string UsageText();
+
+}  // namespace app

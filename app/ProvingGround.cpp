@@ -1,0 +1,197 @@
+#include "app/ProvingGround.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/ui/UI.h"
+#include "platform/vehicle/DrivingInput.h"
+#include "platform/vehicle/FollowCamera.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleDescription.h"
+
+namespace app {
+
+using namespace engine;
+
+// ------------------------------------------------------------------ DrivingButtons
+
+void DrivingButtons::Awake() {
+  Expose("OnPress_Gas", &DrivingButtons::OnPress_Gas);
+  Expose("OnRelease_Gas", &DrivingButtons::OnRelease_Gas);
+  Expose("OnPress_Brake", &DrivingButtons::OnPress_Brake);
+  Expose("OnRelease_Brake", &DrivingButtons::OnRelease_Brake);
+  Expose("OnPress_Handbrake", &DrivingButtons::OnPress_Handbrake);
+  Expose("OnRelease_Handbrake", &DrivingButtons::OnRelease_Handbrake);
+  Expose("OnPress_LeftSteer", &DrivingButtons::OnPress_LeftSteer);
+  Expose("OnPress_RightSteer", &DrivingButtons::OnPress_RightSteer);
+  Expose("OnRelease_Steer1", &DrivingButtons::OnRelease_Steer1);
+  Expose("OnRelease_Steer2", &DrivingButtons::OnRelease_Steer2);
+  Expose("OnPress_NOS", &DrivingButtons::OnPress_NOS);
+  Expose("OnRelease_NOS", &DrivingButtons::OnRelease_NOS);
+  Expose("OnPress_Camera", &DrivingButtons::OnPress_Camera);
+}
+
+void DrivingButtons::SetDrag(float drag) {
+  if (Rigidbody* rb = vehicle.get()) rb->drag = drag;
+}
+
+void DrivingButtons::OnPress_Gas() {
+  gasPressed = true;
+  DrivingInput::gas = 1;
+}
+void DrivingButtons::OnRelease_Gas() {
+  gasPressed = false;
+  DrivingInput::gas = 0;
+}
+void DrivingButtons::OnPress_Brake() {
+  DrivingInput::brake = 1;
+  SetDrag(2);
+}
+void DrivingButtons::OnRelease_Brake() {
+  DrivingInput::brake = 0;
+  SetDrag(0.05f);
+}
+void DrivingButtons::OnPress_Handbrake() {
+  DrivingInput::handbrake = 10;
+  SetDrag(10);
+}
+void DrivingButtons::OnRelease_Handbrake() {
+  DrivingInput::handbrake = 0;
+  SetDrag(0.05f);
+}
+void DrivingButtons::OnPress_LeftSteer() {
+  DrivingInput::steer = -1;
+}
+void DrivingButtons::OnPress_RightSteer() {
+  DrivingInput::steer = 1;
+}
+void DrivingButtons::OnRelease_Steer1() {
+  DrivingInput::steer = 0;
+}
+void DrivingButtons::OnRelease_Steer2() {
+  DrivingInput::steer = 0;
+}
+void DrivingButtons::OnPress_NOS() {
+  DrivingInput::nos = 1;
+  if (!gasPressed) DrivingInput::gas = 1;  // boost drives the vehicle by itself
+  nosPressed = true;
+}
+void DrivingButtons::OnRelease_NOS() {
+  DrivingInput::nos = 0;
+  if (!gasPressed) DrivingInput::gas = 0;
+  nosPressed = false;
+}
+void DrivingButtons::OnPress_Camera() {
+  if (FollowCamera* cam = followCamera.get()) cam->ChangeCamera();
+}
+
+void DrivingButtons::Update() {
+  auto edge = [](Key a, Key b, void (DrivingButtons::*press)(), void (DrivingButtons::*release)(),
+                 DrivingButtons* self) {
+    if (Input::GetKeyDown(a) || Input::GetKeyDown(b)) (self->*press)();
+    if (Input::GetKeyUp(a) || Input::GetKeyUp(b)) (self->*release)();
+  };
+  edge(Key::W, Key::UpArrow, &DrivingButtons::OnPress_Gas, &DrivingButtons::OnRelease_Gas, this);
+  edge(Key::S, Key::DownArrow, &DrivingButtons::OnPress_Brake, &DrivingButtons::OnRelease_Brake, this);
+  edge(Key::A, Key::LeftArrow, &DrivingButtons::OnPress_LeftSteer, &DrivingButtons::OnRelease_Steer1, this);
+  edge(Key::D, Key::RightArrow, &DrivingButtons::OnPress_RightSteer, &DrivingButtons::OnRelease_Steer2, this);
+  edge(Key::Space, Key::None, &DrivingButtons::OnPress_Handbrake, &DrivingButtons::OnRelease_Handbrake, this);
+  edge(Key::LeftShift, Key::None, &DrivingButtons::OnPress_NOS, &DrivingButtons::OnRelease_NOS, this);
+  if (Input::GetKeyDown(Key::C)) OnPress_Camera();
+}
+
+void DrivingButtons::OnDisable() {
+  // As the HUD does when it goes away: nothing stays pressed.
+  DrivingInput::gas = DrivingInput::brake = DrivingInput::handbrake = DrivingInput::steer = DrivingInput::nos = 0;
+  gasPressed = nosPressed = false;
+}
+
+// ------------------------------------------------------------------ the scene
+
+namespace {
+
+using L = ProvingGroundLayout;
+
+BoxCollider* Box(const std::string& name, const Vector3& center, const Vector3& size, const Vector3& eulerDeg = {}) {
+  GameObject* o = CreateGameObject(name);
+  o->transform().localPosition = center;
+  o->transform().SetLocalEulerAngles(eulerDeg);
+  auto* box = o->AddComponent<BoxCollider>();
+  box->size = size;
+  return box;
+}
+
+void BuildTrack() {
+  Box("Ground", {0, -0.5f, 250}, {80, 1, 700});
+  // The ramp: a slab whose top runs from the ground at rampStart up to rampHeight.
+  const float slope = std::atan2(L::rampHeight, L::rampLength);
+  const float thickness = 0.5f;
+  const float length = std::hypot(L::rampHeight, L::rampLength);
+  const Vector3 topMid(0, L::rampHeight / 2, L::rampStart + L::rampLength / 2);
+  const Vector3 normal(0, std::cos(slope), -std::sin(slope));
+  Box("Ramp", topMid - normal * (thickness / 2), {12, thickness, length}, {-glm::degrees(slope), 0, 0});
+  // Under the ramp's top, so that a short jump does not catch the slab's end.
+  const float rampEnd = L::rampStart + L::rampLength;
+  Box("RampSupport", {0, L::rampHeight / 2 - 0.25f, rampEnd - 1}, {12, L::rampHeight - 0.5f, 2});
+  // The landing deck after the gap, with a slope back down at its end.
+  const float deckStart = rampEnd + L::gapLength;
+  Box("LandingDeck", {0, L::deckHeight / 2, deckStart + L::deckLength / 2}, {14, L::deckHeight, L::deckLength});
+  const float downLength = 20;
+  const float down = std::atan2(L::deckHeight, downLength);
+  const Vector3 downMid(0, L::deckHeight / 2, deckStart + L::deckLength + downLength / 2);
+  const Vector3 downNormal(0, std::cos(down), std::sin(down));
+  Box("DownRamp", downMid - downNormal * (thickness / 2), {14, thickness, std::hypot(L::deckHeight, downLength)},
+      {glm::degrees(down), 0, 0});
+  // The row of thin gates.
+  for (int i = 0; i < L::gateCount; ++i) {
+    BoxCollider* gate = Box("Gate" + std::to_string(i + 1),
+                            {0, 2, L::gateStart + L::gateSpacing * static_cast<float>(i)}, {16, 4, L::gateThickness});
+    gate->isTrigger = true;
+    gate->gameObject().tag = "Gate";
+  }
+}
+
+void BuildButtons(DrivingButtons* target) {
+  GameObject* canvas = UI::MakeCanvas("DrivingControls", 10);
+  Transform* root = &canvas->transform();
+  auto press = [&](const char* name, Vector2 anchor, Vector2 pos, const char* label, const char* down, const char* up) {
+    Button* b = UI::MakeButton(root, name, UI::Placement::At(anchor, pos, {180, 180}), label, nullptr, "");
+    b->BindPress(target, down, up);
+  };
+  press("LeftSteer", {0, 1}, {130, -130}, "<", "OnPress_LeftSteer", "OnRelease_Steer1");
+  press("RightSteer", {0, 1}, {340, -130}, ">", "OnPress_RightSteer", "OnRelease_Steer2");
+  press("Gas", {1, 1}, {-130, -130}, "GAS", "OnPress_Gas", "OnRelease_Gas");
+  press("Brake", {1, 1}, {-340, -130}, "BRAKE", "OnPress_Brake", "OnRelease_Brake");
+  press("Handbrake", {1, 1}, {-550, -130}, "HAND", "OnPress_Handbrake", "OnRelease_Handbrake");
+  press("NOS", {1, 1}, {-130, -340}, "NOS", "OnPress_NOS", "OnRelease_NOS");
+  UI::MakeButton(root, "Camera", UI::Placement::At({1, 0}, {-110, 110}, {160, 120}), "CAM", target, "OnPress_Camera");
+}
+
+}  // namespace
+
+VehicleController* BuildProvingGround() {
+  BuildTrack();
+  GameObject* car = CreateGameObject("Vehicle");
+  car->tag = "Player";
+  VehicleController* vehicle = BuildVehicle(*car, VehicleDescription::LoadOrDefault("vehicles/sedan.json"));
+
+  GameObject* camObject = CreateGameObject("FollowCamera");
+  camObject->tag = "MainCamera";
+  auto* cam = camObject->AddComponent<FollowCamera>();
+  cam->SetTarget(vehicle);
+
+  auto* buttons = CreateGameObject("DrivingButtons")->AddComponent<DrivingButtons>();
+  buttons->vehicle = car->GetComponent<Rigidbody>();
+  buttons->followCamera = cam;
+  BuildButtons(buttons);
+  return vehicle;
+}
+
+void RegisterProvingGround() {
+  Engine::Get().RegisterScene(kProvingGroundScene, kProvingGroundName, [] { BuildProvingGround(); });
+}
+
+}  // namespace app

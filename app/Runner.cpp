@@ -1,0 +1,390 @@
+#include "app/Runner.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <type_traits>
+#include <vector>
+
+#include "app/Events.h"
+#include "app/Printers.h"
+#include "app/Script.h"
+#include "platform/Application.h"
+#include "platform/Engine.h"
+#include "platform/Files.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
+#include "platform/analytics/Analytics.h"
+#include "platform/audio/Audio.h"
+#include "platform/physics/Physics.h"
+#include "platform/ui/UI.h"
+#include "platform/vehicle/VehicleController.h"
+
+namespace app {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = Command::Kind;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// A script error or failed expect that ends the run.
+struct Stop {
+  int code;
+};
+
+const char* LevelName(engine::LogLevel level) {
+  switch (level) {
+    case engine::LogLevel::Info:
+      return "info";
+    case engine::LogLevel::Warning:
+      return "warning";
+    case engine::LogLevel::Error:
+      return "error";
+  }
+  return "info";
+}
+
+std::string Text(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// A written file as the events name it: relative to the data folder when it is inside.
+std::string FileName(const fs::path& path) {
+  const fs::path rel = path.lexically_normal().lexically_relative(engine::Files::DataFolder().lexically_normal());
+  if (rel.empty() || rel.native().starts_with("..")) return path.string();
+  return rel.string();
+}
+
+class Runner {
+ public:
+  Runner(std::shared_ptr<EventLog> events, std::ostream& err, std::string scriptName)
+      : eventsOwner_(std::move(events)), events_(*eventsOwner_), err_(err), scriptName_(std::move(scriptName)) {}
+  ~Runner() { RemoveObservers(); }
+
+  void InstallObservers() {
+    installed_ = true;
+    // Lines may come from other threads, even while the run shuts down: the sink keeps the log alive.
+    logSink_ = engine::Log::AddSink([events = eventsOwner_](engine::LogLevel level, std::string_view text) {
+      events->Emit("log", {{"level", LevelName(level)}, {"text", std::string(text)}});
+    });
+    auto& e = engine::Engine::Get();
+    previousSceneLoaded_ = e.onSceneLoaded;
+    e.onSceneLoaded = [this](const engine::Scene& scene) {
+      events_.Emit("scene", {{"index", scene.buildIndex}, {"name", scene.name}});
+      if (previousSceneLoaded_) previousSceneLoaded_(scene);
+    };
+    engine::Resources::SetInstantiateObserver([this](const std::string& path, engine::GameObject& object) {
+      if (!path.starts_with("UI/")) return;
+      screens_.push_back({engine::Ref<engine::GameObject>(&object), path});
+      events_.Emit("screen", {{"path", path}, {"phase", "created"}});
+    });
+    engine::Audio::SetObserver([this](const engine::AudioSource& source, const engine::AudioClip& clip, bool oneShot) {
+      const bool music = !oneShot && source.loop;
+      events_.Emit(music ? "music" : "sound", {{"clip", clip.name}, {"output", source.gameObject().name}});
+    });
+    engine::Files::SetWriteObserver([this](const fs::path& path) { events_.Emit("save", {{"file", FileName(path)}}); });
+    engine::Application::SetLinkOpener([this](const std::string& url) { events_.Emit("link", {{"url", url}}); });
+    // A vehicle's side of a trigger contact (each contact is told once for each side).
+    engine::PhysicsWorld::Get().onTrigger = [this](const engine::Collider& self, const engine::Collider& other,
+                                                   engine::TriggerPhase phase) {
+      if (phase == engine::TriggerPhase::Stay) return;
+      const auto* vehicle = self.GetComponentInParent<engine::VehicleController>();
+      if (!vehicle) return;
+      events_.Emit("trigger", {{"tag", other.gameObject().tag},
+                               {"object", other.gameObject().name},
+                               {"phase", engine::TriggerPhaseName(phase)},
+                               {"vehicle", vehicle->gameObject().name}});
+    };
+    engine::Analytics::SetObserver([this](const nlohmann::json& event) {
+      OrderedJson fields = OrderedJson::object();
+      if (event.is_object())
+        for (auto it = event.begin(); it != event.end(); ++it) fields[it.key()] = it.value();
+      events_.Emit("analytics", fields);
+    });
+  }
+
+  void RemoveObservers() {
+    if (!installed_) return;
+    installed_ = false;
+    engine::Log::RemoveSink(logSink_);
+    engine::Engine::Get().onSceneLoaded = previousSceneLoaded_;
+    engine::Resources::SetInstantiateObserver(nullptr);
+    engine::Audio::SetObserver(nullptr);
+    engine::Files::SetWriteObserver(nullptr);
+    engine::Application::SetLinkOpener(nullptr);
+    engine::Analytics::SetObserver(nullptr);
+    if (auto* world = engine::Engine::Get().FindSystem<engine::PhysicsWorld>()) world->onTrigger = nullptr;
+  }
+
+  // Runs one frame and reports what it destroyed.
+  void Frame() {
+    auto& e = engine::Engine::Get();
+    // Events during the frame carry its number and the real time at its end.
+    events_.SetClock(e.frameCount() + 1, e.unscaledTime() + kFrame);
+    e.Tick(kFrame);
+    events_.SetClock(e.frameCount(), e.unscaledTime());
+    CheckScreens();
+  }
+
+  void CheckScreens() {
+    std::erase_if(screens_, [this](const Watched& w) {
+      if (w.object) return false;
+      events_.Emit("screen", {{"path", w.path}, {"phase", "destroyed"}});
+      return true;
+    });
+  }
+
+  bool QuitRequested() const { return engine::Engine::Get().quitRequested(); }
+
+  // Runs the commands and returns the exit code. Once the game has quit by itself no more frames run and input goes
+  // nowhere, but print and expect lines still read the state it left, so a check after a quit is never skipped unseen.
+  int Run(const std::vector<Command>& commands) {
+    bool gameQuit = false;
+    try {
+      for (const Command& c : commands) {
+        line_ = c.line;
+        if (!gameQuit && QuitRequested()) {
+          gameQuit = true;
+          events_.Emit("quit", {{"by", "game"}, {"line", c.line}});
+        }
+        if (c.kind == Kind::Quit) {
+          if (gameQuit) break;
+          events_.Emit("quit", {{"by", "script"}});
+          engine::Engine::Get().Quit();
+          return kExitOk;
+        }
+        if (gameQuit && c.kind != Kind::Print && c.kind != Kind::Expect) continue;
+        Execute(c);
+      }
+    } catch (const Stop& stop) {
+      return stop.code;
+    }
+    if (!gameQuit && QuitRequested()) events_.Emit("quit", {{"by", "game"}});
+    return kExitOk;
+  }
+
+  void Frames(long n) {
+    for (long i = 0; i < n && !QuitRequested(); ++i) Frame();
+  }
+
+  [[noreturn]] void Fail(const std::string& message) {
+    err_ << scriptName_ << ":" << line_ << ": " << message << "\n";
+    events_.Emit("error", {{"line", line_}, {"message", message}});
+    throw Stop{kExitScriptError};
+  }
+
+ private:
+  struct Watched {
+    engine::Ref<engine::GameObject> object;
+    std::string path;
+  };
+
+  static engine::Vector2 Centre(const engine::Selectable& widget) {
+    if (auto* rect = widget.GetComponent<engine::RectTransform>()) return rect->WorldRect().Center();
+    return {0, 0};
+  }
+
+  // The operations the active widgets of a kind are bound to, for error messages.
+  template <class T>
+  static std::string BoundOperations() {
+    std::vector<std::string> ops;
+    for (T* w : engine::FindObjectsOfType<T>()) {
+      if (!w->IsInteractable()) continue;
+      auto add = [&](const std::vector<engine::Binding>& list) {
+        for (const engine::Binding& b : list)
+          if (b.target && std::find(ops.begin(), ops.end(), b.operation) == ops.end()) ops.push_back(b.operation);
+      };
+      if constexpr (std::is_same_v<T, engine::Button>) {
+        add(w->onClick);
+        add(w->onDown);
+      } else if constexpr (std::is_same_v<T, engine::InputField>) {
+        add(w->onEndEdit);
+        add(w->onValueChanged);
+      } else {
+        add(w->onValueChanged);
+      }
+    }
+    std::string text;
+    for (const std::string& op : ops) text += (text.empty() ? "" : ", ") + op;
+    return text.empty() ? "none is active" : "active: " + text;
+  }
+
+  template <class T>
+  T* Widget(const std::vector<T*>& found, const Command& c, int index, const char* what) {
+    if (found.empty())
+      Fail("no active " + std::string(what) + " bound to " + c.action + " (" + BoundOperations<T>() + ")");
+    if (static_cast<std::size_t>(index) > found.size())
+      Fail("only " + std::to_string(found.size()) + " active " + what + (found.size() == 1 ? "" : "s") + " bound to " +
+           c.action + ", not " + std::to_string(index));
+    return found[index - 1];
+  }
+
+  void Execute(const Command& c) {
+    switch (c.kind) {
+      case Kind::Frames:
+        Frames(c.frames);
+        break;
+      case Kind::Press: {
+        engine::Button* b = Widget(engine::UI::ButtonsBoundTo(c.action), c, c.index, "button");
+        const engine::Vector2 p = Centre(*b);
+        engine::UI::PointerDown(p, kClickPointer);
+        engine::UI::PointerUp(p, kClickPointer);
+        Frame();
+        break;
+      }
+      case Kind::Hold: {
+        engine::Button* b = Widget(engine::UI::ButtonsPressBoundTo(c.action), c, c.index, "button");
+        auto [it, added] = held_.try_emplace(c.action, Held{Centre(*b), nextPointer_});
+        if (!added) Fail(c.action + " is already held");
+        ++nextPointer_;
+        engine::UI::PointerDown(it->second.point, it->second.pointer);
+        Frame();
+        break;
+      }
+      case Kind::Release: {
+        auto it = held_.find(c.action);
+        if (it == held_.end()) Fail(c.action + " is not held (hold it first)");
+        engine::UI::PointerUp(it->second.point, it->second.pointer);
+        held_.erase(it);
+        Frame();
+        break;
+      }
+      case Kind::Slider:
+        Widget(engine::UI::SlidersBoundTo(c.action), c, 1, "slider")->SetValue(c.number);
+        break;
+      case Kind::Toggle:
+        Widget(engine::UI::TogglesBoundTo(c.action), c, 1, "toggle")->SetIsOn(c.on);
+        break;
+      case Kind::Type:
+        Widget(engine::UI::InputFieldsBoundTo(c.action), c, 1, "input field")->SetText(c.text);
+        break;
+      case Kind::Key:
+        engine::Input::SetKey(c.key, c.on);
+        break;
+      case Kind::Focus:
+        engine::Engine::Get().SetFocus(c.on);
+        break;
+      case Kind::ClockMove:
+      case Kind::ClockSet: {
+        auto* clock = dynamic_cast<engine::ManualClock*>(&engine::Clock::Source());
+        if (!clock) Fail("the clock cannot be moved in this run");
+        if (c.kind == Kind::ClockMove)
+          clock->Move(c.move);
+        else
+          clock->Set(c.at);
+        break;
+      }
+      case Kind::Net:
+        engine::Application::SetInternetReachability(c.on ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
+                                                          : engine::NetworkReachability::NotReachable);
+        break;
+      case Kind::Print:
+        events_.Emit("print", {{"what", c.what}, {"value", Print(c.request)}});
+        break;
+      case Kind::Expect: {
+        const nlohmann::json value = Print(c.request);
+        events_.Emit("print", {{"what", c.what}, {"value", value}});
+        if (!JsonMatches(c.expected, value)) {
+          err_ << scriptName_ << ":" << c.line << ": expect " << c.what << ": expected " << Text(c.expected) << ", got "
+               << Text(value) << "\n";
+          events_.Emit("expect", {{"line", c.line}, {"what", c.what}, {"expected", c.expected}, {"value", value}});
+          throw Stop{kExitExpectFailed};
+        }
+        break;
+      }
+      case Kind::Quit:
+        break;  // handled in Run
+    }
+  }
+
+  struct Held {
+    engine::Vector2 point;
+    int pointer;
+  };
+  static constexpr int kClickPointer = 0;
+
+  std::shared_ptr<EventLog> eventsOwner_;
+  EventLog& events_;
+  std::ostream& err_;
+  std::string scriptName_;
+  bool installed_ = false;
+  int logSink_ = 0;
+  std::function<void(const engine::Scene&)> previousSceneLoaded_;
+  int line_ = 0;
+  std::vector<Watched> screens_;
+  std::map<std::string, Held> held_;  // by operation; each hold has a pointer of its own
+  int nextPointer_ = 1;
+};
+
+}  // namespace
+
+int RunHeadless(const RunnerOptions& options, std::ostream& err) {
+  std::shared_ptr<EventLog> events;
+  if (options.events.empty() || options.events == "-")
+    events = std::make_shared<EventLog>(std::cout);
+  else
+    events = std::make_shared<EventLog>(options.events);
+  if (!events->ok()) {
+    err << "stuntdrive: " << events->error() << "\n";
+    return kExitScriptError;
+  }
+  // Every run ends with an `end` event, so a reader can tell a finished run from a cut-off one.
+  auto finish = [&](int code) {
+    events->Emit("end", {{"code", code}});
+    events->Flush();
+    return code;
+  };
+  auto fail = [&](const std::string& message) {
+    err << "stuntdrive: " << message << "\n";
+    events->Emit("error", {{"message", message}});
+    return finish(kExitScriptError);
+  };
+
+  // The whole script is read and checked before the game starts.
+  std::vector<Command> commands;
+  const std::string scriptName = options.script == "-" ? "<stdin>" : options.script;
+  if (options.script.empty()) {
+    Command wait;
+    wait.kind = Kind::Frames;
+    wait.frames = kFramesWithoutScript;
+    commands.push_back(wait);
+  } else {
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    if (options.script != "-") {
+      file.open(options.script);
+      if (!file) return fail("cannot read the script '" + options.script + "'");
+      in = &file;
+    }
+    ScriptError error;
+    auto parsed = ParseScript(*in, &error);
+    if (!parsed) {
+      err << scriptName << ":" << error.line << ": " << error.message << "\n";
+      events->Emit("error", {{"line", error.line}, {"message", error.message}});
+      return finish(kExitScriptError);
+    }
+    commands = std::move(*parsed);
+  }
+
+  Runner runner(events, err, scriptName);
+  runner.InstallObservers();
+  if (auto bootError = Boot(options.boot)) return fail(*bootError);
+  runner.CheckScreens();
+  if (!options.scene.empty()) {
+    if (auto sceneError = OpenScene(options.scene, [&] { runner.Frame(); })) return fail(*sceneError);
+    runner.Frame();  // the scene opens at the end of this frame
+  }
+  const int code = runner.Run(commands);
+  runner.RemoveObservers();
+  return finish(code);
+}
+
+}  // namespace app

@@ -1,0 +1,29 @@
+#pragma once
+// The headless runner: boots the game with no window, plays a script in frames of 1/60 s of real
+// time and writes what happens as JSON lines (docs/runner.md).
+#include <iosfwd>
+#include <string>
+
+#include "app/Boot.h"
+
+namespace app {
+
+struct RunnerOptions {
+  BootOptions boot;
+  std::string scene;   // --scene: empty for the normal start-up sequence
+  std::string script;  // empty: no script (boot, run a few frames); "-": standard input
+  std::string events;  // empty or "-": standard output
+};
+
+// Exit codes of a run.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitExpectFailed = 1;
+inline constexpr int kExitScriptError = 2;
+
+// Frames a run with no script lasts.
+inline constexpr int kFramesWithoutScript = 10;
+
+// Runs the game headless. Messages for people (script errors, failed expects) go to `err`.
+int RunHeadless(const RunnerOptions& options, std::ostream& err);
+
+}  // namespace app

@@ -1,0 +1,137 @@
+#include "frontend/Meshes.h"
+
+#include <cmath>
+
+namespace frontend {
+
+namespace {
+using glm::vec2;
+using glm::vec3;
+
+constexpr float kPi = 3.14159265358979f;
+
+struct Builder {
+  MeshData data;
+
+  std::uint32_t Vertex(vec3 p, vec3 n, vec2 uv) {
+    data.vertices.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}});
+    return static_cast<std::uint32_t>(data.vertices.size() - 1);
+  }
+  // Adds a triangle turned so that it faces `outward`.
+  void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c, vec3 outward) {
+    const auto P = [&](std::uint32_t i) {
+      const auto& v = data.vertices[i].position;
+      return vec3(v[0], v[1], v[2]);
+    };
+    if (glm::dot(glm::cross(P(b) - P(a), P(c) - P(a)), outward) < 0) std::swap(b, c);
+    data.indices.insert(data.indices.end(), {a, b, c});
+  }
+  // A flat four-cornered face; corners in order around it, uv (0,0) (1,0) (1,1) (0,1).
+  void Face(vec3 a, vec3 b, vec3 c, vec3 d, vec3 n) {
+    const auto ia = Vertex(a, n, {0, 0}), ib = Vertex(b, n, {1, 0}), ic = Vertex(c, n, {1, 1}),
+               id = Vertex(d, n, {0, 1});
+    Triangle(ia, ib, ic, n);
+    Triangle(ia, ic, id, n);
+  }
+};
+
+MeshData Box() {
+  Builder b;
+  const float h = 0.5f;
+  // Each face seen from outside: uv u to the right, v up.
+  b.Face({-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h}, {0, 0, -1});  // front (-Z)
+  b.Face({h, -h, h}, {-h, -h, h}, {-h, h, h}, {h, h, h}, {0, 0, 1});      // back (+Z)
+  b.Face({h, -h, -h}, {h, -h, h}, {h, h, h}, {h, h, -h}, {1, 0, 0});      // right
+  b.Face({-h, -h, h}, {-h, -h, -h}, {-h, h, -h}, {-h, h, h}, {-1, 0, 0});  // left
+  b.Face({-h, h, -h}, {h, h, -h}, {h, h, h}, {-h, h, h}, {0, 1, 0});      // top
+  b.Face({-h, -h, h}, {h, -h, h}, {h, -h, -h}, {-h, -h, -h}, {0, -1, 0});  // bottom
+  return std::move(b.data);
+}
+
+MeshData Wedge() {
+  Builder b;
+  const float h = 0.5f;
+  const vec3 slope = glm::normalize(vec3(0, 1, -1));
+  b.Face({-h, -h, -h}, {h, -h, -h}, {h, h, h}, {-h, h, h}, slope);          // the ramp
+  b.Face({h, -h, h}, {-h, -h, h}, {-h, h, h}, {h, h, h}, {0, 0, 1});        // back wall
+  b.Face({-h, -h, h}, {h, -h, h}, {h, -h, -h}, {-h, -h, -h}, {0, -1, 0});   // floor
+  for (float x : {-h, h}) {
+    const vec3 n(x > 0 ? 1.0f : -1.0f, 0, 0);
+    const auto a = b.Vertex({x, -h, -h}, n, {0, 0}), c = b.Vertex({x, -h, h}, n, {1, 0}),
+               d = b.Vertex({x, h, h}, n, {1, 1});
+    b.Triangle(a, c, d, n);
+  }
+  return std::move(b.data);
+}
+
+MeshData Cylinder(int segments = 24) {
+  Builder b;
+  const float r = 0.5f, h = 0.5f;
+  for (int i = 0; i < segments; ++i) {
+    const float a0 = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
+    const float a1 = 2 * kPi * static_cast<float>(i + 1) / static_cast<float>(segments);
+    const vec3 n0(std::cos(a0), 0, std::sin(a0)), n1(std::cos(a1), 0, std::sin(a1));
+    const float u0 = static_cast<float>(i) / static_cast<float>(segments);
+    const float u1 = static_cast<float>(i + 1) / static_cast<float>(segments);
+    const auto p = b.Vertex(n0 * r + vec3(0, -h, 0), n0, {u0, 0}), q = b.Vertex(n1 * r + vec3(0, -h, 0), n1, {u1, 0}),
+               s = b.Vertex(n1 * r + vec3(0, h, 0), n1, {u1, 1}), t = b.Vertex(n0 * r + vec3(0, h, 0), n0, {u0, 1});
+    const vec3 mid = glm::normalize(n0 + n1);
+    b.Triangle(p, q, s, mid);
+    b.Triangle(p, s, t, mid);
+    for (float y : {-h, h}) {
+      const vec3 n(0, y > 0 ? 1.0f : -1.0f, 0);
+      const auto c = b.Vertex({0, y, 0}, n, {0.5f, 0.5f});
+      const auto e0 = b.Vertex(n0 * r + vec3(0, y, 0), n, {0.5f + n0.x / 2, 0.5f + n0.z / 2});
+      const auto e1 = b.Vertex(n1 * r + vec3(0, y, 0), n, {0.5f + n1.x / 2, 0.5f + n1.z / 2});
+      b.Triangle(c, e0, e1, n);
+    }
+  }
+  return std::move(b.data);
+}
+
+MeshData Quad() {
+  Builder b;
+  const float h = 0.5f;
+  b.Face({-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}, {0, 0, -1});
+  return std::move(b.data);
+}
+
+MeshData Sphere(int rings = 16, int segments = 24) {
+  Builder b;
+  const float r = 0.5f;
+  for (int j = 0; j <= rings; ++j) {
+    const float v = static_cast<float>(j) / static_cast<float>(rings);
+    const float polar = kPi * v;  // 0 at the bottom
+    for (int i = 0; i <= segments; ++i) {
+      const float u = static_cast<float>(i) / static_cast<float>(segments);
+      const float az = 2 * kPi * u;
+      const vec3 n(std::sin(polar) * std::cos(az), -std::cos(polar), std::sin(polar) * std::sin(az));
+      b.Vertex(n * r, n, {u, v});
+    }
+  }
+  const auto at = [&](int j, int i) { return static_cast<std::uint32_t>(j * (segments + 1) + i); };
+  for (int j = 0; j < rings; ++j)
+    for (int i = 0; i < segments; ++i) {
+      const auto a = at(j, i), c = at(j, i + 1), d = at(j + 1, i + 1), e = at(j + 1, i);
+      const auto& pa = b.data.vertices[a].position;
+      const auto& pd = b.data.vertices[d].position;
+      const vec3 out = glm::normalize(vec3(pa[0] + pd[0], pa[1] + pd[1], pa[2] + pd[2]) + vec3(1e-6f));
+      if (j > 0) b.Triangle(a, c, d, out);
+      if (j < rings - 1) b.Triangle(a, d, e, out);
+    }
+  return std::move(b.data);
+}
+}  // namespace
+
+MeshData MakeMesh(engine::MeshKind kind) {
+  switch (kind) {
+    case engine::MeshKind::Box: return Box();
+    case engine::MeshKind::Wedge: return Wedge();
+    case engine::MeshKind::Cylinder: return Cylinder();
+    case engine::MeshKind::Quad: return Quad();
+    case engine::MeshKind::Sphere: return Sphere();
+  }
+  return Box();
+}
+
+}  // namespace frontend

@@ -1,0 +1,27 @@
+#pragma once
+// The unit meshes a MeshRenderer names, made once on the CPU: positions, normals and texture
+// coordinates. Triangles wind so that (b - a) x (c - a) points out of the surface in world space.
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/Render.h"
+
+namespace frontend {
+
+struct MeshVertex {
+  float position[3];
+  float normal[3];
+  float uv[2];  // v = 0 at the bottom of the picture
+};
+
+struct MeshData {
+  std::vector<MeshVertex> vertices;
+  std::vector<std::uint32_t> indices;
+};
+
+// Box: the cube -0.5..0.5. Wedge: a ramp on the box's floor rising along +Z to the top of its back
+// face. Cylinder: radius 0.5, axis Y from -0.5 to 0.5. Quad: the XY square, facing -Z. Sphere:
+// radius 0.5.
+MeshData MakeMesh(engine::MeshKind kind);
+
+}  // namespace frontend

@@ -1,0 +1,61 @@
+#pragma once
+// Pictures by name, for materials and UI images: a PNG under content/textures/, or a picture drawn
+// from a recipe in content/textures/*.json (the country flags and simple UI shapes).
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Math.h"
+
+namespace frontend {
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;  // rows from the top
+  std::uint32_t Pixel(int x, int y) const;  // 0xAABBGGRR
+};
+
+// Draws a recipe: {"size": [w, h], "layers": [...]}; coordinates are fractions of the width (x) and the
+// height (y, from the top), radii and widths fractions of the height. Layers:
+//   {"fill": C}  {"rect": [x0, y0, x1, y1], "color": C, "radius": r}
+//   {"stripes": "h"|"v", "colors": [C, ...], "weights": [w, ...], "rect": [...]}
+//   {"disc": [cx, cy, r], "color": C}  {"ring": [cx, cy, r], "width": w, "color": C}
+//   {"star": [cx, cy, r], "color": C, "turn": degrees}
+//   {"stars": [x0, y0, x1, y1], "cols": n, "rows": m, "r": r, "color": C, "stagger": true}
+//   {"polygon": [x0, y0, x1, y1, ...], "color": C}  {"line": [x0, y0, x1, y1], "width": w, "color": C}
+//   {"gradient": "v"|"h", "from": C, "to": C}
+// C is "#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)] from 0 to 1. Edges are smoothed (4x4 samples).
+// Returns nothing and sets `error` (a JSON pointer and the fault) when the recipe is malformed.
+std::optional<Picture> DrawRecipe(const nlohmann::json& recipe, std::string* error);
+
+// Names a game can use: letters, digits, '_', '-', '.', and '/' between parts; no "..", no leading '/'.
+bool IsSafePictureName(const std::string& name);
+
+class PictureLibrary {
+ public:
+  // Reads every *.json recipe file in `folder` ({"pictures": [{"name": ..., "size": ..., "layers": ...}]});
+  // each damaged file or recipe is logged once and skipped.
+  explicit PictureLibrary(std::filesystem::path folder);
+
+  // The picture of that name: FOLDER/NAME.png first, then a recipe. Nothing (logged once per name)
+  // when there is neither.
+  const Picture* Find(const std::string& name);
+  bool HasRecipe(const std::string& name) const { return recipes_.count(name) != 0; }
+  std::vector<std::string> RecipeNames() const;
+
+ private:
+  std::filesystem::path folder_;
+  std::map<std::string, nlohmann::json> recipes_;
+  std::map<std::string, std::optional<Picture>> cache_;
+};
+
+std::optional<Picture> LoadPng(const std::filesystem::path& file, std::string* error);
+// Writes rows from the top as an RGBA PNG through WriteAtomically; an error text, or nothing.
+std::optional<std::string> WritePng(const std::filesystem::path& file, const Picture& picture);
+
+}  // namespace frontend

@@ -1,0 +1,591 @@
+#include "frontend/Renderer.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <vector>
+
+#include "frontend/Meshes.h"
+#include "platform/Log.h"
+#include "platform/render/Render.h"
+
+namespace frontend {
+
+namespace {
+
+constexpr int kShadowSize = 1024;
+constexpr float kShadowReach = 45.0f;  // half the side of the shadowed square around the view, metres
+constexpr float kShadowDepth = 250.0f;
+
+const char* kMeshVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform vec4 uUv;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vLight;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = uNormalMat * aNormal;
+  vUv = aUv * uUv.xy + uUv.zw;
+  vLight = uLightViewProj * w;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kMeshFs = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vLight;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform sampler2D uTex;
+uniform int uHasTex;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform sampler2DShadow uShadow;
+uniform int uHasShadow;
+uniform vec3 uEye;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+out vec4 fragColor;
+float Lit() {
+  if (uHasShadow == 0) return 1.0;
+  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+  if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+  // One linear-filtered comparison: the sampler blends four texels, enough for soft edges.
+  return texture(uShadow, vec3(p.xy, p.z - 0.0015));
+}
+void main() {
+  vec4 base = uColor;
+  if (uHasTex != 0) base *= texture(uTex, vUv);
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  float diffuse = max(dot(n, -uLightDir), 0.0);
+  vec3 c = base.rgb * (uAmbient + uLightColor * diffuse * Lit()) + uEmission;
+  if (uFog != 0) {
+    float d = distance(vWorld, uEye);
+    float f = clamp((uFogRange.y - d) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    c = mix(uFogColor, c, f);
+  }
+  fragColor = vec4(c, base.a);
+}
+)";
+
+const char* kDepthVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+const char* kDepthFs = R"(#version 330 core
+void main() {}
+)";
+
+// One triangle that covers the screen; the sky colour comes from the view direction of each pixel.
+const char* kSkyVs = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform int uProcedural;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform float uSunSize;
+out vec4 fragColor;
+void main() {
+  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w);
+  float y = dir.y;
+  vec3 c;
+  if (y >= 0.0) c = mix(uHorizon, uTop, pow(y, uProcedural != 0 ? 0.45 : 0.6));
+  else c = mix(uHorizon, uBottom, pow(-y, 0.35));
+  if (uProcedural != 0) {
+    vec3 toSun = normalize(-uSunDir);
+    float d = dot(dir, toSun);
+    float disc = smoothstep(cos(uSunSize * 1.2), cos(uSunSize * 0.9), d);
+    float glow = pow(max(d, 0.0), 64.0) * 0.45 + pow(max(d, 0.0), 6.0) * 0.12;
+    float haze = 1.0 - abs(y);
+    c += uSunColor * (glow + haze * haze * 0.06 * max(toSun.y, 0.1));
+    c = mix(c, uSunColor * 1.2, disc * step(0.0, y + 0.02));
+  }
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+GLuint Compile(GLenum type, const char* src, std::string* log) {
+  const GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char buf[2048];
+    glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+    *log += buf;
+  }
+  return s;
+}
+
+GLuint Link(const char* vs, const char* fs, const char* what) {
+  std::string log;
+  const GLuint v = Compile(GL_VERTEX_SHADER, vs, &log), f = Compile(GL_FRAGMENT_SHADER, fs, &log);
+  const GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char buf[2048];
+    glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
+    log += buf;
+  }
+  if (!ok || !log.empty()) {
+    engine::Log::Error(fmt::format("renderer: the {} shader does not build: {}", what, log));
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+glm::vec3 Rgb(const engine::Color& c) { return {c.r, c.g, c.b}; }
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  GLsizei count = 0;
+};
+
+struct DrawItem {
+  const engine::MeshRenderer* renderer;
+  const engine::Material* material;
+  glm::mat4 model;
+  float depth;  // distance along the view, for sorting see-through ones
+};
+
+}  // namespace
+
+struct Renderer::Impl {
+  GLuint mesh = 0, depth = 0, sky = 0, emptyVao = 0;
+  std::array<GpuMesh, 5> meshes{};
+  GLuint shadowFbo = 0, shadowTex = 0;
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  int sceneW = 0, sceneH = 0;
+  // Uniform locations of the mesh shader.
+  GLint uModel = -1, uNormalMat = -1, uViewProj = -1, uLightViewProj = -1, uUv = -1, uColor = -1, uEmission = -1,
+        uTex = -1, uHasTex = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1, uShadow = -1, uHasShadow = -1,
+        uEye = -1, uFog = -1, uFogColor = -1, uFogRange = -1;
+  GLint dModel = -1, dLightViewProj = -1;
+
+  ~Impl() {
+    for (GpuMesh& m : meshes) {
+      glDeleteVertexArrays(1, &m.vao);
+      glDeleteBuffers(1, &m.vbo);
+      glDeleteBuffers(1, &m.ebo);
+    }
+    glDeleteVertexArrays(1, &emptyVao);
+    glDeleteProgram(mesh);
+    glDeleteProgram(depth);
+    glDeleteProgram(sky);
+    glDeleteFramebuffers(1, &shadowFbo);
+    glDeleteTextures(1, &shadowTex);
+    FreeScene();
+  }
+
+  void FreeScene() {
+    glDeleteFramebuffers(1, &sceneFbo);
+    glDeleteRenderbuffers(1, &sceneColor);
+    glDeleteRenderbuffers(1, &sceneDepth);
+    sceneFbo = sceneColor = sceneDepth = 0;
+    sceneW = sceneH = 0;
+  }
+
+  void Upload(engine::MeshKind kind) {
+    const MeshData d = MakeMesh(kind);
+    GpuMesh& m = meshes[static_cast<std::size_t>(kind)];
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(MeshVertex)), d.vertices.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &m.ebo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(std::uint32_t)),
+                 d.indices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glBindVertexArray(0);
+    m.count = static_cast<GLsizei>(d.indices.size());
+  }
+
+  bool EnsureScene(int w, int h) {
+    if (sceneFbo && sceneW == w && sceneH == h) return true;
+    FreeScene();
+    glGenFramebuffers(1, &sceneFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glGenRenderbuffers(1, &sceneColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+    glGenRenderbuffers(1, &sceneDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+      engine::Log::Warning("renderer: cannot draw at a scaled resolution; drawing at the window's");
+      FreeScene();
+      return false;
+    }
+    sceneW = w;
+    sceneH = h;
+    return true;
+  }
+
+  bool EnsureShadowMap() {
+    if (shadowFbo) return true;
+    glGenTextures(1, &shadowTex);
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+      engine::Log::Warning("renderer: no shadow map on this GL; shadows are off");
+      glDeleteFramebuffers(1, &shadowFbo);
+      glDeleteTextures(1, &shadowTex);
+      shadowFbo = shadowTex = 0;
+      return false;
+    }
+    return true;
+  }
+};
+
+Renderer::Renderer(PictureLibrary& pictures) : impl_(std::make_unique<Impl>()), pictures_(pictures) {
+  Impl& m = *impl_;
+  m.mesh = Link(kMeshVs, kMeshFs, "mesh");
+  m.depth = Link(kDepthVs, kDepthFs, "shadow");
+  m.sky = Link(kSkyVs, kSkyFs, "sky");
+  ok_ = m.mesh && m.depth && m.sky;
+  for (auto kind : {engine::MeshKind::Box, engine::MeshKind::Wedge, engine::MeshKind::Cylinder, engine::MeshKind::Quad,
+                    engine::MeshKind::Sphere})
+    m.Upload(kind);
+  glGenVertexArrays(1, &m.emptyVao);
+  if (!ok_) return;
+  const auto at = [&](const char* name) { return glGetUniformLocation(m.mesh, name); };
+  m.uModel = at("uModel");
+  m.uNormalMat = at("uNormalMat");
+  m.uViewProj = at("uViewProj");
+  m.uLightViewProj = at("uLightViewProj");
+  m.uUv = at("uUv");
+  m.uColor = at("uColor");
+  m.uEmission = at("uEmission");
+  m.uTex = at("uTex");
+  m.uHasTex = at("uHasTex");
+  m.uLightDir = at("uLightDir");
+  m.uLightColor = at("uLightColor");
+  m.uAmbient = at("uAmbient");
+  m.uShadow = at("uShadow");
+  m.uHasShadow = at("uHasShadow");
+  m.uEye = at("uEye");
+  m.uFog = at("uFog");
+  m.uFogColor = at("uFogColor");
+  m.uFogRange = at("uFogRange");
+  m.dModel = glGetUniformLocation(m.depth, "uModel");
+  m.dLightViewProj = glGetUniformLocation(m.depth, "uLightViewProj");
+}
+
+Renderer::~Renderer() {
+  for (auto& [name, t] : textures_) glDeleteTextures(1, &t.id);
+}
+
+GLuint Renderer::Texture(const std::string& name, float* aspect) {
+  if (name.empty()) return 0;
+  auto it = textures_.find(name);
+  if (it == textures_.end()) {
+    Tex t;
+    if (const Picture* p = pictures_.Find(name)) {
+      // Rows go bottom first, so that v = 0 is the bottom of the picture.
+      std::vector<std::uint8_t> flipped(p->rgba.size());
+      const std::size_t row = static_cast<std::size_t>(p->width) * 4;
+      for (int y = 0; y < p->height; ++y)
+        std::copy_n(p->rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)), row,
+                    flipped.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(p->height - 1 - y)));
+      glGenTextures(1, &t.id);
+      glBindTexture(GL_TEXTURE_2D, t.id);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p->width, p->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+      glGenerateMipmap(GL_TEXTURE_2D);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+      t.aspect = p->height > 0 ? static_cast<float>(p->width) / static_cast<float>(p->height) : 1.0f;
+    }
+    it = textures_.emplace(name, t).first;
+  }
+  if (aspect) *aspect = it->second.aspect;
+  return it->second.id;
+}
+
+void Renderer::Draw(int width, int height, const Options& options) {
+  stats_ = {};
+  Impl& m = *impl_;
+  width = std::max(1, width);
+  height = std::max(1, height);
+  if (!ok_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
+  const float scale = std::clamp(options.renderScale, 0.25f, 2.0f);
+  const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+  const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+  const bool scaled = (sw != width || sh != height) && m.EnsureScene(sw, sh);
+  const int vw = scaled ? sw : width, vh = scaled ? sh : height;
+  const float aspect = static_cast<float>(vw) / static_cast<float>(vh);
+
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+  const auto& settings = engine::RenderSettings::Current();
+  const std::shared_ptr<engine::SkyMaterial> sky = settings.skybox;
+
+  // The light: the first active one, else the sky's sun.
+  glm::vec3 lightDir(0.3f, -0.6f, 0.5f), lightColor(1, 1, 1);
+  bool lightShadows = true;
+  const std::vector<engine::Light*> lights = engine::Light::AllActive();
+  if (!lights.empty()) {
+    lightDir = lights.front()->transform().forward();
+    lightColor = Rgb(lights.front()->color) * lights.front()->intensity;
+    lightShadows = lights.front()->shadows;
+  } else if (sky) {
+    lightDir = sky->sunDirection;
+    lightColor = Rgb(sky->sunColor);
+  }
+  if (glm::length(lightDir) < 1e-4f) lightDir = {0, -1, 0};
+  lightDir = glm::normalize(lightDir);
+
+  const std::vector<engine::MeshRenderer*> renderers = engine::MeshRenderer::AllVisible();
+  std::vector<DrawItem> draws;
+  draws.reserve(renderers.size());
+  for (const engine::MeshRenderer* r : renderers) {
+    const engine::Material* mat = r->materials.empty() ? nullptr : r->materials.front().get();
+    draws.push_back({r, mat, r->transform().localToWorldMatrix(), 0});
+  }
+  stats_.meshes = static_cast<int>(draws.size());
+
+  // Shadows around what the main camera looks at.
+  glm::mat4 lightViewProj(1);
+  bool haveShadow = false;
+  const engine::Camera* mainCam = engine::Camera::main();
+  if (options.shadows && lightShadows && mainCam && !draws.empty() && m.EnsureShadowMap()) {
+    const glm::vec3 focus = mainCam->transform().position() + mainCam->transform().forward() * (kShadowReach * 0.6f);
+    const glm::vec3 up = std::abs(lightDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::mat4 view = glm::lookAt(focus - lightDir * (kShadowDepth / 2), focus, up);
+    // Snap to whole shadow texels so that the edges do not crawl as the camera moves.
+    const float texel = 2 * kShadowReach / kShadowSize;
+    glm::vec4 origin = view * glm::vec4(0, 0, 0, 1);
+    const glm::vec2 snapped = glm::floor(glm::vec2(origin) / texel) * texel;
+    view = glm::translate(glm::mat4(1), glm::vec3(snapped - glm::vec2(origin), 0)) * view;
+    lightViewProj = glm::ortho(-kShadowReach, kShadowReach, -kShadowReach, kShadowReach, 0.0f, kShadowDepth) * view;
+    glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(m.depth);
+    glUniformMatrix4fv(m.dLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    for (const DrawItem& d : draws) {
+      if (!d.renderer->castShadows || (d.material && d.material->color.a < 0.5f)) continue;
+      const GpuMesh& g = m.meshes[static_cast<std::size_t>(d.renderer->mesh)];
+      glUniformMatrix4fv(m.dModel, 1, GL_FALSE, glm::value_ptr(d.model));
+      glBindVertexArray(g.vao);
+      glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+      ++stats_.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    haveShadow = true;
+  }
+
+  glBindFramebuffer(GL_FRAMEBUFFER, scaled ? m.sceneFbo : 0);
+  glViewport(0, 0, vw, vh);
+  const std::vector<engine::Camera*> cameras = engine::Camera::AllActive();
+  if (cameras.empty()) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  for (const engine::Camera* cam : cameras) {
+    ++stats_.cameras;
+    const glm::mat4 view = cam->ViewMatrix();
+    const glm::mat4 proj = cam->ProjectionMatrix(aspect);
+    const glm::mat4 viewProj = proj * view;
+    const glm::vec3 eye = cam->transform().position();
+
+    // Clear as the camera asks, then the sky.
+    const bool drawSky = cam->clearFlags == engine::Camera::Clear::Skybox && sky;
+    if (cam->clearFlags == engine::Camera::Clear::DepthOnly) {
+      glClear(GL_DEPTH_BUFFER_BIT);
+    } else {
+      const engine::Color bg = cam->backgroundColor;
+      glClearColor(bg.r, bg.g, bg.b, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    if (drawSky) {
+      glDisable(GL_DEPTH_TEST);
+      glDisable(GL_CULL_FACE);
+      glDepthMask(GL_FALSE);
+      glUseProgram(m.sky);
+      glm::mat4 rotOnly = view;
+      rotOnly[3] = glm::vec4(0, 0, 0, 1);
+      const glm::mat4 inv = glm::inverse(proj * rotOnly);
+      glUniformMatrix4fv(glGetUniformLocation(m.sky, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+      glUniform3fv(glGetUniformLocation(m.sky, "uTop"), 1, glm::value_ptr(Rgb(sky->top)));
+      glUniform3fv(glGetUniformLocation(m.sky, "uHorizon"), 1, glm::value_ptr(Rgb(sky->horizon)));
+      glUniform3fv(glGetUniformLocation(m.sky, "uBottom"), 1, glm::value_ptr(Rgb(sky->bottom)));
+      glUniform1i(glGetUniformLocation(m.sky, "uProcedural"), sky->kind == engine::SkyMaterial::Kind::Procedural);
+      const glm::vec3 sunDir = glm::length(sky->sunDirection) > 1e-4f ? glm::normalize(sky->sunDirection)
+                                                                         : glm::vec3(0, -1, 0);
+      glUniform3fv(glGetUniformLocation(m.sky, "uSunDir"), 1, glm::value_ptr(sunDir));
+      glUniform3fv(glGetUniformLocation(m.sky, "uSunColor"), 1, glm::value_ptr(Rgb(sky->sunColor)));
+      glUniform1f(glGetUniformLocation(m.sky, "uSunSize"), std::clamp(sky->sunSize, 0.0f, 1.0f) * 0.5f + 0.005f);
+      glBindVertexArray(m.emptyVao);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      ++stats_.drawCalls;
+      glDepthMask(GL_TRUE);
+    }
+    if (draws.empty()) continue;
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glUseProgram(m.mesh);
+    glUniformMatrix4fv(m.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(m.uLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniform3fv(m.uLightDir, 1, glm::value_ptr(lightDir));
+    glUniform3fv(m.uLightColor, 1, glm::value_ptr(lightColor));
+    glUniform3fv(m.uAmbient, 1, glm::value_ptr(Rgb(settings.ambientLight)));
+    glUniform3fv(m.uEye, 1, glm::value_ptr(eye));
+    glUniform1i(m.uFog, settings.fog ? 1 : 0);
+    glUniform3fv(m.uFogColor, 1, glm::value_ptr(Rgb(settings.fogColor)));
+    glUniform2f(m.uFogRange, settings.fogStart, settings.fogEnd);
+    glUniform1i(m.uTex, 0);
+    glUniform1i(m.uShadow, 1);
+    glUniform1i(m.uHasShadow, haveShadow ? 1 : 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, haveShadow ? m.shadowTex : 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    // Opaque first, then see-through ones from far to near.
+    std::vector<DrawItem*> clear;
+    for (DrawItem& d : draws)
+      if (d.material && d.material->color.a < 0.999f) {
+        d.depth = -(view * d.model[3]).z;
+        clear.push_back(&d);
+      }
+    std::sort(clear.begin(), clear.end(), [](const DrawItem* a, const DrawItem* b) { return a->depth > b->depth; });
+
+    const auto drawOne = [&](const DrawItem& d) {
+      static const engine::Material kPlain;
+      const engine::Material& mat = d.material ? *d.material : kPlain;
+      const GpuMesh& g = m.meshes[static_cast<std::size_t>(d.renderer->mesh)];
+      const glm::mat3 upper(d.model);
+      const float det = glm::determinant(upper);
+      if (std::abs(det) < 1e-12f) return;  // squashed flat: nothing to see
+      const glm::mat3 normalMat = glm::transpose(glm::inverse(upper));
+      if (d.renderer->mesh == engine::MeshKind::Quad) {
+        glDisable(GL_CULL_FACE);  // flags and signs are seen from both sides
+      } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        // The world is left-handed and the view mirrors it into GL's space; a mirrored object mirrors back.
+        glFrontFace(det > 0 ? GL_CW : GL_CCW);
+      }
+      glUniformMatrix4fv(m.uModel, 1, GL_FALSE, glm::value_ptr(d.model));
+      glUniformMatrix3fv(m.uNormalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
+      glUniform4f(m.uUv, mat.textureScale.x, mat.textureScale.y, mat.textureOffset.x, mat.textureOffset.y);
+      glUniform4f(m.uColor, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+      glUniform3f(m.uEmission, mat.emissionColor.r, mat.emissionColor.g, mat.emissionColor.b);
+      const GLuint tex = Texture(mat.texture);
+      glUniform1i(m.uHasTex, tex ? 1 : 0);
+      glBindTexture(GL_TEXTURE_2D, tex);
+      glBindVertexArray(g.vao);
+      glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+      ++stats_.drawCalls;
+    };
+    for (const DrawItem& d : draws)
+      if (!(d.material && d.material->color.a < 0.999f)) drawOne(d);
+    if (!clear.empty()) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      for (const DrawItem* d : clear) drawOne(*d);
+      glDepthMask(GL_TRUE);
+      glDisable(GL_BLEND);
+    }
+  }
+  glBindVertexArray(0);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+
+  if (scaled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  glViewport(0, 0, width, height);
+}
+
+}  // namespace frontend

@@ -1,0 +1,236 @@
+#include "frontend/UiDrawer.h"
+
+#include <fmt/format.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <filesystem>
+
+#include "platform/Log.h"
+#include "platform/ui/UI.h"
+
+namespace frontend {
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+constexpr float kBakedSizes[] = {18, 36, 72};
+
+ImU32 Col(const engine::Color& c, float alpha) {
+  const auto q = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  return IM_COL32(q(c.r), q(c.g), q(c.b), q(alpha));
+}
+
+ImVec2 V(engine::Vector2 v) { return {v.x, v.y}; }
+
+// A point on the rectangle's edge in the direction `angle` (radians, 0 = up, clockwise) from its centre.
+engine::Vector2 EdgePoint(const engine::Rect& r, float angle) {
+  const engine::Vector2 c = r.Center();
+  const engine::Vector2 d(std::sin(angle), -std::cos(angle));
+  const float hw = r.width / 2, hh = r.height / 2;
+  const float tx = std::abs(d.x) > 1e-6f ? hw / std::abs(d.x) : FLT_MAX;
+  const float ty = std::abs(d.y) > 1e-6f ? hh / std::abs(d.y) : FLT_MAX;
+  return c + d * std::min(tx, ty);
+}
+
+bool IsTagName(std::string_view tag) {
+  for (std::string_view t : {"b", "/b", "i", "/i", "/color", "/size"})
+    if (tag == t) return true;
+  return tag.starts_with("color=") || tag.starts_with("size=");
+}
+}  // namespace
+
+std::string StripRichText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '<') {
+      const std::size_t close = text.find('>', i);
+      if (close != std::string_view::npos && IsTagName(text.substr(i + 1, close - i - 1))) {
+        i = close;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+std::vector<std::string> WrapText(const std::string& text, float maxWidth,
+                                  const std::function<float(std::string_view)>& measure) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string para = text.substr(start, end - start);
+    std::string line;
+    std::size_t i = 0;
+    while (i <= para.size()) {
+      std::size_t sp = para.find(' ', i);
+      if (sp == std::string::npos) sp = para.size();
+      const std::string word = para.substr(i, sp - i);
+      const std::string candidate = line.empty() ? word : line + " " + word;
+      if (!line.empty() && maxWidth > 0 && measure(candidate) > maxWidth) {
+        lines.push_back(line);
+        line = word;
+      } else {
+        line = candidate;
+      }
+      i = sp + 1;
+    }
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+UiDrawer::UiDrawer(TextureLookup lookup) : lookup_(std::move(lookup)) {}
+
+void UiDrawer::LoadFonts(const std::string& fontDir) {
+  ImGuiIO& io = ImGui::GetIO();
+  const std::string regular = fontDir + "/DejaVuSans.ttf", bold = fontDir + "/DejaVuSans-Bold.ttf";
+  const bool haveRegular = std::filesystem::exists(regular), haveBold = std::filesystem::exists(bold);
+  if (!haveRegular)
+    engine::Log::Warning(fmt::format("ui: {} is missing (Debian: fonts-dejavu-core); using a plain font", regular));
+  fonts_.clear();
+  for (float size : kBakedSizes) {
+    ImFontConfig config;
+    config.OversampleH = size > 40 ? 1 : 2;
+    config.OversampleV = 1;
+    Baked b{size, nullptr, nullptr};
+    if (haveRegular) b.regular = io.Fonts->AddFontFromFileTTF(regular.c_str(), size, &config);
+    if (haveBold) b.bold = io.Fonts->AddFontFromFileTTF(bold.c_str(), size, &config);
+    if (!b.regular) {
+      ImFontConfig plain;
+      plain.SizePixels = size;
+      b.regular = io.Fonts->AddFontDefault(&plain);
+    }
+    if (!b.bold) b.bold = b.regular;
+    fonts_.push_back(b);
+  }
+}
+
+ImFont* UiDrawer::FontFor(float pixels, bool bold, float* drawSize) const {
+  *drawSize = pixels;
+  if (fonts_.empty()) return ImGui::GetFont();
+  // The smallest baked size at least as big: drawn a little smaller, it stays sharp.
+  const Baked* pick = &fonts_.back();
+  for (const Baked& b : fonts_)
+    if (b.size >= pixels) {
+      pick = &b;
+      break;
+    }
+  return bold ? pick->bold : pick->regular;
+}
+
+void UiDrawer::Draw(ImDrawList* list, const CanvasMapping& map, double time, std::optional<engine::Vector2> cursor) {
+  const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
+  const engine::InputField* focused = engine::UI::FocusedInputField();
+  for (const engine::Graphic* g : engine::UI::DrawList()) {
+    const engine::Rect r = g->WorldRect();
+    const float alpha = g->EffectiveAlpha();
+    if (alpha <= 0 || r.width <= 0 || r.height <= 0) continue;
+    const engine::Vector2 p0 = map.ToWindow({r.x, r.y}), p1 = map.ToWindow({r.xMax(), r.yMax()});
+
+    if (const auto* img = dynamic_cast<const engine::Image*>(g)) {
+      float aspect = 1;
+      const unsigned tex = img->sprite.empty() ? 0 : lookup_(img->sprite, &aspect);
+      const ImU32 col = Col(img->color, alpha);
+      engine::Vector2 a = p0, b = p1;
+      if (tex && img->preserveAspect && aspect > 0) {
+        const float w = b.x - a.x, h = b.y - a.y;
+        if (w / h > aspect) {
+          const float nw = h * aspect;
+          a.x += (w - nw) / 2;
+          b.x = a.x + nw;
+        } else {
+          const float nh = w / aspect;
+          a.y += (h - nh) / 2;
+          b.y = a.y + nh;
+        }
+      }
+      // Textures are stored bottom row first: v runs up.
+      const auto uvAt = [&](engine::Vector2 p) {
+        return ImVec2((p.x - a.x) / std::max(1e-4f, b.x - a.x), 1 - (p.y - a.y) / std::max(1e-4f, b.y - a.y));
+      };
+      const float fill = img->fillAmount;
+      const bool filled = img->type == engine::Image::Type::Filled;
+      if (filled && fill <= 0) continue;
+      if (filled && img->fillMethod == engine::Image::FillMethod::Radial360 && fill < 1) {
+        // A pie from the top, clockwise, clipped to the rectangle.
+        const engine::Rect box{a.x, a.y, b.x - a.x, b.y - a.y};
+        std::vector<float> angles;
+        const float end = 2 * kPi * fill;
+        for (float t = 0; t < end; t += kPi / 36) angles.push_back(t);
+        for (engine::Vector2 corner : {engine::Vector2(b.x, a.y), engine::Vector2(b.x, b.y), engine::Vector2(a.x, b.y),
+                                       engine::Vector2(a.x, a.y)}) {
+          const engine::Vector2 d = corner - box.Center();
+          float ang = std::atan2(d.x, -d.y);
+          if (ang < 0) ang += 2 * kPi;
+          if (ang < end) angles.push_back(ang);
+        }
+        angles.push_back(end);
+        std::sort(angles.begin(), angles.end());
+        if (tex) list->PushTextureID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)));
+        const int tris = static_cast<int>(angles.size()) - 1;
+        list->PrimReserve(tris * 3, tris * 3);
+        const engine::Vector2 c = box.Center();
+        for (int i = 0; i < tris; ++i) {
+          const engine::Vector2 e0 = EdgePoint(box, angles[static_cast<std::size_t>(i)]);
+          const engine::Vector2 e1 = EdgePoint(box, angles[static_cast<std::size_t>(i) + 1]);
+          for (engine::Vector2 p : {c, e0, e1}) list->PrimVtx(V(p), tex ? uvAt(p) : white, col);
+        }
+        if (tex) list->PopTextureID();
+        continue;
+      }
+      engine::Vector2 fa = a, fb = b;
+      if (filled && fill < 1) {
+        if (img->fillMethod == engine::Image::FillMethod::Vertical)
+          fa.y = b.y - (b.y - a.y) * fill;  // from the bottom up
+        else
+          fb.x = a.x + (b.x - a.x) * fill;  // from the left
+      }
+      if (tex)
+        list->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), V(fa), V(fb), uvAt(fa),
+                       uvAt(fb), col);
+      else
+        list->AddRectFilled(V(fa), V(fb), col);
+      continue;
+    }
+
+    if (const auto* txt = dynamic_cast<const engine::Text*>(g)) {
+      std::string shown = StripRichText(txt->text);
+      const bool caret = focused && focused->textComponent.get() == txt && std::fmod(time, 1.0) < 0.5;
+      if (shown.empty() && !caret) continue;
+      float size = 0;
+      ImFont* font = FontFor(static_cast<float>(txt->fontSize) * map.scale, txt->bold, &size);
+      const auto measure = [&](std::string_view s) {
+        return font->CalcTextSizeA(size, FLT_MAX, 0, s.data(), s.data() + s.size()).x;
+      };
+      std::vector<std::string> lines = WrapText(shown, p1.x - p0.x, measure);
+      if (caret) lines.back() += "|";
+      const float lineHeight = size * 1.1f;
+      float y = (p0.y + p1.y) / 2 - lineHeight * static_cast<float>(lines.size()) / 2 + (lineHeight - size) / 2;
+      const ImU32 col = Col(txt->color, alpha);
+      for (const std::string& line : lines) {
+        const float w = measure(line);
+        float x = p0.x;
+        if (txt->align == engine::Text::Align::Center) x = (p0.x + p1.x - w) / 2;
+        if (txt->align == engine::Text::Align::Right) x = p1.x - w;
+        list->AddText(font, size, ImVec2(std::round(x), std::round(y)), col, line.c_str(), line.c_str() + line.size());
+        y += lineHeight;
+      }
+    }
+  }
+  if (cursor) {
+    const engine::Vector2 c = map.ToWindow(*cursor);
+    const float rad = std::max(6.0f, 18 * map.scale);
+    list->AddCircleFilled(V(c), rad * 0.35f, IM_COL32(255, 255, 255, 230));
+    list->AddCircle(V(c), rad, IM_COL32(255, 255, 255, 230), 24, std::max(2.0f, 4 * map.scale));
+    list->AddCircle(V(c), rad + 2, IM_COL32(0, 0, 0, 160), 24, 1.5f);
+  }
+}
+
+}  // namespace frontend

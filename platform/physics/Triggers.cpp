@@ -1,0 +1,220 @@
+// Trigger contacts, worked out once per fixed step from the poses before and after it.
+//
+// Contact events from a physics engine sample the poses once per step, so a thin gate crossed in one
+// step (1.4 m at 250 km/h) would be missed. Instead each body's boxes are swept from where the last
+// step left them to where this one left them, against every trigger box (itself swept the same way
+// when it moves): a gate crossed within the step gives its enter and its exit in that step.
+#include <algorithm>
+
+#include "platform/physics/PhysicsWorldImpl.h"
+
+namespace engine {
+
+using namespace physics;
+
+const char* TriggerPhaseName(TriggerPhase phase) {
+  switch (phase) {
+    case TriggerPhase::Enter: return "enter";
+    case TriggerPhase::Stay: return "stay";
+    case TriggerPhase::Exit: return "exit";
+  }
+  return "?";
+}
+
+void PhysicsWorld::Impl::DropContactsOf(long id) {
+  std::erase_if(contacts, [id](const auto& kv) { return kv.first.first == id || kv.first.second == id; });
+}
+
+namespace {
+
+struct Unit {
+  long id = 0;
+  const BodyRec* body = nullptr;
+  Collider* primary = nullptr;
+  std::vector<Obb> boxes;            // now, in the world
+  std::vector<Vector3> prevCenters;  // where each box's centre was after the previous step
+  Vector3 lo{1e30f}, hi{-1e30f};     // around both
+
+  void Add(const Obb& now, const Vector3& prevCenter) {
+    boxes.push_back(now);
+    prevCenters.push_back(prevCenter);
+    const Vector3 h = now.AabbHalf();
+    lo = glm::min(lo, glm::min(now.center, prevCenter) - h);
+    hi = glm::max(hi, glm::max(now.center, prevCenter) + h);
+  }
+  bool Touches(const Vector3& l, const Vector3& h) const {
+    return lo.x <= h.x && hi.x >= l.x && lo.y <= h.y && hi.y >= l.y && lo.z <= h.z && hi.z >= l.z;
+  }
+};
+
+struct Event {
+  float time;
+  std::pair<long, long> key;
+  TriggerPhase phase;
+  Ref<Collider> trigger, other;
+};
+
+void Deliver(PhysicsWorld& world, Collider& self, Collider& other, TriggerPhase phase) {
+  if (world.onTrigger) world.onTrigger(self, other, phase);
+  GameObject* objects[2] = {&self.gameObject(), nullptr};
+  if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != objects[0]) objects[1] = &rb->gameObject();
+  Ref<Collider> otherRef(&other);
+  for (GameObject* o : objects) {
+    if (!o) continue;
+    std::vector<Ref<Behaviour>> listeners;
+    for (auto& c : o->components())
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) listeners.emplace_back(b);
+    for (auto& ref : listeners) {
+      Behaviour* b = ref.get();
+      if (!b || !b->isActiveAndEnabled() || b->gameObject().IsBeingDestroyed()) continue;
+      if (!otherRef) return;
+      switch (phase) {
+        case TriggerPhase::Enter: b->OnTriggerEnter(other); break;
+        case TriggerPhase::Stay: b->OnTriggerStay(other); break;
+        case TriggerPhase::Exit: b->OnTriggerExit(other); break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::Triggers(float /*dt*/) {
+  busy = true;
+  std::vector<Unit> units;
+  for (auto& bp : bodies) {
+    const BodyRec& b = *bp;
+    if (!b.rb || !b.inWorld || !b.primary || !b.primary->collider) continue;
+    Unit u;
+    u.id = b.id;
+    u.body = &b;
+    u.primary = b.primary->collider;
+    auto add = [&](const Obb& local) { u.Add(local.Transformed(b.objectPose), b.prevPose * local.center); };
+    for (const ColliderRec* c : b.colliders)
+      if (c->collider && c->participating) add(Obb::From(c->local, c->scaledHalf));
+    if (b.listener) {
+      std::vector<Obb> extra;
+      b.listener->TriggerVolumes(extra);
+      for (const Obb& e : extra) add(e);
+    }
+    units.push_back(std::move(u));
+  }
+  // Static solid colliders only matter to triggers that move with a body.
+  std::vector<Unit> statics;
+  bool staticsBuilt = false;
+  auto buildStatics = [&] {
+    staticsBuilt = true;
+    for (auto& cp : colliders) {
+      const ColliderRec& c = *cp;
+      if (!c.collider || !c.participating || c.owner || c.isTrigger || !c.placed) continue;
+      Unit u;
+      u.id = c.id;
+      u.primary = c.collider;
+      u.Add(c.worldBox, c.hasPrev ? c.prevWorldBox.center : c.worldBox.center);
+      statics.push_back(std::move(u));
+    }
+  };
+
+  std::vector<Event> events;
+  std::vector<std::pair<long, long>> stays;
+  auto evaluate = [&](ColliderRec& trig, const Obb& now, const Vector3& triggerMotion, const Unit& u) {
+    bool any = false, inside = false;
+    float enter = 1, exit = 0;
+    for (std::size_t k = 0; k < u.boxes.size(); ++k) {
+      const Vector3 motion = (u.boxes[k].center - u.prevCenters[k]) - triggerMotion;
+      Obb start = u.boxes[k];
+      start.center -= motion;
+      Interval when;
+      if (!SweptOverlap(start, motion, now, &when)) continue;
+      any = true;
+      enter = std::min(enter, when.enter);
+      exit = std::max(exit, when.exit);
+      if (when.exit >= 1) inside = true;
+    }
+    const std::pair<long, long> key{trig.id, u.id};
+    auto it = contacts.find(key);
+    if (it == contacts.end()) {
+      if (!any) return;
+      events.push_back({enter, key, TriggerPhase::Enter, trig.collider, u.primary});
+      if (inside)
+        contacts[key] = {trig.collider, u.primary, steps};
+      else
+        events.push_back({exit, key, TriggerPhase::Exit, trig.collider, u.primary});
+      return;
+    }
+    it->second.seenStep = steps;
+    if (inside) {
+      stays.push_back(key);
+    } else {
+      events.push_back({any ? exit : 0.0f, key, TriggerPhase::Exit, it->second.trigger, it->second.other});
+      contacts.erase(it);
+    }
+  };
+
+  for (auto& tp : colliders) {
+    ColliderRec& t = *tp;
+    if (!t.collider || !t.participating || !t.isTrigger) continue;
+    Obb now, before;
+    if (t.owner) {
+      if (!t.owner->rb || !t.owner->inWorld) continue;
+      const Obb local = Obb::From(t.local, t.scaledHalf);
+      now = local.Transformed(t.owner->objectPose);
+      before = local.Transformed(t.owner->prevPose);
+    } else {
+      if (!t.placed) continue;
+      now = t.worldBox;
+      before = t.hasPrev ? t.prevWorldBox : t.worldBox;
+    }
+    const Vector3 motion = now.center - before.center;
+    const Vector3 h = now.AabbHalf();
+    const Vector3 lo = glm::min(now.center, before.center) - h, hi = glm::max(now.center, before.center) + h;
+    for (const Unit& u : units)
+      if (u.body != t.owner && u.Touches(lo, hi)) evaluate(t, now, motion, u);
+    if (t.owner) {
+      if (!staticsBuilt) buildStatics();
+      for (const Unit& u : statics)
+        if (u.Touches(lo, hi)) evaluate(t, now, motion, u);
+    }
+  }
+  // Contacts nobody touched this step ended: a collider was switched off or its object deactivated.
+  for (auto it = contacts.begin(); it != contacts.end();) {
+    if (it->second.seenStep == steps) {
+      ++it;
+      continue;
+    }
+    events.push_back({0.0f, it->first, TriggerPhase::Exit, it->second.trigger, it->second.other});
+    it = contacts.erase(it);
+  }
+
+  std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+    if (a.time != b.time) return a.time < b.time;
+    if (a.key != b.key) return a.key < b.key;
+    return static_cast<int>(a.phase) < static_cast<int>(b.phase);
+  });
+  std::sort(stays.begin(), stays.end());
+  for (const auto& key : stays) {
+    auto it = contacts.find(key);
+    if (it != contacts.end()) events.push_back({1.0f, key, TriggerPhase::Stay, it->second.trigger, it->second.other});
+  }
+
+  // Where the next step's sweeps start.
+  for (auto& b : bodies)
+    if (b->rb && b->inWorld) b->prevPose = b->objectPose;
+  for (auto& c : colliders)
+    if (c->collider && !c->owner && c->placed) {
+      c->prevWorldBox = c->worldBox;
+      c->hasPrev = true;
+    }
+
+  for (const Event& e : events) {
+    Collider* t = e.trigger.get();
+    Collider* o = e.other.get();
+    if (!t || !o) continue;
+    Deliver(*self, *t, *o, e.phase);
+    if (e.trigger && e.other) Deliver(*self, *o, *t, e.phase);
+  }
+  busy = false;
+  Purge();
+}
+
+}  // namespace engine

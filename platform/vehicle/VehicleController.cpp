@@ -1,0 +1,387 @@
+#include "platform/vehicle/VehicleController.h"
+
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/audio/Audio.h"
+#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/vehicle/DrivingInput.h"
+
+namespace engine {
+
+using namespace physics;
+
+namespace {
+
+constexpr float kMsToKmh = 3.6f;
+
+// Wheel rays see every solid body but the vehicle's own. Bullet's vehicle keeps no note of what a
+// wheel stands on, so the raycaster does: by the ray's start, which is the wheel's hard point.
+struct WheelRaycaster final : btVehicleRaycaster {
+  btCollisionWorld* world = nullptr;
+  const btCollisionObject* self = nullptr;
+  struct Hit {
+    btVector3 from;
+    Collider* collider;
+  };
+  std::vector<Hit> hits;  // since the last Clear
+
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    struct Callback : btCollisionWorld::ClosestRayResultCallback {
+      const btCollisionObject* self;
+      int child = -1;
+      Callback(const btVector3& a, const btVector3& b, const btCollisionObject* s)
+          : ClosestRayResultCallback(a, b), self(s) {}
+      bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o == self || !o->hasContactResponse()) return false;
+        return ClosestRayResultCallback::needsCollision(proxy);
+      }
+      btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+      }
+    } cb(from, to, self);
+    world->rayTest(from, to, cb);
+    const btRigidBody* body = cb.hasHit() ? btRigidBody::upcast(cb.m_collisionObject) : nullptr;
+    hits.push_back({from, body ? ColliderOf(body, cb.child) : nullptr});
+    if (!body) return nullptr;
+    result.m_hitPointInWorld = cb.m_hitPointWorld;
+    result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
+    result.m_distFraction = cb.m_closestHitFraction;
+    return const_cast<btRigidBody*>(body);
+  }
+
+  Collider* GroundAt(const btVector3& from) const {
+    for (auto it = hits.rbegin(); it != hits.rend(); ++it)
+      // btVector3's == also compares its unused fourth lane.
+      if (it->from.x() == from.x() && it->from.y() == from.y() && it->from.z() == from.z()) return it->collider;
+    return nullptr;
+  }
+};
+
+float MoveTowards(float current, float target, float k) { return current + (target - current) * std::clamp(k, 0.0f, 1.0f); }
+
+}  // namespace
+
+struct VehicleController::Impl final : StepListener {
+  explicit Impl(VehicleController& o) : owner(o) {}
+  ~Impl() override { Drop(); }
+
+  VehicleController& owner;
+  Ref<Rigidbody> body;
+  std::vector<WheelCollider*> wheelList;
+  std::vector<Ref<WheelCollider>> wheelRefs;
+  std::vector<Obb> wheelBoxes;  // in the vehicle's frame, for triggers
+  std::unique_ptr<WheelRaycaster> raycaster;
+  std::unique_ptr<btRaycastVehicle> vehicle;
+  bool attached = false;  // registered as the body's listener
+
+  bool gasEverPressed = false;
+  float throttle = 0;   // the gas pedal as the engine follows it
+  float steering = 0;   // degrees, positive right
+  float revs = 0;
+  float reserve = 100;  // boost
+  bool boosting = false;
+  int grounded = 0;
+
+  void Attach() {
+    if (attached) return;
+    Rigidbody* rb = owner.GetComponent<Rigidbody>();
+    if (!rb) rb = owner.gameObject().AddComponent<Rigidbody>();
+    body = rb;
+    SetListener(*rb, this);
+    attached = true;
+  }
+
+  void Detach() {
+    if (Rigidbody* rb = body.get()) {
+      SetAction(*rb, nullptr);
+      SetListener(*rb, nullptr);
+    }
+    attached = false;
+    Drop();
+  }
+
+  void Drop() {
+    vehicle.reset();
+    raycaster.reset();
+  }
+
+  void WorldGone() override {
+    // The world has already taken the vehicle out of Bullet.
+    attached = false;
+    Drop();
+  }
+
+  bool Create() {
+    Rigidbody* rb = body.get();
+    if (!rb) return false;
+    BodyRec* rec = RecOf(*rb);
+    if (!rec || !rec->inWorld) return false;
+    wheelList = owner.gameObject().GetComponentsInChildren<WheelCollider>(true);
+    wheelRefs.assign(wheelList.begin(), wheelList.end());
+    if (wheelList.empty()) return false;
+    btRaycastVehicle::btVehicleTuning tuning;
+    tuning.m_suspensionStiffness = owner.suspensionStiffness;
+    tuning.m_suspensionCompression = owner.suspensionCompression;
+    tuning.m_suspensionDamping = owner.suspensionRelaxation;
+    tuning.m_maxSuspensionTravelCm = owner.suspensionTravel * 100;
+    tuning.m_frictionSlip = owner.friction;
+    tuning.m_maxSuspensionForce = owner.suspensionMaxForce;
+    raycaster = std::make_unique<WheelRaycaster>();
+    raycaster->world = &rec->world->world;
+    raycaster->self = rec->body.get();
+    vehicle = std::make_unique<btRaycastVehicle>(tuning, rec->body.get(), raycaster.get());
+    vehicle->setCoordinateSystem(0, 1, 2);
+    const Pose toObject = WorldPose(rb->transform()).Inverse();
+    for (WheelCollider* w : wheelList) {
+      const Vector3 center = toObject * WorldPose(w->transform()).position;
+      const Vector3 hardPoint = center + Vector3(0, owner.suspensionRestLength, 0) - rb->centerOfMass;
+      btWheelInfo& info = vehicle->addWheel(ToBt(hardPoint), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                            owner.suspensionRestLength, w->radius, tuning, w->steer);
+      info.m_rollInfluence = owner.rollInfluence;
+    }
+    SetAction(*rb, vehicle.get());
+    OnTeleported();
+    return true;
+  }
+
+  float ForwardSpeedMs() const {
+    const Rigidbody* rb = body.get();
+    if (!rb) return 0;
+    return glm::dot(rb->velocity(), rb->rotation() * Vector3(0, 0, 1));
+  }
+
+  void PreStep(float dt) override {
+    if (!vehicle && !Create()) return;
+    raycaster->hits.clear();
+    Rigidbody& rb = *body;
+    const bool driving = owner.isActiveAndEnabled();
+    const float gas = driving ? std::clamp(owner.gasInput, 0.0f, 1.0f) : 0.0f;
+    const float brake = driving ? std::clamp(owner.brakeInput, 0.0f, 1.0f) : 0.0f;
+    float handbrake = driving ? std::clamp(owner.handbrakeInput, 0.0f, 1.0f) : 0.0f;
+    if (gas > 0) gasEverPressed = true;
+    if (!gasEverPressed && gas == 0) handbrake = 1;  // a fresh vehicle stays put until the first gas
+    const float steer = driving ? std::clamp(owner.steerInput, -1.0f, 1.0f) : 0.0f;
+    const bool wantsBoost = driving && owner.boostInput > 0;
+
+    const float fwdKmh = ForwardSpeedMs() * kMsToKmh;
+    const float kmh = rb.speed() * kMsToKmh;
+
+    // The engine takes its time to pull; letting go of the pedal cuts it at once.
+    throttle = gas < throttle || owner.engineInertia <= 0 ? gas : MoveTowards(throttle, gas, dt / owner.engineInertia);
+    boosting = wantsBoost && reserve > 0 && gas > 0;
+    if (boosting)
+      reserve = std::max(0.0f, reserve - owner.boostDrain * dt);
+    else if (!wantsBoost)
+      reserve = std::min(100.0f, reserve + owner.boostRefill * dt);  // not while the button is held
+
+    // Drive: full torque up to 90 % of the top speed, none at it.
+    const float top = std::max(1.0f, owner.maxspeed + (boosting ? owner.boostSpeed : 0.0f));
+    float torque = owner.engineTorque * throttle * (boosting ? std::max(1.0f, owner.boostTorque) : 1.0f);
+    torque *= std::clamp((top - fwdKmh) / (0.1f * top), 0.0f, 1.0f);
+    const bool reversing = gas == 0 && brake > 0 && owner.reverseSpeed > 0 && fwdKmh < 1;
+    if (reversing) {
+      const float back = std::max(1.0f, owner.reverseSpeed);
+      torque = -0.6f * owner.engineTorque * brake * std::clamp((back + fwdKmh) / (0.1f * back), 0.0f, 1.0f);
+    }
+    int driven = 0;
+    for (WheelCollider* w : wheelList) driven += w->drive ? 1 : 0;
+
+    // Steering: the lock narrows with speed; the wheels turn towards it at the sensitivity's rate.
+    const float speedFactor = std::clamp(kmh / std::max(1.0f, owner.maxspeed), 0.0f, 1.0f);
+    const float lock = owner.steerAngle + (owner.highSpeedSteerAngle - owner.steerAngle) * speedFactor;
+    steering = MoveTowards(steering, steer * lock, dt * 10 * std::max(0.0f, owner.steeringSensitivity));
+
+    for (int i = 0; i < vehicle->getNumWheels(); ++i) {
+      const WheelCollider& w = *wheelList[static_cast<std::size_t>(i)];
+      const float r = std::max(0.05f, w.radius);
+      float drive = w.drive && driven > 0 ? torque / r / static_cast<float>(driven) : 0.0f;
+      float brakeNm = reversing ? 0.0f : brake * owner.brakeTorque;
+      if (w.handbrake) brakeNm += handbrake * owner.handbrakeTorque;
+      if (gas == 0 && !reversing) brakeNm += 0.02f * owner.brakeTorque;  // engine braking and rolling
+      // Bullet ignores the brake of a wheel that drives: a braked wheel does not drive.
+      if (brakeNm > 0 && (gas == 0 || brakeNm > 0.02f * owner.brakeTorque) && !reversing) drive = 0;
+      vehicle->applyEngineForce(drive, i);
+      // Bullet's brake is the largest impulse a wheel's rolling friction may apply in one step.
+      vehicle->setBrake(brakeNm / r * dt, i);
+      vehicle->setSteeringValue(w.steer ? glm::radians(steering) : 0.0f, i);
+    }
+    // Held by the brakes at a standstill, it stays put even on a slope (a raycast vehicle's brakes
+    // alone let it creep).
+    const bool holding = gas == 0 && (handbrake > 0 || (brake > 0 && !reversing));
+    if (holding && grounded >= 2 && rb.speed() < 0.5f) Park(rb);
+    if (owner.downForce > 0) {
+      const float v = rb.speed();
+      // Straight to Bullet: this step has been synced already.
+      RecOf(rb)->body->applyCentralForce(ToBt(rb.rotation() * Vector3(0, -owner.downForce * v * v, 0)));
+    }
+  }
+
+  void Park(Rigidbody& rb) {
+    Vector3 normal(0);
+    for (WheelCollider* w : wheelList)
+      if (w->isGrounded()) normal += w->hit_.normal;
+    if (glm::length(normal) < 1e-3f) return;
+    normal = glm::normalize(normal);
+    btRigidBody& chassis = *RecOf(rb)->body;
+    const float mass = std::max(rb.mass, 1e-3f);
+    auto along = [&](const Vector3& v) { return v - normal * glm::dot(v, normal); };
+    chassis.applyCentralForce(ToBt(-mass * along(FromBt(chassis.getGravity()))));
+    chassis.applyCentralImpulse(ToBt(-mass * along(FromBt(chassis.getLinearVelocity()))));
+  }
+
+  void PostStep(float dt) override {
+    if (!vehicle) return;
+    ReadWheels(dt);
+    const float fwdKmh = std::abs(ForwardSpeedMs() * kMsToKmh);
+    const float gearSpan = std::max(1.0f, owner.maxspeed) / static_cast<float>(std::max(1, owner.gears));
+    const float inGear = std::fmod(fwdKmh, gearSpan) / gearSpan;
+    const bool firstGear = fwdKmh < gearSpan;
+    float target = grounded > 0 ? (firstGear ? inGear : 0.35f + 0.65f * inGear) : throttle;
+    target = std::clamp(0.15f + 0.85f * target + 0.1f * throttle, 0.0f, 1.0f);
+    revs = owner.engineInertia > 0 ? MoveTowards(revs, target, dt / owner.engineInertia) : target;
+  }
+
+  void ReadWheels(float dt) {
+    const Rigidbody* rb = body.get();
+    if (!rb || !vehicle) return;
+    const Pose objectPose{rb->position(), rb->rotation()};
+    const Pose toObject = objectPose.Inverse();
+    grounded = 0;
+    wheelBoxes.clear();
+    for (int i = 0; i < vehicle->getNumWheels(); ++i) {
+      WheelCollider* w = wheelRefs[static_cast<std::size_t>(i)].get();
+      // From the rays of the last wheel update (updateWheelTransform would clear their contact).
+      const btWheelInfo& info = vehicle->getWheelInfo(i);
+      const Vector3 center = FromBt(info.m_raycastInfo.m_hardPointWS +
+                                    info.m_raycastInfo.m_wheelDirectionWS * info.m_raycastInfo.m_suspensionLength);
+      const Quaternion turn = glm::angleAxis(info.m_steering, Vector3(0, 1, 0));
+      wheelBoxes.push_back(Obb::From({toObject * center, turn}, Vector3(w ? w->width : 0.25f, 2 * info.m_wheelsRadius,
+                                                                         2 * info.m_wheelsRadius) * 0.5f));
+      if (info.m_raycastInfo.m_isInContact) ++grounded;
+      if (!w) continue;
+      w->grounded_ = info.m_raycastInfo.m_isInContact;
+      w->hit_.point = FromBt(info.m_raycastInfo.m_contactPointWS);
+      w->hit_.normal = FromBt(info.m_raycastInfo.m_contactNormalWS);
+      w->hit_.suspensionLength = info.m_raycastInfo.m_suspensionLength;
+      w->hit_.collider = w->grounded_ ? raycaster->GroundAt(info.m_raycastInfo.m_hardPointWS) : nullptr;
+      w->rpm_ = dt > 0 ? info.m_deltaRotation / dt * 60.0f / (2 * glm::pi<float>()) : 0.0f;
+      w->steerAngle_ = glm::degrees(info.m_steering);
+      if (GameObject* model = w->model.get()) {
+        model->transform().SetPosition(center);
+        model->transform().SetRotation(objectPose.rotation * turn *
+                                       glm::angleAxis(info.m_rotation, Vector3(1, 0, 0)));
+      }
+    }
+  }
+
+  // Respawn refreshes the wheels: their rays start from the new place, not the old one.
+  void OnTeleported() override {
+    if (!vehicle) return;
+    raycaster->hits.clear();
+    vehicle->resetSuspension();
+    for (int i = 0; i < vehicle->getNumWheels(); ++i) {
+      btWheelInfo& info = vehicle->getWheelInfo(i);
+      info.m_deltaRotation = 0;
+      vehicle->updateWheelTransform(i, false);
+      vehicle->rayCast(info);
+    }
+    ReadWheels(0);
+  }
+
+  void TriggerVolumes(std::vector<Obb>& out) const override {
+    out.insert(out.end(), wheelBoxes.begin(), wheelBoxes.end());
+  }
+};
+
+// ------------------------------------------------------------------ WheelCollider
+
+bool WheelCollider::GetGroundHit(WheelHit* hit) const {
+  if (!grounded_) return false;
+  if (hit) *hit = hit_;
+  return true;
+}
+
+// ------------------------------------------------------------------ VehicleController
+
+VehicleController::VehicleController() : impl_(std::make_unique<Impl>(*this)) {}
+
+VehicleController::~VehicleController() {
+  // No engine calls here (this may run while the engine is torn down); the record does the work.
+  if (impl_) impl_->Detach();
+}
+
+void VehicleController::Awake() { impl_->Attach(); }
+
+void VehicleController::OnDetach() { impl_->Detach(); }
+
+void VehicleController::Update() {
+  impl_->Attach();
+  if (readDrivingInput) {
+    gasInput = DrivingInput::gas;
+    brakeInput = DrivingInput::brake;
+    handbrakeInput = DrivingInput::handbrake;
+    steerInput = DrivingInput::steer;
+    boostInput = DrivingInput::nos;
+  }
+  if (gasInput > 0) impl_->gasEverPressed = true;
+  if (!impl_->gasEverPressed && gasInput == 0) handbrakeInput = 1;
+
+  enginePitch = minEnginePitch + (maxEnginePitch - minEnginePitch) * impl_->revs;
+  engineVolume = engineSoundOn ? engineSoundVolume * (0.35f + 0.65f * impl_->throttle) : 0.0f;
+  if (auto* source = GetComponent<AudioSource>()) {
+    source->pitch = enginePitch;
+    source->SetVolume(engineVolume);
+    if (engineSoundOn && !source->isPlaying()) source->Play();
+    if (!engineSoundOn && source->isPlaying()) source->Stop();
+  }
+
+  if (readDrivingInput) {
+    DrivingInput::speed = speed();
+    DrivingInput::nosValue = boost();
+  }
+}
+
+float VehicleController::speed() const {
+  const Rigidbody* rb = impl_->body.get();
+  return rb ? rb->speed() * kMsToKmh : 0.0f;
+}
+float VehicleController::forwardSpeed() const { return impl_->ForwardSpeedMs() * kMsToKmh; }
+bool VehicleController::isGrounded() const { return impl_->grounded > 0; }
+int VehicleController::groundedWheels() const { return impl_->grounded; }
+float VehicleController::boost() const { return impl_->reserve; }
+float VehicleController::revs() const { return impl_->revs; }
+bool VehicleController::boosting() const { return impl_->boosting; }
+Rigidbody* VehicleController::rigidbody() const { return impl_->body.get(); }
+const std::vector<WheelCollider*>& VehicleController::wheels() const { return impl_->wheelList; }
+
+nlohmann::json VehicleController::Describe() const {
+  auto round = [](float v, double scale) {
+    const double r = std::round(static_cast<double>(v) * scale) / scale;
+    return r == 0 ? 0.0 : r;  // no "-0"
+  };
+  auto angle = [&](float deg) {
+    const double r = round(deg, 100);
+    return r >= 360 ? 0.0 : r;
+  };
+  const Vector3 p = transform().position();
+  const Vector3 r = transform().eulerAngles();
+  return {{"position", {round(p.x, 1000), round(p.y, 1000), round(p.z, 1000)}},
+          {"rotation", {angle(r.x), angle(r.y), angle(r.z)}},
+          {"speed", round(speed(), 100)},
+          {"grounded", isGrounded()},
+          {"boost", round(boost(), 100)}};
+}
+
+VehicleController* VehicleOf(const Collider& collider) {
+  Rigidbody* rb = collider.attachedRigidbody();
+  return rb ? rb->GetComponent<VehicleController>() : nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#include "frontend/Meshes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using engine::MeshKind;
+using glm::vec3;
+
+namespace {
+vec3 P(const frontend::MeshVertex& v) { return {v.position[0], v.position[1], v.position[2]}; }
+vec3 N(const frontend::MeshVertex& v) { return {v.normal[0], v.normal[1], v.normal[2]}; }
+}  // namespace
+
+// Every triangle must face out of the mesh: the renderer culls by this winding, so a wrong one
+// shows a hole (or the inside of a box) on screen.
+TEST(Meshes, TrianglesFaceOutwardWithUnitNormalsInsideTheUnitCube) {
+  for (MeshKind kind : {MeshKind::Box, MeshKind::Wedge, MeshKind::Cylinder, MeshKind::Quad, MeshKind::Sphere}) {
+    const frontend::MeshData m = frontend::MakeMesh(kind);
+    SCOPED_TRACE(static_cast<int>(kind));
+    ASSERT_FALSE(m.indices.empty());
+    ASSERT_EQ(m.indices.size() % 3, 0u);
+    // The solids are convex: the centre of their volume is inside every face's back half-space.
+    vec3 centre(0);
+    if (kind == MeshKind::Wedge) centre = {0, -1.0f / 6, 1.0f / 6};
+    for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+      const auto& a = m.vertices[m.indices[i]];
+      const auto& b = m.vertices[m.indices[i + 1]];
+      const auto& c = m.vertices[m.indices[i + 2]];
+      const vec3 face = glm::cross(P(b) - P(a), P(c) - P(a));
+      ASSERT_GT(glm::length(face), 1e-7f) << "degenerate triangle " << i / 3;
+      if (kind == MeshKind::Quad) {
+        EXPECT_LT(face.z, 0) << "the quad faces -Z";
+      } else {
+        EXPECT_GT(glm::dot(face, (P(a) + P(b) + P(c)) / 3.0f - centre), 0) << "triangle " << i / 3;
+      }
+      EXPECT_GT(glm::dot(face, N(a)), 0) << "normal against the winding, triangle " << i / 3;
+    }
+    for (const auto& v : m.vertices) {
+      EXPECT_NEAR(glm::length(N(v)), 1.0f, 1e-4f);
+      for (float c : v.position) EXPECT_LE(std::abs(c), 0.5f + 1e-5f);
+      for (float t : v.uv) {
+        EXPECT_GE(t, -1e-5f);
+        EXPECT_LE(t, 1 + 1e-5f);
+      }
+    }
+  }
+}
+
+TEST(Meshes, WedgeRisesAlongZToTheTopOfItsBackWall) {
+  const frontend::MeshData m = frontend::MakeMesh(MeshKind::Wedge);
+  for (const auto& v : m.vertices) {
+    const vec3 p = P(v);
+    if (p.y > 0.49f) {
+      EXPECT_NEAR(p.z, 0.5f, 1e-5f) << "only the back edge is at the top";
+    }
+  }
+}

@@ -1,0 +1,189 @@
+// Tests that open a window: run as the CTest "window.frontend" (label window, no leak checking).
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+#include "frontend/Desktop.h"
+#include "frontend/Pictures.h"
+#include "frontend/TempFolder.h"
+#include "platform/Engine.h"
+#include "platform/Files.h"
+#include "platform/Input.h"
+#include "platform/render/Render.h"
+#include "platform/ui/UI.h"
+
+extern char** environ;
+
+namespace {
+struct Rgb {
+  int r, g, b;
+};
+Rgb At(const frontend::Picture& p, int x, int y) {
+  const std::uint32_t c = p.Pixel(x, y);
+  return {static_cast<int>(c & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c >> 16 & 0xFF)};
+}
+int CountPixels(const frontend::Picture& p, int x0, int y0, int x1, int y1, bool (*match)(Rgb)) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += match(At(p, x, y));
+  return n;
+}
+bool White(Rgb c) { return c.r > 220 && c.g > 220 && c.b > 220; }
+bool Bluish(Rgb c) { return c.b > c.r + 40 && c.b > 100; }
+
+// A scene of our own: a gradient sky, a lit red box straight ahead, a second camera drawing a blue
+// ball over it, and a canvas with a green panel and a white label.
+void BuildTestScene() {
+  using namespace engine;
+  auto sky = std::make_shared<SkyMaterial>();
+  sky->kind = SkyMaterial::Kind::Gradient;
+  sky->top = {0.1f, 0.3f, 0.9f, 1};
+  sky->horizon = {0.8f, 0.85f, 0.9f, 1};
+  sky->bottom = {0.3f, 0.3f, 0.3f, 1};
+  RenderSettings::SetSkybox(sky);
+  RenderSettings::SetAmbientLight({0, 0, 0, 1});
+
+  GameObject* cam = CreateGameObject("Main Camera");
+  cam->tag = "MainCamera";
+  cam->transform().localPosition = {0, 1, -10};
+  cam->AddComponent<Camera>();
+  GameObject* light = CreateGameObject("Sun");  // shines along +Z, the way the camera looks
+  light->AddComponent<Light>()->shadows = true;
+
+  GameObject* box = CreateGameObject("Box");
+  box->transform().localPosition = {0, 1, 0};
+  box->transform().localScale = {2, 2, 2};
+  auto* mr = box->AddComponent<MeshRenderer>();
+  mr->material().color = {1, 0, 0, 1};
+
+  GameObject* cam2 = CreateGameObject("Overlay Camera");
+  cam2->transform().localPosition = {0, 101, -10};
+  auto* c2 = cam2->AddComponent<Camera>();
+  c2->depth = 1;
+  c2->clearFlags = Camera::Clear::DepthOnly;
+  GameObject* ball = CreateGameObject("Ball");
+  ball->transform().localPosition = {0, 101, 0};
+  auto* br = ball->AddComponent<MeshRenderer>();
+  br->mesh = MeshKind::Sphere;
+  br->material().color = {0, 0, 0, 1};
+  br->material().emissionColor = {0, 0, 1, 1};
+
+  GameObject* canvas = UI::MakeCanvas("Canvas");
+  UI::Panel(&canvas->transform(), "Panel", UI::Placement::At({0, 0}, {0, 0}, {300, 200}), {0, 1, 0, 1});
+  UI::Label(&canvas->transform(), "Title", UI::Placement::At({0.5f, 1}, {0, -60}, {1200, 150}), "STUNT DRIVE", 120);
+}
+
+// Runs the game binary; returns its exit code.
+int RunGame(std::vector<std::string> args, const std::vector<std::string>& env) {
+  std::vector<std::string> envStrings;
+  for (char** e = environ; *e; ++e) {
+    const std::string kv = *e;
+    bool replaced = false;
+    for (const std::string& mine : env) replaced = replaced || kv.substr(0, kv.find('=') + 1) == mine.substr(0, mine.find('=') + 1);
+    if (!replaced && kv.rfind("DISPLAY=", 0) != 0 && kv.rfind("WAYLAND_DISPLAY=", 0) != 0) envStrings.push_back(kv);
+  }
+  for (const std::string& mine : env) envStrings.push_back(mine);
+  std::vector<char*> argv, envp;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (std::string& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool HaveProgram(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (std::size_t at = 0; at <= dirs.size();) {
+    const std::size_t end = std::min(dirs.find(':', at), dirs.size());
+    if (std::filesystem::exists(std::filesystem::path(dirs.substr(at, end - at)) / name)) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+// What every screenshot of the game's start must show: not blank, the start-up screen's title.
+void ExpectGameScreenshot(const std::filesystem::path& png) {
+  std::string error;
+  const auto shot = frontend::LoadPng(png, &error);
+  ASSERT_TRUE(shot) << error;
+  EXPECT_EQ(shot->width, 1280);
+  EXPECT_EQ(shot->height, 720);
+  std::set<std::uint32_t> colours;
+  for (int y = 0; y < shot->height; y += 7)
+    for (int x = 0; x < shot->width; x += 7) colours.insert(shot->Pixel(x, y));
+  EXPECT_GT(colours.size(), 4u) << "the picture is blank";
+  EXPECT_GT(CountPixels(*shot, 0, 0, shot->width, shot->height, White), 100) << "no white UI text";
+}
+}  // namespace
+
+class Window : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Engine::Reset();
+    engine::Input::Reset();
+    engine::Files::SetDataFolder(dir.path());
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);  // never a window on the tester's desktop
+  }
+  void TearDown() override {
+    unsetenv("SDL_VIDEODRIVER");
+    engine::Engine::Reset();
+  }
+  TempFolder dir;
+};
+
+TEST_F(Window, DrawsCamerasInDepthOrderWithSkyMeshesAndUi) {
+  engine::Engine::Get().RegisterScene(0, "WindowTest", BuildTestScene);
+  engine::Engine::Get().LoadSceneImmediately(0);
+  frontend::DesktopOptions o;
+  o.width = 640;
+  o.height = 360;
+  o.screenshotPath = (dir / "shot.png").string();
+  o.frames = 3;
+  ASSERT_EQ(frontend::RunDesktop(o), 0);
+  EXPECT_TRUE(engine::Engine::Get().quitRequested()) << "the game heard that the window closed";
+  std::string error;
+  const auto shot = frontend::LoadPng(dir / "shot.png", &error);
+  ASSERT_TRUE(shot) << error;
+  ASSERT_EQ(shot->width, 640);
+
+  const Rgb top = At(*shot, 320, 2), bottom = At(*shot, 600, 355);
+  EXPECT_TRUE(Bluish(top)) << "sky top " << top.r << "," << top.g << "," << top.b;
+  EXPECT_NEAR(bottom.r, bottom.g, 12) << "the ground side of the sky is grey";
+  EXPECT_LT(bottom.b, 140);
+  const Rgb ball = At(*shot, 320, 180);
+  EXPECT_TRUE(ball.b > 200 && ball.r < 40) << "the second camera's ball is drawn over the first camera's view";
+  const Rgb box = At(*shot, 320 + 26, 180);
+  EXPECT_GT(box.r, 200) << "the box's face towards the light is lit (and not culled)";
+  EXPECT_LT(box.g, 40);
+  const Rgb panel = At(*shot, 50, 30);
+  EXPECT_TRUE(panel.g > 240 && panel.r < 10) << "the green UI panel at the canvas's top-left";
+  EXPECT_GT(CountPixels(*shot, 100, 250, 540, 360, White), 200) << "the title text";
+}
+
+TEST_F(Window, GameScreenshotWithoutADisplay) {
+  const std::string png = (dir / "game.png").string();
+  ASSERT_EQ(RunGame({STUNTDRIVE_BINARY, "--data-dir", dir.path().string(), "--screenshot", png, "--frames", "5"},
+                    {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"}),
+            0);
+  ExpectGameScreenshot(png);
+  EXPECT_TRUE(std::filesystem::exists(dir / "desktop.json")) << "the settings file is made on first start";
+}
+
+TEST_F(Window, GameScreenshotInAnXWindowUnderXvfb) {
+  if (!HaveProgram("xvfb-run") || !HaveProgram("xauth")) GTEST_SKIP() << "xvfb-run and xauth are not installed";
+  const std::string png = (dir / "x11.png").string();
+  ASSERT_EQ(RunGame({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", STUNTDRIVE_BINARY, "--data-dir",
+                     dir.path().string(), "--screenshot", png, "--frames", "5"},
+                    {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"}),
+            0);
+  ExpectGameScreenshot(png);
+}

@@ -1,0 +1,99 @@
+// The vehicle package's cameras: the follow camera's views, its cinematic switch, the rig.
+#include "app/ProvingGround.h"
+#include "physics/PhysicsFixture.h"
+#include "platform/vehicle/FollowCamera.h"
+#include "platform/vehicle/VehicleController.h"
+
+using namespace engine;
+using Mode = FollowCamera::CameraMode;
+
+namespace {
+class CameraTest : public PhysicsTest {
+ protected:
+  void SetUp() override {
+    PhysicsTest::SetUp();
+    app::RegisterProvingGround();
+    Engine::Get().LoadSceneImmediately(app::kProvingGroundScene);
+    vehicle = FindObjectOfType<VehicleController>();
+    camera = FindObjectOfType<FollowCamera>();
+    ASSERT_TRUE(vehicle && camera);
+    ASSERT_EQ(camera->target(), vehicle);
+    Frames(2);
+  }
+  VehicleController* vehicle = nullptr;
+  FollowCamera* camera = nullptr;
+};
+}  // namespace
+
+TEST_F(CameraTest, TheCameraButtonStepsThroughTheViews) {
+  const Mode order[] = {Mode::FirstPerson, Mode::TopDown, Mode::Cinematic, Mode::ThirdPerson};
+  EXPECT_EQ(camera->cameraMode, Mode::ThirdPerson);
+  for (Mode m : order) {
+    camera->ChangeCamera();
+    Frames(1);
+    EXPECT_EQ(camera->cameraMode, m);
+    // Every view looks at the vehicle, from somewhere else than where it is.
+    const Vector3 toCar = vehicle->transform().position() - camera->transform().position();
+    if (m != Mode::FirstPerson) EXPECT_GT(glm::dot(glm::normalize(toCar), camera->transform().forward()), 0.9f);
+  }
+}
+
+TEST_F(CameraTest, ThirdPersonSitsBehindAtItsDistanceAndHeight) {
+  const Vector3 car = vehicle->transform().position();
+  const Vector3 cam = camera->transform().position();
+  EXPECT_NEAR(cam.y - car.y, camera->height, 0.05f);
+  EXPECT_NEAR(car.z - cam.z, camera->distance, 0.05f);  // the vehicle faces +Z
+  camera->distance = 13;  // the HUD's boost zoom changes it
+  Frames(60);
+  EXPECT_NEAR(car.z - camera->transform().position().z, 13, 0.05f);
+}
+
+TEST_F(CameraTest, TheCinematicSwitchSlowsTimeAndEndsAfterItsDuration) {
+  camera->SetCameraMode(Mode::TopDown);
+  camera->SetCinematic(true, 1.4f);
+  EXPECT_EQ(camera->cameraMode, Mode::Cinematic);
+  EXPECT_FLOAT_EQ(Time::timeScale(), 0.4f);
+  EXPECT_FALSE(vehicle->engineSoundOn);
+  RunFor(1.35 / 0.4);  // game time runs at 0.4
+  EXPECT_EQ(camera->cameraMode, Mode::Cinematic);
+  RunFor(0.1 / 0.4);
+  // Third person, not the remembered view: the switch-off is what restores that.
+  EXPECT_EQ(camera->cameraMode, Mode::ThirdPerson);
+  EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+  EXPECT_TRUE(vehicle->engineSoundOn);
+}
+
+TEST_F(CameraTest, TheCinematicSwitchOffRestoresTheRememberedViewHalfASecondLater) {
+  camera->SetCameraMode(Mode::TopDown);
+  camera->SetCinematic(true, 1.4f);
+  RunFor(0.2);
+  camera->SetCinematic(false, 1.4f);
+  RunFor(0.45 / 0.4);
+  EXPECT_EQ(camera->cameraMode, Mode::Cinematic);
+  RunFor(0.1 / 0.4);
+  EXPECT_EQ(camera->cameraMode, Mode::TopDown);
+  EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+}
+
+TEST_F(CameraTest, TheSwitchRunsOutWhileTheCameraIsOff) {
+  camera->SetCinematic(true, 1.4f);
+  camera->gameObject().SetActive(false);
+  RunFor(1.5 / 0.4);
+  EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+  EXPECT_TRUE(vehicle->engineSoundOn);
+}
+
+TEST_F(CameraTest, TheCinematicRigCirclesAndResets) {
+  GameObject* o = CreateGameObject("Rig");
+  auto* rig = o->AddComponent<CinematicCameraRig>();
+  rig->SetTarget(&vehicle->gameObject());
+  rig->ResetPosition();
+  const Vector3 start = o->transform().position();
+  RunFor(2);
+  EXPECT_GT(glm::length(o->transform().position() - start), 1);
+  EXPECT_NEAR(glm::length(Vector2(o->transform().position().x, o->transform().position().z) -
+                          Vector2(vehicle->transform().position().x, vehicle->transform().position().z)),
+              rig->radius, 0.01f);
+  rig->ResetPosition();
+  EXPECT_NEAR(glm::length(o->transform().position() - start), 0, 0.01f);
+}

@@ -1,0 +1,64 @@
+// Ray casts: the nearest solid collider on the masked layers.
+#include "physics/PhysicsFixture.h"
+
+using namespace engine;
+
+TEST_F(PhysicsTest, RaycastFindsTheNearestColliderOnTheMaskedLayers) {
+  BoxCollider* near = Box("Near", {0, 0, 10}, {2, 2, 2});
+  near->gameObject().layer = 8;
+  BoxCollider* far = Box("Far", {0, 0, 20}, {2, 2, 2});
+  far->gameObject().layer = 9;
+  Box("Zone", {0, 0, 5}, {2, 2, 2}, true);  // triggers are not in the way
+  struct Case {
+    int mask;
+    const char* hit;  // nullptr: nothing
+    float distance;
+  };
+  const Case cases[] = {{Physics::AllLayers, "Near", 9},
+                        {1 << 9, "Far", 19},
+                        {(1 << 8) | (1 << 9), "Near", 9},
+                        {1 << 3, nullptr, 0},
+                        {0, nullptr, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mask);
+    RaycastHit hit;
+    const bool got = Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, c.mask, &hit);
+    ASSERT_EQ(got, c.hit != nullptr);
+    if (!got) continue;
+    EXPECT_EQ(hit.collider->gameObject().name, c.hit);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    EXPECT_NEAR(hit.point.z, c.distance, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1, 1e-4f);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+  }
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 8.5f));  // not far enough
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}, 100));   // no direction
+}
+
+TEST_F(PhysicsTest, RaycastSeesTheWorldAsCodeLeftIt) {
+  // Created, moved and switched off in this frame, before any step: the ray sees it all.
+  BoxCollider* box = Box("Box", {0, 0, 10}, {2, 2, 2});
+  EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+  box->transform().localPosition = {5, 0, 10};
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+  EXPECT_TRUE(Physics::Raycast({5, 0, 0}, {0, 0, 1}));
+  box->enabled = false;
+  EXPECT_FALSE(Physics::Raycast({5, 0, 0}, {0, 0, 1}));
+}
+
+TEST_F(PhysicsTest, RaycastNamesTheChildColliderOfABody) {
+  GameObject* root = CreateGameObject("Root");
+  root->transform().localPosition = {0, 0, 10};
+  auto* body = root->AddComponent<Rigidbody>();
+  body->isKinematic = true;
+  root->AddComponent<BoxCollider>();
+  GameObject* arm = CreateGameObject("Arm", &root->transform());
+  arm->transform().localPosition = {5, 0, 0};
+  arm->AddComponent<BoxCollider>();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({5, 0, 0}, {0, 0, 1}, 100, Physics::AllLayers, &hit));
+  EXPECT_EQ(hit.collider->gameObject().name, "Arm");
+  EXPECT_EQ(hit.rigidbody, body);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, Physics::AllLayers, &hit));
+  EXPECT_EQ(hit.collider->gameObject().name, "Root");
+}

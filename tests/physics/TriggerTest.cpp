@@ -1,0 +1,191 @@
+// Trigger volumes: enter, stay and exit on both objects, in order, never missed at speed.
+#include <algorithm>
+
+#include "physics/PhysicsFixture.h"
+
+using namespace engine;
+
+namespace {
+
+// Writes "<self> <phase> <other>" for every trigger call it gets.
+class TriggerLog : public Behaviour {
+ public:
+  std::vector<std::string>* out = nullptr;
+  bool withStay = true;
+  void OnTriggerEnter(Collider& other) override { Write("enter", other); }
+  void OnTriggerStay(Collider& other) override {
+    if (withStay) Write("stay", other);
+  }
+  void OnTriggerExit(Collider& other) override { Write("exit", other); }
+
+ private:
+  void Write(const char* phase, Collider& other) {
+    out->push_back(gameObject().name + " " + phase + " " + other.gameObject().name);
+  }
+};
+
+// A body without gravity sliding along +Z.
+Rigidbody* Slider(const std::string& name, float z, float speed, Vector3 size = {1, 1, 1}) {
+  BoxCollider* box = PhysicsTest::Box(name, {0, 5, z}, size);
+  auto* body = box->gameObject().AddComponent<Rigidbody>();
+  body->useGravity = false;
+  body->SetVelocity({0, 0, speed});
+  return body;
+}
+
+}  // namespace
+
+TEST_F(PhysicsTest, EnterStayExitReachBothObjectsWithTheOtherCollider) {
+  std::vector<std::string> events;
+  BoxCollider* zone = Box("Zone", {0, 5, 5}, {4, 4, 2}, true);
+  zone->gameObject().AddComponent<TriggerLog>()->out = &events;
+  Rigidbody* body = Slider("Body", 0, 10);
+  body->gameObject().AddComponent<TriggerLog>()->out = &events;
+  Seconds(1.5);
+  // The body's 1 m box overlaps the 2 m zone from z 3.5 to 6.5: 0.3 s at 10 m/s.
+  ASSERT_GE(events.size(), 6u);
+  EXPECT_EQ(events[0], "Zone enter Body");
+  EXPECT_EQ(events[1], "Body enter Zone");
+  EXPECT_EQ(events[2], "Zone stay Body");
+  EXPECT_EQ(events[3], "Body stay Zone");
+  EXPECT_EQ(events[events.size() - 2], "Zone exit Body");
+  EXPECT_EQ(events.back(), "Body exit Zone");
+  const auto stays = std::count(events.begin(), events.end(), "Zone stay Body");
+  EXPECT_GE(stays, 12);
+  EXPECT_LE(stays, 16);
+}
+
+TEST_F(PhysicsTest, ThinTriggersCrossedWithinOneStepAreNeverMissed) {
+  // 250 km/h: 1.39 m a step; a 0.5 m body crosses a 5 cm gate in 0.55 m, so most gates are
+  // entered and left between two steps.
+  constexpr int kGates = 12;
+  std::vector<std::string> events;
+  std::vector<long> steps;
+  PhysicsWorld::Get().onTrigger = [&](const Collider& self, const Collider& other, TriggerPhase phase) {
+    if (self.gameObject().name != "Bullet") return;
+    events.push_back(std::string(TriggerPhaseName(phase)) + " " + other.gameObject().name);
+    steps.push_back(PhysicsWorld::Get().stepCount());
+  };
+  for (int i = 0; i < kGates; ++i) Box("Gate" + std::to_string(i), {0, 5, 20 + 0.9f * i}, {6, 6, 0.05f}, true);
+  Slider("Bullet", 0, 250 / 3.6f, {0.5f, 0.5f, 0.5f});
+  Seconds(1);
+  std::vector<std::string> expected;
+  for (int i = 0; i < kGates; ++i) {
+    expected.push_back("enter Gate" + std::to_string(i));
+    expected.push_back("exit Gate" + std::to_string(i));
+  }
+  EXPECT_EQ(events, expected);
+  int withinOneStep = 0;
+  for (std::size_t i = 0; i + 1 < steps.size(); i += 2) withinOneStep += steps[i] == steps[i + 1] ? 1 : 0;
+  EXPECT_GT(withinOneStep, kGates / 2);  // the case the sweep is for
+}
+
+TEST_F(PhysicsTest, OverlappingTriggersReportInTheOrderOfTheMotion) {
+  // A 3 m body through gates 1.5 m apart: it is inside several at once, and one step holds both
+  // the third gate's enter and the first one's exit (0.1 m apart on a 1.2 m step).
+  std::vector<std::string> events;
+  for (int i = 0; i < 4; ++i) {
+    Box("G" + std::to_string(i), {0, 5, 10 + i * 1.5f}, {6, 6, 0.1f}, true)
+        ->gameObject()
+        .AddComponent<TriggerLog>()
+        ->out = &events;
+  }
+  Slider("Long", 0, 60, {1, 1, 3});
+  for (auto* log : FindObjectsOfType<TriggerLog>()) log->withStay = false;
+  Seconds(1);
+  const std::vector<std::string> expected = {"G0 enter Long", "G1 enter Long", "G2 enter Long", "G0 exit Long",
+                                             "G3 enter Long", "G1 exit Long",  "G2 exit Long",  "G3 exit Long"};
+  EXPECT_EQ(events, expected);
+}
+
+TEST_F(PhysicsTest, ContactsEndWhenAColliderIsSwitchedOff) {
+  std::vector<std::string> events;
+  BoxCollider* zone = Box("Zone", {0, 5, 0}, {4, 4, 4}, true);
+  Rigidbody* body = Slider("Body", 0, 0);
+  auto* log = body->gameObject().AddComponent<TriggerLog>();
+  log->out = &events;
+  log->withStay = false;
+  Steps(2);
+  EXPECT_EQ(events, std::vector<std::string>{"Body enter Zone"});
+  zone->enabled = false;
+  Steps(2);
+  zone->enabled = true;
+  Steps(2);
+  zone->gameObject().SetActive(false);
+  Steps(2);
+  const std::vector<std::string> expected = {"Body enter Zone", "Body exit Zone", "Body enter Zone",
+                                             "Body exit Zone"};
+  EXPECT_EQ(events, expected);
+}
+
+TEST_F(PhysicsTest, OnlyActiveEnabledBehavioursHearContacts) {
+  std::vector<std::string> events;
+  Box("Zone", {0, 5, 0}, {4, 4, 4}, true);
+  Rigidbody* body = Slider("Body", 0, 0);
+  auto* on = body->gameObject().AddComponent<TriggerLog>();
+  auto* off = body->gameObject().AddComponent<TriggerLog>();
+  on->out = off->out = &events;
+  off->SetEnabled(false);
+  Steps(1);
+  EXPECT_EQ(events, std::vector<std::string>{"Body enter Zone"});
+}
+
+TEST_F(PhysicsTest, TeleportsJumpOverTriggersButCarriedBodiesSweepThem) {
+  std::vector<std::string> events;
+  PhysicsWorld::Get().onTrigger = [&](const Collider& self, const Collider& other, TriggerPhase phase) {
+    if (other.isTrigger) events.push_back(self.gameObject().name + " " + TriggerPhaseName(phase));
+  };
+  Box("Wall", {0, 5, 10}, {6, 6, 0.1f}, true);
+  // Placed by code from one side of the wall to the other: a respawn, not a drive through it.
+  Rigidbody* jumper = Slider("Jumper", 0, 0);
+  // Hanging on a parent that code moves across the wall: that is motion.
+  GameObject* carrier = CreateGameObject("Carrier");
+  BoxCollider* riderBox = Box("Rider", {3, 5, 0}, {0.5f, 0.5f, 0.5f});
+  riderBox->transform().SetParent(&carrier->transform());
+  riderBox->gameObject().AddComponent<Rigidbody>()->useGravity = false;
+  Steps(1);
+  jumper->transform().localPosition.z = 20;
+  carrier->transform().localPosition.z = 20;
+  Steps(2);
+  EXPECT_EQ(events, (std::vector<std::string>{"Rider enter", "Rider exit"}));
+}
+
+TEST_F(PhysicsTest, TriggersOnAMovingBodyMeetStaticColliders) {
+  std::vector<std::string> events;
+  Box("Post", {0, 0, 30}, {1, 1, 1})->gameObject().AddComponent<TriggerLog>()->out = &events;
+  GameObject* ram = CreateGameObject("Ram");
+  auto* body = ram->AddComponent<Rigidbody>();
+  body->isKinematic = true;
+  GameObject* nose = CreateGameObject("Nose", &ram->transform());
+  nose->AddComponent<BoxCollider>()->isTrigger = true;
+  nose->AddComponent<TriggerLog>()->out = &events;
+  for (auto* log : FindObjectsOfType<TriggerLog>()) log->withStay = false;
+  for (int i = 1; i <= 30; ++i) {
+    body->MovePosition({0, 0, 2.0f * i});  // 2 m a step past a 1 m post
+    Steps(1);
+  }
+  EXPECT_EQ(ram->transform().position(), Vector3(0, 0, 60));
+  const std::vector<std::string> expected = {"Nose enter Post", "Post enter Nose", "Nose exit Post",
+                                             "Post exit Nose"};
+  EXPECT_EQ(events, expected);
+}
+
+TEST_F(PhysicsTest, CallbacksMayDestroyAndCreateDuringTheReport) {
+  Box("Zone", {0, 5, 0}, {4, 4, 4}, true);
+  Rigidbody* body = Slider("Body", 0, 0);
+  struct Destroyer : Behaviour {
+    int calls = 0;
+    void OnTriggerEnter(Collider& other) override {
+      ++calls;
+      Destroy(&gameObject());
+      Destroy(&other.gameObject());
+      PhysicsTest::Box("Spawned", {0, 5, 0}, {1, 1, 1})->gameObject().AddComponent<Rigidbody>()->useGravity = false;
+    }
+  };
+  auto* d = body->gameObject().AddComponent<Destroyer>();
+  Steps(1);
+  EXPECT_EQ(d->calls, 1);
+  Steps(3);
+  EXPECT_EQ(PhysicsWorld::Get().bodyCount(), 1);  // only the new one
+  EXPECT_EQ(PhysicsWorld::Get().colliderCount(), 1);
+}

@@ -1,0 +1,100 @@
+// Vehicle descriptions: every shipped file loads; damaged ones give one clear message.
+#include <filesystem>
+
+#include "physics/PhysicsFixture.h"
+#include "platform/Files.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleDescription.h"
+
+using namespace engine;
+
+TEST_F(PhysicsTest, EveryShippedVehicleDescriptionLoadsAndDrives) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(Files::ContentFolder() / "vehicles")) {
+    if (entry.path().extension() != ".json") continue;
+    ++count;
+    const std::string file = "vehicles/" + entry.path().filename().string();
+    SCOPED_TRACE(file);
+    ContentError error;
+    auto d = VehicleDescription::Load(file, &error);
+    ASSERT_TRUE(d) << error.Message();
+    EXPECT_FALSE(d->name.empty());
+    // Each one stands on its wheels and drives off.
+    Engine::Reset();
+    DrivingInput::Reset();
+    Ground();
+    VehicleController* v = BuildVehicle(*CreateGameObject("Car"), *d);
+    Seconds(1);
+    EXPECT_EQ(v->groundedWheels(), static_cast<int>(d->wheels.size()));
+    DrivingInput::gas = 1;
+    Seconds(2);
+    EXPECT_GT(v->forwardSpeed(), 15);
+    EXPECT_NEAR(v->transform().up().y, 1, 0.05f);
+  }
+  EXPECT_GE(count, 4);
+}
+
+TEST_F(PhysicsTest, DamagedVehicleDescriptionsSayWhereAndWhat) {
+  const std::string wheels =
+      R"("wheels": [{"position": [-1, 0.3, 1], "radius": 0.3, "steer": true},
+                    {"position": [1, 0.3, -1], "radius": 0.3, "drive": true}])";
+  const std::string engineOk = R"("engine": {"torque": 2000, "brakeTorque": 2000, "maxSpeed": 150})";
+  const std::string chassis = R"("chassis": {"center": [0, 0.7, 0], "size": [1.8, 0.8, 4]})";
+  struct Case {
+    std::string json;
+    std::string where;
+    std::string what;
+  };
+  const Case cases[] = {
+      {"{\"name\": \"A\", " + chassis + ", " + wheels + ", " + engineOk + "}", "/mass", "missing"},
+      {"{\"name\": \"A\", \"mass\": -5, " + chassis + ", " + wheels + ", " + engineOk + "}", "/mass", "must be from"},
+      {"{\"name\": \"A\", \"mass\": 900, " + chassis + ", " + engineOk +
+           R"(, "wheels": [{"position": [0, 0, 1], "radius": 0.3}, {"position": [0, 0, -1], "radius": 0.3}]})",
+       "/wheels", "no wheel has \"drive\""},
+      {"{\"name\": \"A\", \"mass\": 900, " + chassis + ", " + engineOk +
+           R"(, "wheels": [{"position": [0, 0, 1], "radius": 9, "drive": true}, {"position": [0, 0, -1], "radius": 0.3}]})",
+       "/wheels/0/radius", "must be from"},
+      {"{\"name\": \"A\", \"mass\": 900, " + chassis + ", " + engineOk + R"(, "wheels": [])", "/wheels",
+       "expected from 2"},
+      {"{\"name\": \"A\", \"mass\": 900, " + wheels + ", " + engineOk +
+           R"(, "chassis": {"center": [0, 0.7, 0], "size": [1.8, 0.8, 400]}})",
+       "/chassis/size", "within 20 m"},
+      {"{\"name\": \"A\", \"mass\": 900, " + chassis + ", " + wheels + R"(, "engine": {"torque": "lots"}})",
+       "/engine/torque", "expected a number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    ContentError error;
+    auto d = VehicleDescription::FromJson(nlohmann::json::parse(c.json), "vehicles/bad.json", &error);
+    EXPECT_FALSE(d);
+    EXPECT_EQ(error.file, "vehicles/bad.json");
+    EXPECT_EQ(error.where, c.where);
+    EXPECT_NE(error.what.find(c.what), std::string::npos) << error.what;
+  }
+}
+
+TEST_F(PhysicsTest, AnUnreadableDescriptionFallsBackToTheBuiltInSedanWithOneMessage) {
+  const VehicleDescription d = VehicleDescription::LoadOrDefault("vehicles/no-such-car.json");
+  EXPECT_EQ(d.name, "Sedan");
+  EXPECT_EQ(d.wheels.size(), 4u);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("vehicles/no-such-car.json"), std::string::npos);
+}
+
+TEST_F(PhysicsTest, BuildVehicleMakesWheelsAndTunesTheController) {
+  VehicleDescription d = VehicleDescription::Default();
+  d.engineTorque = 1234;
+  d.maxspeed = 99;
+  d.downForce = 3;
+  GameObject* car = CreateGameObject("Car");
+  VehicleController* v = BuildVehicle(*car, d);
+  EXPECT_EQ(v->engineTorque, 1234);
+  EXPECT_EQ(v->maxspeed, 99);
+  EXPECT_EQ(v->downForce, 3);
+  ASSERT_NE(car->GetComponent<Rigidbody>(), nullptr);
+  EXPECT_EQ(car->GetComponent<Rigidbody>()->mass, d.mass);
+  auto wheels = car->GetComponentsInChildren<WheelCollider>();
+  ASSERT_EQ(wheels.size(), 4u);
+  for (WheelCollider* w : wheels) EXPECT_TRUE(w->model);
+  EXPECT_EQ(car->transform().Find("RearLeft")->GetComponent<WheelCollider>()->drive, true);
+}

@@ -1,0 +1,26 @@
+# Runs one runner script in a fresh work folder (-DBIN= -DSCRIPT= -DWORK=); a non-zero exit fails the
+# test and prints the events the run wrote.
+foreach(var BIN SCRIPT WORK)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "run.cmake needs -D${var}=...")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(
+  COMMAND ${BIN} --headless --data-dir ${WORK}/data --seed 1 --clock 2026-01-01T12:00:00
+          --script ${SCRIPT} --events ${WORK}/events.jsonl
+  RESULT_VARIABLE rc
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err)
+
+if(NOT rc STREQUAL "0")
+  set(events "(no events file)")
+  if(EXISTS ${WORK}/events.jsonl)
+    file(READ ${WORK}/events.jsonl events)
+  endif()
+  message("---- events (${WORK}/events.jsonl) ----\n${events}")
+  message("---- output ----\n${out}${err}")
+  message(FATAL_ERROR "${SCRIPT} failed with exit code ${rc}")
+endif()
