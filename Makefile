@@ -12,7 +12,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config git \
   libbullet-dev libsdl2-dev libgl-dev libgl1-mesa-dev libgl1-mesa-dri libegl1 libegl-mesa0 libglm-dev \
   libimgui-dev libstb-dev nlohmann-json3-dev libpugixml-dev libssl-dev libcurl4-openssl-dev libfmt-dev \
   fonts-dejavu-core xdg-utils xvfb xauth libgtest-dev libgmock-dev libbenchmark-dev \
-  mono-mcs mono-runtime clang-format clang-tidy python3
+  mono-mcs mono-runtime clang-format clang-tidy python3 sox espeak-ng
 
 .PHONY: deps configure build run test bench format lint clean
 

@@ -1,12 +1,11 @@
 // The desktop renderer's frame time at 1280x720 under Xvfb: 300 boxes, one vehicle, a sky with sun
 // and shadows, and a full-screen menu over it. With no display it starts itself again under xvfb-run
 // (Debian: xvfb, xauth); `bench_render --screenshot FILE` saves one frame of the scene instead.
+#include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
@@ -76,8 +75,8 @@ void BuildScene() {
   GameObject* car = CreateGameObject("Vehicle");
   car->transform().localPosition = {0, 0, 14};
   Solid(&car->transform(), "Body", MeshKind::Box, {0, 0.7f, 0}, {1.9f, 0.6f, 4.2f}, {0.8f, 0.1f, 0.1f, 1});
-  MeshRenderer* cabin = Solid(&car->transform(), "Cabin", MeshKind::Box, {0, 1.25f, -0.3f}, {1.6f, 0.55f, 2},
-                              {0.15f, 0.2f, 0.3f, 1});
+  MeshRenderer* cabin =
+      Solid(&car->transform(), "Cabin", MeshKind::Box, {0, 1.25f, -0.3f}, {1.6f, 0.55f, 2}, {0.15f, 0.2f, 0.3f, 1});
   cabin->material().emissionColor = {0.05f, 0.08f, 0.12f, 1};
   for (float sx : {-1.0f, 1.0f})
     for (float sz : {-1.3f, 1.4f})
@@ -98,10 +97,12 @@ void BuildScene() {
       ->bold = true;
   const char* labels[] = {"PLAY", "GARAGE", "STORE", "SETTINGS", "DAILY REWARD", "MORE GAMES"};
   for (int i = 0; i < 6; ++i)
-    UI::MakeButton(&menu->transform(), labels[i],
-                   UI::Placement::At({0.5f, 0}, {static_cast<float>(i % 2 == 0 ? -260 : 260), 320.0f + 130.0f * static_cast<float>(i / 2)},
-                                     {460, 110}),
-                   labels[i], nullptr, "");
+    UI::MakeButton(
+        &menu->transform(), labels[i],
+        UI::Placement::At({0.5f, 0},
+                          {static_cast<float>(i % 2 == 0 ? -260 : 260), 320.0f + 130.0f * static_cast<float>(i / 2)},
+                          {460, 110}),
+        labels[i], nullptr, "");
   UI::MakeSlider(&menu->transform(), "Music", UI::Placement::At({0.5f, 1}, {0, -170}, {700, 40}), 0, 1, 0.4f);
   UI::MakeToggle(&menu->transform(), "Sound", UI::Placement::At({0.5f, 1}, {420, -170}, {60, 60}), true);
   Image* gauge = UI::Picture(&menu->transform(), "Gauge", UI::Placement::At({1, 1}, {-160, -160}, {200, 200}),

@@ -14,7 +14,8 @@ struct CanvasMapping {
   static CanvasMapping Fit(float windowWidth, float windowHeight) {
     CanvasMapping m;
     m.scale = std::max(1e-4f, std::min(windowWidth / engine::kCanvasWidth, windowHeight / engine::kCanvasHeight));
-    m.offset = {(windowWidth - engine::kCanvasWidth * m.scale) / 2, (windowHeight - engine::kCanvasHeight * m.scale) / 2};
+    m.offset = {(windowWidth - engine::kCanvasWidth * m.scale) / 2,
+                (windowHeight - engine::kCanvasHeight * m.scale) / 2};
     return m;
   }
   engine::Vector2 ToWindow(engine::Vector2 canvas) const { return offset + canvas * scale; }

@@ -40,54 +40,91 @@ engine::Key KeyOf(SDL_Keycode k) {
   if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Alpha0) + (k - SDLK_0));
   if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (k - SDLK_F1));
   switch (k) {
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_LSHIFT: return Key::LeftShift;
-    case SDLK_RSHIFT: return Key::RightShift;
-    case SDLK_LCTRL: return Key::LeftControl;
-    case SDLK_RCTRL: return Key::RightControl;
-    case SDLK_LALT: return Key::LeftAlt;
+    case SDLK_SPACE:
+      return Key::Space;
+    case SDLK_LSHIFT:
+      return Key::LeftShift;
+    case SDLK_RSHIFT:
+      return Key::RightShift;
+    case SDLK_LCTRL:
+      return Key::LeftControl;
+    case SDLK_RCTRL:
+      return Key::RightControl;
+    case SDLK_LALT:
+      return Key::LeftAlt;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Return;
-    case SDLK_ESCAPE: return Key::Escape;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_UP: return Key::UpArrow;
-    case SDLK_DOWN: return Key::DownArrow;
-    case SDLK_LEFT: return Key::LeftArrow;
-    case SDLK_RIGHT: return Key::RightArrow;
-    default: return Key::None;
+    case SDLK_KP_ENTER:
+      return Key::Return;
+    case SDLK_ESCAPE:
+      return Key::Escape;
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
+    case SDLK_TAB:
+      return Key::Tab;
+    case SDLK_UP:
+      return Key::UpArrow;
+    case SDLK_DOWN:
+      return Key::DownArrow;
+    case SDLK_LEFT:
+      return Key::LeftArrow;
+    case SDLK_RIGHT:
+      return Key::RightArrow;
+    default:
+      return Key::None;
   }
 }
 
 PadControl PadOf(Uint8 button) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return PadControl::A;
-    case SDL_CONTROLLER_BUTTON_B: return PadControl::B;
-    case SDL_CONTROLLER_BUTTON_X: return PadControl::X;
-    case SDL_CONTROLLER_BUTTON_Y: return PadControl::Y;
-    case SDL_CONTROLLER_BUTTON_BACK: return PadControl::Back;
-    case SDL_CONTROLLER_BUTTON_START: return PadControl::Start;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadControl::LeftShoulder;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadControl::RightShoulder;
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadControl::LeftStick;
-    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadControl::RightStick;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadControl::DPadUp;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadControl::DPadDown;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadControl::DPadLeft;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadControl::DPadRight;
-    default: return PadControl::None;
+    case SDL_CONTROLLER_BUTTON_A:
+      return PadControl::A;
+    case SDL_CONTROLLER_BUTTON_B:
+      return PadControl::B;
+    case SDL_CONTROLLER_BUTTON_X:
+      return PadControl::X;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return PadControl::Y;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return PadControl::Back;
+    case SDL_CONTROLLER_BUTTON_START:
+      return PadControl::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return PadControl::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return PadControl::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+      return PadControl::LeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+      return PadControl::RightStick;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return PadControl::DPadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return PadControl::DPadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return PadControl::DPadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return PadControl::DPadRight;
+    default:
+      return PadControl::None;
   }
 }
 
 std::optional<PadAxis> PadAxisOf(Uint8 axis) {
   switch (axis) {
-    case SDL_CONTROLLER_AXIS_LEFTX: return PadAxis::LeftX;
-    case SDL_CONTROLLER_AXIS_LEFTY: return PadAxis::LeftY;
-    case SDL_CONTROLLER_AXIS_RIGHTX: return PadAxis::RightX;
-    case SDL_CONTROLLER_AXIS_RIGHTY: return PadAxis::RightY;
-    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return PadAxis::LeftTrigger;
-    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return PadAxis::RightTrigger;
-    default: return std::nullopt;
+    case SDL_CONTROLLER_AXIS_LEFTX:
+      return PadAxis::LeftX;
+    case SDL_CONTROLLER_AXIS_LEFTY:
+      return PadAxis::LeftY;
+    case SDL_CONTROLLER_AXIS_RIGHTX:
+      return PadAxis::RightX;
+    case SDL_CONTROLLER_AXIS_RIGHTY:
+      return PadAxis::RightY;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+      return PadAxis::LeftTrigger;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+      return PadAxis::RightTrigger;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -211,7 +248,9 @@ bool SaveScreenshot(const std::string& path, int w, int h) {
 
 }  // namespace
 
-bool DisplayAvailable() { return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY") || EnvSet("SDL_VIDEODRIVER"); }
+bool DisplayAvailable() {
+  return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY") || EnvSet("SDL_VIDEODRIVER");
+}
 
 struct DesktopSession::Impl {
   explicit Impl(const DesktopOptions& o)
@@ -270,7 +309,9 @@ void DesktopSession::Impl::PollEvents() {
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
     switch (ev.type) {
-      case SDL_QUIT: eng.Quit(); break;
+      case SDL_QUIT:
+        eng.Quit();
+        break;
       case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
           const bool focused = ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
@@ -347,8 +388,9 @@ void DesktopSession::Impl::PollEvents() {
           if (ev.type == SDL_FINGERMOTION) {
             engine::UI::PointerMove(p, it->second);
             if (fingerDrags[it->second])
-              input.Drag(engine::Vector2(ev.tfinger.dx * static_cast<float>(dw), ev.tfinger.dy * static_cast<float>(dh)) /
-                         mapping.scale);
+              input.Drag(
+                  engine::Vector2(ev.tfinger.dx * static_cast<float>(dw), ev.tfinger.dy * static_cast<float>(dh)) /
+                  mapping.scale);
           } else {
             engine::UI::PointerUp(p, it->second);
             fingerDrags.erase(it->second);
@@ -357,7 +399,9 @@ void DesktopSession::Impl::PollEvents() {
         }
         break;
       }
-      case SDL_CONTROLLERDEVICEADDED: window.AddPad(ev.cdevice.which); break;
+      case SDL_CONTROLLERDEVICEADDED:
+        window.AddPad(ev.cdevice.which);
+        break;
       case SDL_CONTROLLERDEVICEREMOVED:
         if (window.RemovePad(ev.cdevice.which)) input.PadRemoved();
         break;
@@ -368,7 +412,8 @@ void DesktopSession::Impl::PollEvents() {
       case SDL_CONTROLLERAXISMOTION:
         if (auto axis = PadAxisOf(ev.caxis.axis)) input.PadMotion(*axis, static_cast<float>(ev.caxis.value) / 32767.0f);
         break;
-      default: break;
+      default:
+        break;
     }
   }
   // Text typed goes to the focused input field; the keys then stop driving.
@@ -405,7 +450,9 @@ DesktopSession::DesktopSession(const DesktopOptions& options) : impl_(std::make_
 
 DesktopSession::~DesktopSession() = default;
 
-bool DesktopSession::ok() const { return impl_->ok; }
+bool DesktopSession::ok() const {
+  return impl_->ok;
+}
 
 bool DesktopSession::Frame(double dt) {
   auto& eng = engine::Engine::Get();
@@ -419,16 +466,24 @@ bool DesktopSession::Frame(double dt) {
   return true;
 }
 
-void DesktopSession::Draw() { impl_->Draw(); }
-void DesktopSession::Present() { impl_->window.Swap(); }
-void DesktopSession::WaitForGpu() { glFinish(); }
+void DesktopSession::Draw() {
+  impl_->Draw();
+}
+void DesktopSession::Present() {
+  impl_->window.Swap();
+}
+void DesktopSession::WaitForGpu() {
+  glFinish();
+}
 
 bool DesktopSession::Screenshot(const std::string& path) {
   impl_->UpdateMapping();
   return SaveScreenshot(path, impl_->dw, impl_->dh);
 }
 
-const DesktopSettings& DesktopSession::settings() const { return impl_->settings; }
+const DesktopSettings& DesktopSession::settings() const {
+  return impl_->settings;
+}
 
 int RunDesktop(const DesktopOptions& options) {
   const bool screenshot = !options.screenshotPath.empty();
@@ -436,7 +491,9 @@ int RunDesktop(const DesktopOptions& options) {
   if (screenshot && !DisplayAvailable()) setenv("SDL_VIDEODRIVER", "offscreen", 1);
 
   const int logSink = engine::Log::AddSink([](engine::LogLevel level, std::string_view text) {
-    std::cerr << (level == engine::LogLevel::Error ? "error: " : level == engine::LogLevel::Warning ? "warning: " : "")
+    std::cerr << (level == engine::LogLevel::Error     ? "error: "
+                  : level == engine::LogLevel::Warning ? "warning: "
+                                                       : "")
               << text << "\n";
   });
   struct SinkGuard {

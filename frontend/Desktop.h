@@ -34,9 +34,9 @@ class DesktopSession {
   // Events and input, the engine's frame of `dt` real seconds, sound, then drawing (not shown yet).
   // False once the game quits.
   bool Frame(double dt);
-  void Draw();        // draws what the engine holds now, without a frame
-  void Present();     // shows what was drawn
-  void WaitForGpu();  // until the drawing is done
+  void Draw();                               // draws what the engine holds now, without a frame
+  void Present();                            // shows what was drawn
+  void WaitForGpu();                         // until the drawing is done
   bool Screenshot(const std::string& path);  // what was drawn, as a PNG
   const DesktopSettings& settings() const;
 

@@ -17,12 +17,31 @@ using json = nlohmann::json;
 constexpr std::array<std::string_view, kActionCount> kActionNames = {
     "Gas", "Brake", "Handbrake", "Left", "Right", "Boost", "Camera", "Pause", "Retry", "Skip", "Back", "Click"};
 
-constexpr std::array<std::string_view, static_cast<std::size_t>(PadControl::Count)> kPadNames = {
-    "None",           "A",            "B",           "X",             "Y",
-    "Back",           "Start",        "LeftShoulder", "RightShoulder", "LeftStick",
-    "RightStick",     "DPadUp",       "DPadDown",    "DPadLeft",      "DPadRight",
-    "LeftTrigger",    "RightTrigger", "LeftStickLeft", "LeftStickRight", "LeftStickUp",
-    "LeftStickDown",  "RightStickLeft", "RightStickRight", "RightStickUp", "RightStickDown"};
+constexpr std::array<std::string_view, static_cast<std::size_t>(PadControl::Count)> kPadNames = {"None",
+                                                                                                 "A",
+                                                                                                 "B",
+                                                                                                 "X",
+                                                                                                 "Y",
+                                                                                                 "Back",
+                                                                                                 "Start",
+                                                                                                 "LeftShoulder",
+                                                                                                 "RightShoulder",
+                                                                                                 "LeftStick",
+                                                                                                 "RightStick",
+                                                                                                 "DPadUp",
+                                                                                                 "DPadDown",
+                                                                                                 "DPadLeft",
+                                                                                                 "DPadRight",
+                                                                                                 "LeftTrigger",
+                                                                                                 "RightTrigger",
+                                                                                                 "LeftStickLeft",
+                                                                                                 "LeftStickRight",
+                                                                                                 "LeftStickUp",
+                                                                                                 "LeftStickDown",
+                                                                                                 "RightStickLeft",
+                                                                                                 "RightStickRight",
+                                                                                                 "RightStickUp",
+                                                                                                 "RightStickDown"};
 
 struct BindingDefault {
   Action action;
@@ -66,8 +85,8 @@ std::vector<SettingDecl> MakeDecls() {
       [](DesktopSettings& s, std::size_t) { return FieldOf(&s.vsync); });
   add("window", "frameCap", "most frames a second (0: no limit)", 60, 0, 1000,
       [](DesktopSettings& s, std::size_t) { return FieldOf(&s.frameCap); });
-  add("window", "renderScale", "3D resolution relative to the window (0.25 to 2; lower is faster)", 1.0f, 0.25,
-      2.0, [](DesktopSettings& s, std::size_t) { return FieldOf(&s.renderScale); });
+  add("window", "renderScale", "3D resolution relative to the window (0.25 to 2; lower is faster)", 1.0f, 0.25, 2.0,
+      [](DesktopSettings& s, std::size_t) { return FieldOf(&s.renderScale); });
   add("window", "shadows", "draw the sun's shadows", true, 0, 0,
       [](DesktopSettings& s, std::size_t) { return FieldOf(&s.shadows); });
   add("gamepad", "deadZone", "stick and trigger travel (0 to 0.9) that counts as resting", 0.25f, 0.0, 0.9,
@@ -75,13 +94,15 @@ std::vector<SettingDecl> MakeDecls() {
   add("gamepad", "steeringSensitivity",
       "how far the stick turns the wheel: 1 steers at half travel, 2 at a quarter (0.2 to 5)", 1.0f, 0.2, 5.0,
       [](DesktopSettings& s, std::size_t) { return FieldOf(&s.steeringSensitivity); });
-  add("gamepad", "pointerSpeed", "speed of the gamepad cursor in canvas pixels a second (100 to 5000)", 1200.0f,
-      100.0, 5000.0, [](DesktopSettings& s, std::size_t) { return FieldOf(&s.pointerSpeed); });
+  add("gamepad", "pointerSpeed", "speed of the gamepad cursor in canvas pixels a second (100 to 5000)", 1200.0f, 100.0,
+      5000.0, [](DesktopSettings& s, std::size_t) { return FieldOf(&s.pointerSpeed); });
   for (const BindingDefault& b : BindingDefaults()) {
     const auto i = static_cast<std::size_t>(b.action);
-    add("keys", std::string(ActionName(b.action)), std::string("keys to ") + b.help, b.keys, 0, 0,
+    add(
+        "keys", std::string(ActionName(b.action)), std::string("keys to ") + b.help, b.keys, 0, 0,
         [](DesktopSettings& s, std::size_t k) { return FieldOf(&s.keys[k]); }, i);
-    add("pad", std::string(ActionName(b.action)), std::string("gamepad controls to ") + b.help, b.pad, 0, 0,
+    add(
+        "pad", std::string(ActionName(b.action)), std::string("gamepad controls to ") + b.help, b.pad, 0, 0,
         [](DesktopSettings& s, std::size_t k) { return FieldOf(&s.pad[k]); }, i);
   }
   return d;
@@ -135,14 +156,18 @@ bool HasEveryEntry(const json& root) {
 }
 }  // namespace
 
-std::string_view ActionName(Action action) { return kActionNames[static_cast<std::size_t>(action)]; }
+std::string_view ActionName(Action action) {
+  return kActionNames[static_cast<std::size_t>(action)];
+}
 
 PadControl PadControlFromName(std::string_view name) {
   for (std::size_t i = 1; i < kPadNames.size(); ++i)
     if (kPadNames[i] == name) return static_cast<PadControl>(i);
   return PadControl::None;
 }
-std::string_view PadControlName(PadControl control) { return kPadNames[static_cast<std::size_t>(control)]; }
+std::string_view PadControlName(PadControl control) {
+  return kPadNames[static_cast<std::size_t>(control)];
+}
 
 const std::vector<SettingDecl>& SettingDecls() {
   static const std::vector<SettingDecl> decls = MakeDecls();

@@ -17,10 +17,31 @@ std::string_view ActionName(Action action);
 
 // Gamepad controls by the names the settings file uses.
 enum class PadControl {
-  None, A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, LeftStick, RightStick,
-  DPadUp, DPadDown, DPadLeft, DPadRight, LeftTrigger, RightTrigger,
-  LeftStickLeft, LeftStickRight, LeftStickUp, LeftStickDown,
-  RightStickLeft, RightStickRight, RightStickUp, RightStickDown,
+  None,
+  A,
+  B,
+  X,
+  Y,
+  Back,
+  Start,
+  LeftShoulder,
+  RightShoulder,
+  LeftStick,
+  RightStick,
+  DPadUp,
+  DPadDown,
+  DPadLeft,
+  DPadRight,
+  LeftTrigger,
+  RightTrigger,
+  LeftStickLeft,
+  LeftStickRight,
+  LeftStickUp,
+  LeftStickDown,
+  RightStickLeft,
+  RightStickRight,
+  RightStickUp,
+  RightStickDown,
   Count
 };
 PadControl PadControlFromName(std::string_view name);  // PadControl::None if unknown

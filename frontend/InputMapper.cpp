@@ -9,13 +9,14 @@
 namespace frontend {
 
 namespace {
-constexpr float kStickPress = 0.5f;          // steering travel (after sensitivity) that presses a steer button
-constexpr float kTriggerPress = 0.5f;        // trigger travel that presses
-constexpr float kDragUnitsPerAxis = 20.0f;   // canvas units of drag in one frame that give a full axis
-constexpr float kBoostEmpty = 5.0f;          // reserve at which a held boost lets go by itself
+constexpr float kStickPress = 0.5f;         // steering travel (after sensitivity) that presses a steer button
+constexpr float kTriggerPress = 0.5f;       // trigger travel that presses
+constexpr float kDragUnitsPerAxis = 20.0f;  // canvas units of drag in one frame that give a full axis
+constexpr float kBoostEmpty = 5.0f;         // reserve at which a held boost lets go by itself
 
-std::size_t I(Action a) { return static_cast<std::size_t>(a); }
-
+std::size_t I(Action a) {
+  return static_cast<std::size_t>(a);
+}
 
 engine::Vector2 CentreOf(const engine::Button* b) {
   const auto* rt = b->GetComponent<engine::RectTransform>();
@@ -32,26 +33,37 @@ const engine::Button* FindButton(const std::string& op, bool hold) {
 
 ActionOperations OperationsOf(Action action) {
   switch (action) {
-    case Action::Gas: return {"OnPress_Gas", "OnRelease_Gas"};
-    case Action::Brake: return {"OnPress_Brake", "OnRelease_Brake"};
-    case Action::Handbrake: return {"OnPress_Handbrake", "OnRelease_Handbrake"};
-    case Action::Left: return {"OnPress_LeftSteer", "OnRelease_Steer1"};
-    case Action::Right: return {"OnPress_RightSteer", "OnRelease_Steer2"};
-    case Action::Boost: return {"OnPress_NOS", "OnRelease_NOS"};
-    case Action::Camera: return {"OnPress_Camera", ""};
-    case Action::Pause: return {"OnPress_Pause", ""};
-    case Action::Retry: return {"OnPress_Retry", ""};
-    case Action::Skip: return {"OnPress_SkipStartAnimation", ""};
+    case Action::Gas:
+      return {"OnPress_Gas", "OnRelease_Gas"};
+    case Action::Brake:
+      return {"OnPress_Brake", "OnRelease_Brake"};
+    case Action::Handbrake:
+      return {"OnPress_Handbrake", "OnRelease_Handbrake"};
+    case Action::Left:
+      return {"OnPress_LeftSteer", "OnRelease_Steer1"};
+    case Action::Right:
+      return {"OnPress_RightSteer", "OnRelease_Steer2"};
+    case Action::Boost:
+      return {"OnPress_NOS", "OnRelease_NOS"};
+    case Action::Camera:
+      return {"OnPress_Camera", ""};
+    case Action::Pause:
+      return {"OnPress_Pause", ""};
+    case Action::Retry:
+      return {"OnPress_Retry", ""};
+    case Action::Skip:
+      return {"OnPress_SkipStartAnimation", ""};
     case Action::Back:
     case Action::Click:
-    case Action::Count: break;
+    case Action::Count:
+      break;
   }
   return {"", ""};
 }
 
 const std::vector<std::string>& BackOperations() {
-  static const std::vector<std::string> ops = {"OnPress_Resume", "OnPress_Close", "OnPress_Cancel", "OnPress_No",
-                                               "OnPress_Back",   "OnPress_Pause"};
+  static const std::vector<std::string> ops = {"OnPress_Resume", "OnPress_Close", "OnPress_Cancel",
+                                               "OnPress_No",     "OnPress_Back",  "OnPress_Pause"};
   return ops;
 }
 
@@ -69,7 +81,8 @@ void InputMapper::Key(engine::Key key, bool down) {
 }
 
 void InputMapper::PadButton(PadControl control, bool down) {
-  if (control != PadControl::None && control != PadControl::Count) padButtons_[static_cast<std::size_t>(control)] = down;
+  if (control != PadControl::None && control != PadControl::Count)
+    padButtons_[static_cast<std::size_t>(control)] = down;
 }
 
 void InputMapper::PadMotion(PadAxis axis, float value) {
@@ -105,17 +118,28 @@ float InputMapper::Axis(PadAxis a) const {
 bool InputMapper::PadControlHeld(PadControl c) const {
   const float steer = settings_.steeringSensitivity;
   switch (c) {
-    case PadControl::LeftTrigger: return Axis(PadAxis::LeftTrigger) >= kTriggerPress;
-    case PadControl::RightTrigger: return Axis(PadAxis::RightTrigger) >= kTriggerPress;
-    case PadControl::LeftStickLeft: return Axis(PadAxis::LeftX) * steer <= -kStickPress;
-    case PadControl::LeftStickRight: return Axis(PadAxis::LeftX) * steer >= kStickPress;
-    case PadControl::LeftStickUp: return Axis(PadAxis::LeftY) <= -kStickPress;
-    case PadControl::LeftStickDown: return Axis(PadAxis::LeftY) >= kStickPress;
-    case PadControl::RightStickLeft: return Axis(PadAxis::RightX) <= -kStickPress;
-    case PadControl::RightStickRight: return Axis(PadAxis::RightX) >= kStickPress;
-    case PadControl::RightStickUp: return Axis(PadAxis::RightY) <= -kStickPress;
-    case PadControl::RightStickDown: return Axis(PadAxis::RightY) >= kStickPress;
-    default: return padButtons_[static_cast<std::size_t>(c)];
+    case PadControl::LeftTrigger:
+      return Axis(PadAxis::LeftTrigger) >= kTriggerPress;
+    case PadControl::RightTrigger:
+      return Axis(PadAxis::RightTrigger) >= kTriggerPress;
+    case PadControl::LeftStickLeft:
+      return Axis(PadAxis::LeftX) * steer <= -kStickPress;
+    case PadControl::LeftStickRight:
+      return Axis(PadAxis::LeftX) * steer >= kStickPress;
+    case PadControl::LeftStickUp:
+      return Axis(PadAxis::LeftY) <= -kStickPress;
+    case PadControl::LeftStickDown:
+      return Axis(PadAxis::LeftY) >= kStickPress;
+    case PadControl::RightStickLeft:
+      return Axis(PadAxis::RightX) <= -kStickPress;
+    case PadControl::RightStickRight:
+      return Axis(PadAxis::RightX) >= kStickPress;
+    case PadControl::RightStickUp:
+      return Axis(PadAxis::RightY) <= -kStickPress;
+    case PadControl::RightStickDown:
+      return Axis(PadAxis::RightY) >= kStickPress;
+    default:
+      return padButtons_[static_cast<std::size_t>(c)];
   }
 }
 

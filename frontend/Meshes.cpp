@@ -40,10 +40,10 @@ MeshData Box() {
   const float h = 0.5f;
   // Each face seen from outside: uv u to the right, v up.
   b.Face({-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h}, {0, 0, -1});  // front (-Z)
-  b.Face({h, -h, h}, {-h, -h, h}, {-h, h, h}, {h, h, h}, {0, 0, 1});      // back (+Z)
-  b.Face({h, -h, -h}, {h, -h, h}, {h, h, h}, {h, h, -h}, {1, 0, 0});      // right
+  b.Face({h, -h, h}, {-h, -h, h}, {-h, h, h}, {h, h, h}, {0, 0, 1});       // back (+Z)
+  b.Face({h, -h, -h}, {h, -h, h}, {h, h, h}, {h, h, -h}, {1, 0, 0});       // right
   b.Face({-h, -h, h}, {-h, -h, -h}, {-h, h, -h}, {-h, h, h}, {-1, 0, 0});  // left
-  b.Face({-h, h, -h}, {h, h, -h}, {h, h, h}, {-h, h, h}, {0, 1, 0});      // top
+  b.Face({-h, h, -h}, {h, h, -h}, {h, h, h}, {-h, h, h}, {0, 1, 0});       // top
   b.Face({-h, -h, h}, {h, -h, h}, {h, -h, -h}, {-h, -h, -h}, {0, -1, 0});  // bottom
   return std::move(b.data);
 }
@@ -52,9 +52,9 @@ MeshData Wedge() {
   Builder b;
   const float h = 0.5f;
   const vec3 slope = glm::normalize(vec3(0, 1, -1));
-  b.Face({-h, -h, -h}, {h, -h, -h}, {h, h, h}, {-h, h, h}, slope);          // the ramp
-  b.Face({h, -h, h}, {-h, -h, h}, {-h, h, h}, {h, h, h}, {0, 0, 1});        // back wall
-  b.Face({-h, -h, h}, {h, -h, h}, {h, -h, -h}, {-h, -h, -h}, {0, -1, 0});   // floor
+  b.Face({-h, -h, -h}, {h, -h, -h}, {h, h, h}, {-h, h, h}, slope);         // the ramp
+  b.Face({h, -h, h}, {-h, -h, h}, {-h, h, h}, {h, h, h}, {0, 0, 1});       // back wall
+  b.Face({-h, -h, h}, {h, -h, h}, {h, -h, -h}, {-h, -h, -h}, {0, -1, 0});  // floor
   for (float x : {-h, h}) {
     const vec3 n(x > 0 ? 1.0f : -1.0f, 0, 0);
     const auto a = b.Vertex({x, -h, -h}, n, {0, 0}), c = b.Vertex({x, -h, h}, n, {1, 0}),
@@ -125,11 +125,16 @@ MeshData Sphere(int rings = 16, int segments = 24) {
 
 MeshData MakeMesh(engine::MeshKind kind) {
   switch (kind) {
-    case engine::MeshKind::Box: return Box();
-    case engine::MeshKind::Wedge: return Wedge();
-    case engine::MeshKind::Cylinder: return Cylinder();
-    case engine::MeshKind::Quad: return Quad();
-    case engine::MeshKind::Sphere: return Sphere();
+    case engine::MeshKind::Box:
+      return Box();
+    case engine::MeshKind::Wedge:
+      return Wedge();
+    case engine::MeshKind::Cylinder:
+      return Cylinder();
+    case engine::MeshKind::Quad:
+      return Quad();
+    case engine::MeshKind::Sphere:
+      return Sphere();
   }
   return Box();
 }

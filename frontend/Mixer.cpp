@@ -84,10 +84,10 @@ std::optional<Samples> DecodeWav(const std::string& b, std::string* error) {
         } else if (bits == 16) {
           v = static_cast<float>(static_cast<std::int16_t>(U16(b, p))) / 32768;
         } else if (bits == 24) {
-          const std::int32_t x = static_cast<std::int32_t>(
-              (static_cast<std::uint32_t>(static_cast<unsigned char>(b[p])) << 8 |
-               static_cast<std::uint32_t>(static_cast<unsigned char>(b[p + 1])) << 16 |
-               static_cast<std::uint32_t>(static_cast<unsigned char>(b[p + 2])) << 24));
+          const std::int32_t x =
+              static_cast<std::int32_t>((static_cast<std::uint32_t>(static_cast<unsigned char>(b[p])) << 8 |
+                                         static_cast<std::uint32_t>(static_cast<unsigned char>(b[p + 1])) << 16 |
+                                         static_cast<std::uint32_t>(static_cast<unsigned char>(b[p + 2])) << 24));
           v = static_cast<float>(x) / 2147483648.0f;
         } else {
           v = static_cast<float>(static_cast<std::int32_t>(U32(b, p))) / 2147483648.0f;
@@ -158,8 +158,8 @@ void Mixer::Sync(const std::vector<ModelVoice>& model, double dt) {
       claimed[found] = true;
       t = voices_[found];
     } else {
-      t = Track{m.source, m.clip, SamplesOf(m.clip), m.oneShot, m.loop, m.paused, false, m.position, m.position,
-                m.volume, m.volume, m.pitch};
+      t = Track{m.source, m.clip,     SamplesOf(m.clip), m.oneShot, m.loop,   m.paused,
+                false,    m.position, m.position,        m.volume,  m.volume, m.pitch};
       if (!t.samples) continue;  // a clip that cannot be loaded plays nothing
     }
     t.modelPos = m.position;
@@ -220,9 +220,7 @@ void Mixer::Mix(float* out, int frames) {
     t.cursor = pos / s.rate;
   }
   // Finished voices leave once they have played out.
-  std::erase_if(voices_, [](const Track& t) {
-    return t.draining && (!t.samples || t.cursor >= t.samples->seconds());
-  });
+  std::erase_if(voices_, [](const Track& t) { return t.draining && (!t.samples || t.cursor >= t.samples->seconds()); });
 }
 
 }  // namespace frontend

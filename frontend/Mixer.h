@@ -20,9 +20,7 @@ struct Samples {
   int rate = 22050;
   int channels = 1;
   std::vector<float> data;  // interleaved, -1..1
-  double seconds() const {
-    return channels > 0 && rate > 0 ? static_cast<double>(data.size()) / channels / rate : 0.0;
-  }
+  double seconds() const { return channels > 0 && rate > 0 ? static_cast<double>(data.size()) / channels / rate : 0.0; }
 };
 
 // PCM WAV (8, 16, 24 or 32-bit integer, or 32-bit float; mono or stereo).
@@ -62,8 +60,8 @@ class Mixer {
     const engine::AudioClip* clip;
     std::shared_ptr<const Samples> samples;
     bool oneShot, loop, paused, draining;
-    double cursor;     // seconds into the clip that the next mixed sample plays
-    double modelPos;   // where the model had it at the last Sync
+    double cursor;        // seconds into the clip that the next mixed sample plays
+    double modelPos;      // where the model had it at the last Sync
     float volume, heard;  // target volume and the volume last mixed (ramped to avoid clicks)
     float pitch;
   };

@@ -35,8 +35,10 @@ class Canvas {
   Canvas(int w, int h) : w_(w), h_(h), px_(static_cast<std::size_t>(w * h), Rgba{0, 0, 0, 0}) {}
 
   void Draw(const Shape& s, Rgba c) {
-    const int xa = std::max(0, static_cast<int>(std::floor(s.x0))), xb = std::min(w_, static_cast<int>(std::ceil(s.x1)));
-    const int ya = std::max(0, static_cast<int>(std::floor(s.y0))), yb = std::min(h_, static_cast<int>(std::ceil(s.y1)));
+    const int xa = std::max(0, static_cast<int>(std::floor(s.x0))),
+              xb = std::min(w_, static_cast<int>(std::ceil(s.x1)));
+    const int ya = std::max(0, static_cast<int>(std::floor(s.y0))),
+              yb = std::min(h_, static_cast<int>(std::ceil(s.y1)));
     for (int y = ya; y < yb; ++y)
       for (int x = xa; x < xb; ++x) {
         int hits = 0;
@@ -93,8 +95,9 @@ class Reader {
     if (v.is_string()) {
       const std::string s = v.get<std::string>();
       unsigned r = 0, g = 0, b = 0, a = 255;
-      const bool good = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
-                        std::all_of(s.begin() + 1, s.end(), [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)); });
+      const bool good =
+          (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+          std::all_of(s.begin() + 1, s.end(), [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)); });
       if (!good) {
         Fail(where, "expected \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b(, a)]");
         return c;
@@ -285,8 +288,7 @@ void DrawLayer(Canvas& cv, const json& layer, const std::string& where, Reader& 
     const auto v = rd.Numbers(layer["line"], 4, where + "/line");
     const glm::vec2 a(v[0] * W, v[1] * H), b(v[2] * W, v[3] * H);
     const float half = rd.Number(layer, "width", 0.05f, 0, 10, where) * H / 2;
-    cv.Draw({std::min(a.x, b.x) - half, std::min(a.y, b.y) - half, std::max(a.x, b.x) + half,
-             std::max(a.y, b.y) + half,
+    cv.Draw({std::min(a.x, b.x) - half, std::min(a.y, b.y) - half, std::max(a.x, b.x) + half, std::max(a.y, b.y) + half,
              [=](float x, float y) {
                const glm::vec2 p(x, y), ab = b - a;
                const float len2 = glm::dot(ab, ab);
@@ -302,7 +304,8 @@ void DrawLayer(Canvas& cv, const json& layer, const std::string& where, Reader& 
 }  // namespace
 
 std::uint32_t Picture::Pixel(int x, int y) const {
-  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+  const std::size_t i =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
   return static_cast<std::uint32_t>(rgba[i]) | static_cast<std::uint32_t>(rgba[i + 1]) << 8 |
          static_cast<std::uint32_t>(rgba[i + 2]) << 16 | static_cast<std::uint32_t>(rgba[i + 3]) << 24;
 }
@@ -362,8 +365,7 @@ PictureLibrary::PictureLibrary(std::filesystem::path folder) : folder_(std::move
     const auto text = engine::Files::ReadAll(file, &err, 4u << 20);
     const json doc = text ? json::parse(*text, nullptr, false) : json();
     if (!text || doc.is_discarded() || !doc.is_object() || !doc.contains("pictures") || !doc["pictures"].is_array()) {
-      engine::Log::Warning(fmt::format("{}: {}", file.string(),
-                                       text ? "expected {\"pictures\": [...]} in JSON" : err));
+      engine::Log::Warning(fmt::format("{}: {}", file.string(), text ? "expected {\"pictures\": [...]} in JSON" : err));
       continue;
     }
     for (std::size_t i = 0; i < doc["pictures"].size(); ++i) {

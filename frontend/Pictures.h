@@ -4,11 +4,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/Math.h"
 
@@ -16,7 +15,7 @@ namespace frontend {
 
 struct Picture {
   int width = 0, height = 0;
-  std::vector<std::uint8_t> rgba;  // rows from the top
+  std::vector<std::uint8_t> rgba;           // rows from the top
   std::uint32_t Pixel(int x, int y) const;  // 0xAABBGGRR
 };
 

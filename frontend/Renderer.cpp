@@ -176,7 +176,9 @@ GLuint Link(const char* vs, const char* fs, const char* what) {
   return p;
 }
 
-glm::vec3 Rgb(const engine::Color& c) { return {c.r, c.g, c.b}; }
+glm::vec3 Rgb(const engine::Color& c) {
+  return {c.r, c.g, c.b};
+}
 
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
@@ -496,8 +498,8 @@ void Renderer::Draw(int width, int height, const Options& options) {
       glUniform3fv(glGetUniformLocation(m.sky, "uHorizon"), 1, glm::value_ptr(Rgb(sky->horizon)));
       glUniform3fv(glGetUniformLocation(m.sky, "uBottom"), 1, glm::value_ptr(Rgb(sky->bottom)));
       glUniform1i(glGetUniformLocation(m.sky, "uProcedural"), sky->kind == engine::SkyMaterial::Kind::Procedural);
-      const glm::vec3 sunDir = glm::length(sky->sunDirection) > 1e-4f ? glm::normalize(sky->sunDirection)
-                                                                         : glm::vec3(0, -1, 0);
+      const glm::vec3 sunDir =
+          glm::length(sky->sunDirection) > 1e-4f ? glm::normalize(sky->sunDirection) : glm::vec3(0, -1, 0);
       glUniform3fv(glGetUniformLocation(m.sky, "uSunDir"), 1, glm::value_ptr(sunDir));
       glUniform3fv(glGetUniformLocation(m.sky, "uSunColor"), 1, glm::value_ptr(Rgb(sky->sunColor)));
       glUniform1f(glGetUniformLocation(m.sky, "uSunSize"), std::clamp(sky->sunSize, 0.0f, 1.0f) * 0.5f + 0.005f);

@@ -22,7 +22,9 @@ ImU32 Col(const engine::Color& c, float alpha) {
   return IM_COL32(q(c.r), q(c.g), q(c.b), q(alpha));
 }
 
-ImVec2 V(engine::Vector2 v) { return {v.x, v.y}; }
+ImVec2 V(engine::Vector2 v) {
+  return {v.x, v.y};
+}
 
 // A point on the rectangle's edge in the direction `angle` (radians, 0 = up, clockwise) from its centre.
 engine::Vector2 EdgePoint(const engine::Rect& r, float angle) {

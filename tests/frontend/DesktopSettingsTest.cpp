@@ -1,10 +1,9 @@
-#include "frontend/DesktopSettings.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "frontend/DesktopSettings.h"
 #include "frontend/TempFolder.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -14,8 +13,12 @@ using frontend::DesktopSettings;
 using nlohmann::json;
 
 namespace {
-std::string Read(const std::filesystem::path& p) { return engine::Files::ReadAll(p).value_or(""); }
-void Write(const std::filesystem::path& p, const std::string& text) { std::ofstream(p) << text; }
+std::string Read(const std::filesystem::path& p) {
+  return engine::Files::ReadAll(p).value_or("");
+}
+void Write(const std::filesystem::path& p, const std::string& text) {
+  std::ofstream(p) << text;
+}
 
 class DesktopSettingsFile : public ::testing::Test {
  protected:
@@ -93,7 +96,8 @@ TEST(DesktopSettings, BadEntriesAreReportedAndKeepTheirDefaults) {
 }
 
 TEST(DesktopSettings, GoodEntriesBesideABadOneAreTaken) {
-  const auto r = frontend::ParseDesktopSettings(R"({"window": {"frameCap": 30, "vsync": 3}, "gamepad": {"deadZone": 0.4}})");
+  const auto r =
+      frontend::ParseDesktopSettings(R"({"window": {"frameCap": 30, "vsync": 3}, "gamepad": {"deadZone": 0.4}})");
   EXPECT_EQ(r.problems.size(), 1u);
   EXPECT_EQ(r.settings.frameCap, 30);
   EXPECT_TRUE(r.settings.vsync);

@@ -1,10 +1,9 @@
-#include "frontend/InputMapper.h"
-
 #include <gtest/gtest.h>
 
-#include "support/EngineFixture.h"
+#include "frontend/InputMapper.h"
 #include "platform/ui/UI.h"
 #include "platform/vehicle/DrivingInput.h"
+#include "support/EngineFixture.h"
 
 using engine::Key;
 using frontend::Action;
@@ -14,10 +13,11 @@ using frontend::PadControl;
 namespace UI = engine::UI;
 
 namespace {
-const char* kOps[] = {"OnPress_Gas",   "OnRelease_Gas",    "OnPress_Brake",  "OnRelease_Brake", "OnPress_Handbrake",
-                      "OnRelease_Handbrake", "OnPress_LeftSteer", "OnRelease_Steer1", "OnPress_RightSteer",
-                      "OnRelease_Steer2", "OnPress_NOS", "OnRelease_NOS", "OnPress_Camera", "OnPress_Pause",
-                      "OnPress_Retry", "OnPress_SkipStartAnimation", "OnPress_Resume"};
+const char* kOps[] = {"OnPress_Gas",        "OnRelease_Gas",       "OnPress_Brake",     "OnRelease_Brake",
+                      "OnPress_Handbrake",  "OnRelease_Handbrake", "OnPress_LeftSteer", "OnRelease_Steer1",
+                      "OnPress_RightSteer", "OnRelease_Steer2",    "OnPress_NOS",       "OnRelease_NOS",
+                      "OnPress_Camera",     "OnPress_Pause",       "OnPress_Retry",     "OnPress_SkipStartAnimation",
+                      "OnPress_Resume"};
 
 class Recorder : public engine::Behaviour {
  public:

@@ -1,15 +1,19 @@
-#include "frontend/Meshes.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "frontend/Meshes.h"
 
 using engine::MeshKind;
 using glm::vec3;
 
 namespace {
-vec3 P(const frontend::MeshVertex& v) { return {v.position[0], v.position[1], v.position[2]}; }
-vec3 N(const frontend::MeshVertex& v) { return {v.normal[0], v.normal[1], v.normal[2]}; }
+vec3 P(const frontend::MeshVertex& v) {
+  return {v.position[0], v.position[1], v.position[2]};
+}
+vec3 N(const frontend::MeshVertex& v) {
+  return {v.normal[0], v.normal[1], v.normal[2]};
+}
 }  // namespace
 
 // Every triangle must face out of the mesh: the renderer culls by this winding, so a wrong one

@@ -1,5 +1,3 @@
-#include "frontend/Mixer.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "frontend/Mixer.h"
 #include "platform/Files.h"
 #include "platform/audio/Audio.h"
 
@@ -208,11 +207,29 @@ TEST(Mixer, EveryNamedClipIsAShortMonoSoundInTheContent) {
     for (float x : s->data) peak = std::max(peak, std::abs(x));
     EXPECT_GT(peak, 0.1f) << file << " is silent";
   }
-  for (const char* n : {"menuBG", "gameBG", "buttonPress", "levelComplete", "levelFail", "countdownTimer3",
-                        "countdownTimer2", "countdownTimer1", "countdownTimerEnd", "countdownBg", "CheckPoint",
-                        "Back_From_Menu", "Scroll", "Car_select", "Menu_Enter", "Menu_Option", "Start_Race_Sound",
-                        "coinEffect", "singleCoinsSound", "goodJobVocal", "tryAgainVocal",
-                        "dailyrewardVocalSoundEffect", "AreYouReady"})
+  for (const char* n : {"menuBG",
+                        "gameBG",
+                        "buttonPress",
+                        "levelComplete",
+                        "levelFail",
+                        "countdownTimer3",
+                        "countdownTimer2",
+                        "countdownTimer1",
+                        "countdownTimerEnd",
+                        "countdownBg",
+                        "CheckPoint",
+                        "Back_From_Menu",
+                        "Scroll",
+                        "Car_select",
+                        "Menu_Enter",
+                        "Menu_Option",
+                        "Start_Race_Sound",
+                        "coinEffect",
+                        "singleCoinsSound",
+                        "goodJobVocal",
+                        "tryAgainVocal",
+                        "dailyrewardVocalSoundEffect",
+                        "AreYouReady"})
     EXPECT_TRUE(names.count(n)) << n;
   EXPECT_GE(appSounds, 4);
   EXPECT_LE(appSounds, 6);

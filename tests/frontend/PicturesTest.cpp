@@ -1,10 +1,9 @@
-#include "frontend/Pictures.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <set>
 
+#include "frontend/Pictures.h"
 #include "frontend/TempFolder.h"
 #include "platform/Log.h"
 
@@ -33,8 +32,9 @@ frontend::PictureLibrary& ContentPictures() {
 
 // The flag picture of every country number the flag handler knows, in its order.
 TEST(Pictures, EveryCountryFlagIsDrawnFromTheContent) {
-  const char* names[] = {"USFlag", "indFlag", "chinaFlag", "pakFlag", "irag", "KSA", "aus",
-                         "berma",  "palistin", "dummark", "f10", "f11", "f12", "f13", "f14", "f15", "f16", "f17", "f18", "f19"};
+  const char* names[] = {"USFlag", "indFlag",  "chinaFlag", "pakFlag", "irag", "KSA", "aus",
+                         "berma",  "palistin", "dummark",   "f10",     "f11",  "f12", "f13",
+                         "f14",    "f15",      "f16",       "f17",     "f18",  "f19"};
   std::set<std::vector<std::uint8_t>> distinct;
   for (const char* n : names) {
     const frontend::Picture* p = ContentPictures().Find(std::string("flags/") + n);
@@ -43,6 +43,13 @@ TEST(Pictures, EveryCountryFlagIsDrawnFromTheContent) {
     distinct.insert(p->rgba);
   }
   EXPECT_EQ(distinct.size(), 20u) << "two flags look the same";
+}
+
+TEST(Pictures, EveryRecipeInTheContentDraws) {
+  const auto names = ContentPictures().RecipeNames();
+  EXPECT_GE(names.size(), 21u);
+  for (const std::string& n : names) EXPECT_NE(ContentPictures().Find(n), nullptr) << n;
+  EXPECT_NE(ContentPictures().Find("ui/check"), nullptr) << "the toggle's check mark";
 }
 
 TEST(Pictures, FlagsHaveTheirColoursInPlace) {
@@ -84,7 +91,8 @@ TEST(Pictures, MalformedRecipesNameTheFault) {
 TEST(Pictures, LayersBlendInOrderWithSmoothedEdges) {
   std::string error;
   const auto p = frontend::DrawRecipe(
-      json::parse(R"({"size": [40, 20], "layers": [{"fill": "#0000FF"}, {"rect": [0, 0, 0.5, 1], "color": "#FF000080"}]})"),
+      json::parse(
+          R"({"size": [40, 20], "layers": [{"fill": "#0000FF"}, {"rect": [0, 0, 0.5, 1], "color": "#FF000080"}]})"),
       &error);
   ASSERT_TRUE(p) << error;
   const Rgb left = At(*p, 0.1f, 0.5f);

@@ -5,7 +5,9 @@
 
 namespace {
 // Ten units a character, like a monospaced font.
-float Mono(std::string_view s) { return static_cast<float>(s.size()) * 10; }
+float Mono(std::string_view s) {
+  return static_cast<float>(s.size()) * 10;
+}
 }  // namespace
 
 TEST(UiLayout, TextWrapsAtSpacesWithinTheWidth) {

@@ -1,10 +1,12 @@
 // Tests that open a window: run as the CTest "window.frontend" (label window, no leak checking).
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <gtest/gtest.h>
-
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 #include "frontend/Desktop.h"
@@ -13,6 +15,7 @@
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
+#include "platform/audio/Audio.h"
 #include "platform/render/Render.h"
 #include "platform/ui/UI.h"
 
@@ -32,8 +35,12 @@ int CountPixels(const frontend::Picture& p, int x0, int y0, int x1, int y1, bool
     for (int x = x0; x < x1; ++x) n += match(At(p, x, y));
   return n;
 }
-bool White(Rgb c) { return c.r > 220 && c.g > 220 && c.b > 220; }
-bool Bluish(Rgb c) { return c.b > c.r + 40 && c.b > 100; }
+bool White(Rgb c) {
+  return c.r > 220 && c.g > 220 && c.b > 220;
+}
+bool Bluish(Rgb c) {
+  return c.b > c.r + 40 && c.b > 100;
+}
 
 // A scene of our own: a gradient sky, a lit red box straight ahead, a second camera drawing a blue
 // ball over it, and a canvas with a green panel and a white label.
@@ -77,16 +84,61 @@ void BuildTestScene() {
   UI::Label(&canvas->transform(), "Title", UI::Placement::At({0.5f, 1}, {0, -60}, {1200, 150}), "STUNT DRIVE", 120);
 }
 
-// Runs the game binary; returns its exit code.
+// Records the operations its buttons run, and focus changes.
+class Recorder : public engine::Behaviour {
+ public:
+  Recorder() {
+    for (const char* op : {"OnPress_Gas", "OnRelease_Gas", "OnPress_Camera"})
+      Expose(op, [this, op] { calls.emplace_back(op); });
+  }
+  void OnApplicationFocus(bool focused) override { calls.emplace_back(focused ? "focus" : "no focus"); }
+  std::vector<std::string> calls;
+};
+Recorder* recorder = nullptr;
+
+void BuildHudScene() {
+  using namespace engine;
+  GameObject* canvas = UI::MakeCanvas("HUD");
+  recorder = canvas->AddComponent<Recorder>();
+  UI::MakeButton(&canvas->transform(), "Gas", UI::Placement::At({1, 1}, {-150, -150}, {200, 200}), "GAS", nullptr, "")
+      ->BindPress(recorder, "OnPress_Gas", "OnRelease_Gas");
+  // The camera button sits at canvas (0..300, 0..150): window (0..100, 0..50) at 640x360.
+  UI::MakeButton(&canvas->transform(), "Camera", UI::Placement::At({0, 0}, {150, 75}, {300, 150}), "CAM", recorder,
+                 "OnPress_Camera");
+}
+
+void Push(SDL_Event e) {
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+SDL_Event KeyEvent(SDL_Keycode key, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = key;
+  return e;
+}
+SDL_Event MouseButton(int x, int y, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+// Runs the game binary with no display of ours (no DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER) plus
+// `env`; returns its exit code.
 int RunGame(std::vector<std::string> args, const std::vector<std::string>& env) {
   std::vector<std::string> envStrings;
   for (char** e = environ; *e; ++e) {
     const std::string kv = *e;
-    bool replaced = false;
-    for (const std::string& mine : env) replaced = replaced || kv.substr(0, kv.find('=') + 1) == mine.substr(0, mine.find('=') + 1);
-    if (!replaced && kv.rfind("DISPLAY=", 0) != 0 && kv.rfind("WAYLAND_DISPLAY=", 0) != 0) envStrings.push_back(kv);
+    const std::string name = kv.substr(0, kv.find('='));
+    bool mine = name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "SDL_VIDEODRIVER";
+    for (const std::string& m : env) mine = mine || m.substr(0, m.find('=')) == name;
+    if (!mine) envStrings.push_back(kv);
   }
-  for (const std::string& mine : env) envStrings.push_back(mine);
+  for (const std::string& m : env) envStrings.push_back(m);
   std::vector<char*> argv, envp;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -169,10 +221,78 @@ TEST_F(Window, DrawsCamerasInDepthOrderWithSkyMeshesAndUi) {
   EXPECT_GT(CountPixels(*shot, 100, 250, 540, 360, White), 200) << "the title text";
 }
 
+TEST_F(Window, KeysClicksAndFocusReachTheGame) {
+  engine::Engine::Get().RegisterScene(0, "HudTest", BuildHudScene);
+  engine::Engine::Get().LoadSceneImmediately(0);
+  frontend::DesktopOptions o;
+  o.width = 640;
+  o.height = 360;
+  o.frames = 1;
+  frontend::DesktopSession session(o);
+  ASSERT_TRUE(session.ok());
+  const auto frame = [&] { ASSERT_TRUE(session.Frame(1.0 / 60)); };
+  Push(KeyEvent(SDLK_w, true));
+  frame();
+  EXPECT_EQ(recorder->calls, std::vector<std::string>{"OnPress_Gas"});
+  Push(MouseButton(50, 25, true));
+  Push(MouseButton(50, 25, false));
+  frame();
+  EXPECT_EQ(recorder->calls, (std::vector<std::string>{"OnPress_Gas", "OnPress_Camera"}));
+  // Switching away lets go of the held key and tells the game.
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  Push(focus);
+  frame();
+  EXPECT_EQ(recorder->calls, (std::vector<std::string>{"OnPress_Gas", "OnPress_Camera", "no focus", "OnRelease_Gas"}));
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Push(quit);
+  EXPECT_FALSE(session.Frame(1.0 / 60)) << "closing the window ends the loop";
+  EXPECT_TRUE(engine::Engine::Get().quitRequested());
+}
+
+// SDL's "disk" driver writes what the device plays to a file: the playing clip must be in it.
+TEST_F(Window, MixesTheAudioModelToTheSoundDevice) {
+  const std::filesystem::path raw = dir / "out.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+  engine::Engine::Get().RegisterScene(0, "Sound", [] {
+    auto* source = engine::CreateGameObject("Music")->AddComponent<engine::AudioSource>();
+    source->clip = engine::AudioClips::Get("menuBG");
+    source->loop = true;
+    source->playOnAwake = true;
+  });
+  engine::Engine::Get().LoadSceneImmediately(0);
+  {
+    frontend::DesktopOptions o;
+    o.width = 320;
+    o.height = 180;
+    o.frames = 1;
+    frontend::DesktopSession session(o);
+    ASSERT_TRUE(session.ok());
+    for (int i = 0; i < 30; ++i) {  // half a second in real time: the disk driver plays at that pace
+      ASSERT_TRUE(session.Frame(1.0 / 60));
+      SDL_Delay(16);
+    }
+  }
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  unsetenv("SDL_DISKAUDIOFILE");
+  const auto bytes = engine::Files::ReadAll(raw);
+  ASSERT_TRUE(bytes);
+  ASSERT_GT(bytes->size(), 4800u * 4) << "at least 50 ms of stereo float samples";
+  std::vector<float> samples(bytes->size() / sizeof(float));
+  std::memcpy(samples.data(), bytes->data(), samples.size() * sizeof(float));
+  float peak = 0;
+  for (float x : samples) peak = std::max(peak, std::abs(x));
+  EXPECT_GT(peak, 0.05f) << "the music was not in the output";
+  EXPECT_LE(peak, 1.0f);
+}
+
 TEST_F(Window, GameScreenshotWithoutADisplay) {
   const std::string png = (dir / "game.png").string();
   ASSERT_EQ(RunGame({STUNTDRIVE_BINARY, "--data-dir", dir.path().string(), "--screenshot", png, "--frames", "5"},
-                    {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"}),
+                    {"SDL_AUDIODRIVER=dummy"}),
             0);
   ExpectGameScreenshot(png);
   EXPECT_TRUE(std::filesystem::exists(dir / "desktop.json")) << "the settings file is made on first start";
