@@ -13,14 +13,18 @@ Rigidbody::~Rigidbody() {
   if (rec_) rec_->world->UnregisterBody(rec_);
 }
 
-void Rigidbody::OnAttach() { rec_ = PhysicsWorld::Get().impl().RegisterBody(this); }
+void Rigidbody::OnAttach() {
+  rec_ = PhysicsWorld::Get().impl().RegisterBody(this);
+}
 
 void Rigidbody::OnDetach() {
   if (rec_) rec_->world->UnregisterBody(rec_);
   rec_ = nullptr;
 }
 
-Vector3 Rigidbody::velocity() const { return rec_ ? FromBt(rec_->body->getLinearVelocity()) : Vector3(0); }
+Vector3 Rigidbody::velocity() const {
+  return rec_ ? FromBt(rec_->body->getLinearVelocity()) : Vector3(0);
+}
 
 void Rigidbody::SetVelocity(const Vector3& v) {
   if (rec_ && !isKinematic) rec_->body->setLinearVelocity(ToBt(v) * rec_->body->getLinearFactor());
@@ -34,31 +38,53 @@ void Rigidbody::SetAngularVelocity(const Vector3& w) {
   if (rec_ && !isKinematic) rec_->body->setAngularVelocity(ToBt(w) * rec_->body->getAngularFactor());
 }
 
-float Rigidbody::speed() const { return glm::length(velocity()); }
+float Rigidbody::speed() const {
+  return glm::length(velocity());
+}
 
 void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
   if (!rec_ || isKinematic) return;
   switch (mode) {
-    case ForceMode::Force: rec_->force += f; break;
-    case ForceMode::Acceleration: rec_->force += f * std::max(mass, 1e-3f); break;
-    case ForceMode::Impulse: rec_->impulse += f; break;
-    case ForceMode::VelocityChange: rec_->deltaV += f; break;
+    case ForceMode::Force:
+      rec_->force += f;
+      break;
+    case ForceMode::Acceleration:
+      rec_->force += f * std::max(mass, 1e-3f);
+      break;
+    case ForceMode::Impulse:
+      rec_->impulse += f;
+      break;
+    case ForceMode::VelocityChange:
+      rec_->deltaV += f;
+      break;
   }
 }
 
-void Rigidbody::AddRelativeForce(const Vector3& f, ForceMode mode) { AddForce(rotation() * f, mode); }
+void Rigidbody::AddRelativeForce(const Vector3& f, ForceMode mode) {
+  AddForce(rotation() * f, mode);
+}
 
 void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
   if (!rec_ || isKinematic) return;
   switch (mode) {
-    case ForceMode::Force: rec_->torque += t; break;
-    case ForceMode::Impulse: rec_->angularImpulse += t; break;
-    case ForceMode::Acceleration: rec_->angularDeltaV += t * Engine::kFixedStep; break;
-    case ForceMode::VelocityChange: rec_->angularDeltaV += t; break;
+    case ForceMode::Force:
+      rec_->torque += t;
+      break;
+    case ForceMode::Impulse:
+      rec_->angularImpulse += t;
+      break;
+    case ForceMode::Acceleration:
+      rec_->angularDeltaV += t * Engine::kFixedStep;
+      break;
+    case ForceMode::VelocityChange:
+      rec_->angularDeltaV += t;
+      break;
   }
 }
 
-void Rigidbody::AddRelativeTorque(const Vector3& t, ForceMode mode) { AddTorque(rotation() * t, mode); }
+void Rigidbody::AddRelativeTorque(const Vector3& t, ForceMode mode) {
+  AddTorque(rotation() * t, mode);
+}
 
 Vector3 Rigidbody::position() const {
   if (rec_ && rec_->everAdded) return rec_->objectPose.position;
@@ -89,7 +115,9 @@ void Rigidbody::Teleport(const Vector3& p, const Quaternion& r) {
   if (rec_->inWorld) rec_->world->Sync();
 }
 
-bool Rigidbody::isSimulated() const { return rec_ && rec_->inWorld; }
+bool Rigidbody::isSimulated() const {
+  return rec_ && rec_->inWorld;
+}
 
 // ------------------------------------------------------------------ Collider
 
@@ -97,13 +125,17 @@ Collider::~Collider() {
   if (rec_) rec_->world->UnregisterCollider(rec_);
 }
 
-void Collider::OnAttach() { rec_ = PhysicsWorld::Get().impl().RegisterCollider(this); }
+void Collider::OnAttach() {
+  rec_ = PhysicsWorld::Get().impl().RegisterCollider(this);
+}
 
 void Collider::OnDetach() {
   if (rec_) rec_->world->UnregisterCollider(rec_);
   rec_ = nullptr;
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return GetComponentInParent<Rigidbody>(); }
+Rigidbody* Collider::attachedRigidbody() const {
+  return GetComponentInParent<Rigidbody>();
+}
 
 }  // namespace engine

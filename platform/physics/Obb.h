@@ -11,7 +11,9 @@ struct Pose {
   Quaternion rotation{1, 0, 0, 0};
 
   Vector3 operator*(const Vector3& p) const { return position + rotation * p; }
-  Pose operator*(const Pose& o) const { return {position + rotation * o.position, glm::normalize(rotation * o.rotation)}; }
+  Pose operator*(const Pose& o) const {
+    return {position + rotation * o.position, glm::normalize(rotation * o.rotation)};
+  }
   Pose Inverse() const {
     const Quaternion inv = glm::inverse(rotation);
     return {inv * -position, inv};
@@ -28,9 +30,7 @@ struct Obb {
     return {pose.position, glm::mat3_cast(pose.rotation), halfExtents};
   }
   // The box placed by `pose` (a box given in the frame that pose maps to the world).
-  Obb Transformed(const Pose& pose) const {
-    return {pose * center, glm::mat3_cast(pose.rotation) * axes, half};
-  }
+  Obb Transformed(const Pose& pose) const { return {pose * center, glm::mat3_cast(pose.rotation) * axes, half}; }
   // Half size of the world-aligned box around it.
   Vector3 AabbHalf() const;
 };

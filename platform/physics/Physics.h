@@ -62,7 +62,7 @@ class Rigidbody final : public Component {
   ~Rigidbody() override;
 
   float mass = 1;
-  float drag = 0;           // linear: the speed shrinks by 1 / (1 + drag · dt) every step
+  float drag = 0;  // linear: the speed shrinks by 1 / (1 + drag · dt) every step
   float angularDrag = 0.05f;
   bool useGravity = true;
   // Moved only by its transform (or MovePosition); pushes dynamic bodies, is not pushed. Switching
@@ -165,8 +165,7 @@ class PhysicsWorld final : public System {
   Vector3 gravity() const;
   void SetGravity(const Vector3& g);
 
-  bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
-               RaycastHit* hit);
+  bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask, RaycastHit* hit);
 
   // Brings Bullet up to date with the objects now (the step does it anyway).
   void Sync();
@@ -193,7 +192,8 @@ constexpr int AllLayers = ~0;
 constexpr int IgnoreRaycastLayer = 2;
 constexpr int DefaultRaycastLayers = ~(1 << IgnoreRaycastLayer);
 
-// The nearest non-trigger collider on a layer in `layerMask` that the ray meets within maxDistance.
+// The nearest non-trigger collider on a layer in `layerMask` that the ray meets within maxDistance
+// (a box the ray starts in is not met). Sees the objects as code left them this frame.
 bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = 1e6f,
              int layerMask = DefaultRaycastLayers, RaycastHit* hit = nullptr);
 inline bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit, float maxDistance = 1e6f,

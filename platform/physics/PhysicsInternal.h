@@ -3,6 +3,7 @@
 // sources include this (it brings in Bullet).
 #include <btBulletDynamicsCommon.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,25 +25,52 @@ class PoseWatch {
     bool any() const { return own || parents || structure; }
   };
   void Record(const Transform& t, const Transform* stop = nullptr);
-  Change Check(const Transform& t, const Transform* stop = nullptr) const;
+  // Inline for the common case: checked for every collider every step.
+  Change Check(const Transform& t, const Transform* stop = nullptr) const {
+    Change ch;
+    if (!recorded_ || first_.t != &t) {
+      ch.structure = true;
+      return ch;
+    }
+    if (first_.t == stop) return ch;  // nothing recorded below the stop
+    ch.own = !first_.Same(t);
+    if (parents_.empty() && t.parent() == stop) return ch;
+    return CheckParents(t, ch, stop);
+  }
 
  private:
   struct Link {
-    const Transform* t;
-    Vector3 p;
-    Quaternion r;
-    Vector3 s;
+    const Transform* t = nullptr;
+    Vector3 p{0, 0, 0};
+    Quaternion r{1, 0, 0, 0};
+    Vector3 s{1, 1, 1};
+    bool Same(const Transform& x) const { return p == x.localPosition && r == x.localRotation && s == x.localScale; }
   };
-  std::vector<Link> chain_;
+  Change CheckParents(const Transform& t, Change ch, const Transform* stop) const;
+  bool recorded_ = false;
+  Link first_;
+  std::vector<Link> parents_;
 };
 
 Pose WorldPose(const Transform& t);
-inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
-inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
-inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
-inline btTransform ToBt(const Pose& p) { return btTransform(ToBt(p.rotation), ToBt(p.position)); }
-inline Pose FromBt(const btTransform& t) { return {FromBt(t.getOrigin()), FromBt(t.getRotation())}; }
+inline btVector3 ToBt(const Vector3& v) {
+  return {v.x, v.y, v.z};
+}
+inline btQuaternion ToBt(const Quaternion& q) {
+  return {q.x, q.y, q.z, q.w};
+}
+inline Vector3 FromBt(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+  return Quaternion(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform ToBt(const Pose& p) {
+  return btTransform(ToBt(p.rotation), ToBt(p.position));
+}
+inline Pose FromBt(const btTransform& t) {
+  return {FromBt(t.getOrigin()), FromBt(t.getRotation())};
+}
 
 // Hooks of a component that works on a body each step (the vehicle controller).
 class StepListener {
@@ -50,7 +78,7 @@ class StepListener {
   virtual ~StepListener() = default;
   virtual void PreStep(float /*dt*/) {}   // after the sync, before Bullet's step
   virtual void PostStep(float /*dt*/) {}  // after the poses went back to the transforms
-  virtual void OnTeleported() {}         // the body was placed somewhere else
+  virtual void OnTeleported() {}          // the body was placed somewhere else
   // Extra boxes in the body's frame (its object's origin) that touch triggers, e.g. wheels.
   virtual void TriggerVolumes(std::vector<Obb>& /*out*/) const {}
   // The body leaves the world for good (component or world destroyed): drop every Bullet object now.
@@ -66,10 +94,10 @@ struct BodyRec {
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> shape;
   std::vector<std::unique_ptr<btBoxShape>> childShapes;
-  std::vector<ColliderRec*> colliders;       // solid colliders, in the compound's child order
-  std::vector<ColliderRec*> triggers;        // trigger colliders that ride on this body
-  std::vector<ColliderRec*> oldTriggers;     // scratch of the ownership pass
-  ColliderRec* primary = nullptr;            // the collider other objects see in trigger events
+  std::vector<ColliderRec*> colliders;    // solid colliders, in the compound's child order
+  std::vector<ColliderRec*> triggers;     // trigger colliders that ride on this body
+  std::vector<ColliderRec*> oldTriggers;  // scratch of the ownership pass
+  ColliderRec* primary = nullptr;         // the collider other objects see in trigger events
   bool inWorld = false;
   bool shapeDirty = true;
   bool everAdded = false;
@@ -84,12 +112,13 @@ struct BodyRec {
   Pose prevPose;    // at the end of the previous step: where trigger sweeps start
   std::optional<Vector3> movePosition;
   std::optional<Quaternion> moveRotation;
-  bool movedByCode = false;   // MovePosition this step: the transform follows the body
+  bool movedByCode = false;    // MovePosition this step: the transform follows the body
   bool forceTeleport = false;  // Teleport was called: place anew even at the same pose
   // Gathered since the last step, world axes.
   Vector3 force{0}, torque{0}, impulse{0}, angularImpulse{0}, deltaV{0}, angularDeltaV{0};
   StepListener* listener = nullptr;
   btActionInterface* action = nullptr;  // added and removed with the body (a raycast vehicle)
+  bool actionInWorld = false;
 
   Pose BulletPose() const { return objectPose * Pose{com, Identity()}; }
 };
@@ -104,10 +133,11 @@ struct ColliderRec {
   Vector3 center{0, 0, 0}, half{0, 0, 0}, scale{1, 1, 1};
   bool enabled = true;
   PoseWatch watch;
-  Pose local;       // box pose relative to its body's object (owned) or in the world (static)
+  Pose local;  // box pose relative to its body's object (owned) or in the world (static)
   Vector3 scaledHalf{0, 0, 0};
-  Obb worldBox, prevWorldBox;  // static colliders: now and at the end of the previous step
-  bool hasPrev = false;
+  Obb worldBox;      // static colliders: now
+  Obb prevWorldBox;  // and before a parent carried it in step `movedStep`
+  long movedStep = -1;
   bool placed = false;   // static: Bullet object and box are up to date
   bool carried = false;  // static: moved by a parent since the last sync
   // Static solid colliders only.
@@ -131,6 +161,19 @@ BodyRec* RecOf(const Rigidbody& rb);
 bool EnsureSimulated(Rigidbody& rb);
 void SetListener(Rigidbody& rb, StepListener* listener);
 void SetAction(Rigidbody& rb, btActionInterface* action);
+// Exact ray tests against the boxes of one Bullet object (Bullet's own convex ray cast loses
+// precision on large boxes, which makes wheels jitter on a big ground slab). Keeps the nearer hit.
+struct RayHit {
+  const btCollisionObject* object = nullptr;
+  int child = -1;  // compound child, -1 for a plain box
+  btScalar fraction = 1;
+  btVector3 normal{0, 1, 0};
+};
+// `accept(child)` may refuse single boxes; a ray that starts inside a box hits it at fraction 0 only
+// with `fromInside`.
+void RayBoxes(const btCollisionObject* object, const btVector3& from, const btVector3& to, RayHit& best,
+              bool fromInside, const std::function<bool(int child)>& accept = {});
+
 // What a Bullet object stands for (its typed back-pointer).
 Collider* ColliderOf(const btCollisionObject* object, int childIndex);
 Rigidbody* BodyOf(const btCollisionObject* object);

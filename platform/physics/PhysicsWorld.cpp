@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Log.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 
 namespace engine {
@@ -20,21 +19,22 @@ using namespace physics;
 namespace physics {
 
 void PoseWatch::Record(const Transform& t, const Transform* stop) {
-  chain_.clear();
-  for (const Transform* c = &t; c && c != stop; c = c->parent())
-    chain_.push_back({c, c->localPosition, c->localRotation, c->localScale});
+  recorded_ = true;
+  first_ = {&t, t.localPosition, t.localRotation, t.localScale};
+  parents_.clear();
+  if (&t == stop) return;
+  for (const Transform* c = t.parent(); c && c != stop; c = c->parent())
+    parents_.push_back({c, c->localPosition, c->localRotation, c->localScale});
 }
 
-PoseWatch::Change PoseWatch::Check(const Transform& t, const Transform* stop) const {
-  Change ch;
-  const Transform* c = &t;
-  for (std::size_t i = 0; i < chain_.size(); ++i) {
-    const Link& l = chain_[i];
+PoseWatch::Change PoseWatch::CheckParents(const Transform& t, Change ch, const Transform* stop) const {
+  const Transform* c = t.parent();
+  for (const Link& l : parents_) {
     if (c == nullptr || c == stop || c != l.t) {
       ch.structure = true;
       return ch;
     }
-    if (l.p != c->localPosition || l.r != c->localRotation || l.s != c->localScale) (i == 0 ? ch.own : ch.parents) = true;
+    if (!l.Same(*c)) ch.parents = true;
     c = c->parent();
   }
   if (c != stop) ch.structure = true;
@@ -47,7 +47,9 @@ Pose WorldPose(const Transform& t) {
 }
 
 namespace {
-Vector3 WorldScale(const Transform& t) { return t.parent() ? t.lossyScale() : t.localScale; }
+Vector3 WorldScale(const Transform& t) {
+  return t.parent() ? t.lossyScale() : t.localScale;
+}
 }  // namespace
 
 }  // namespace physics
@@ -55,13 +57,12 @@ Vector3 WorldScale(const Transform& t) { return t.parent() ? t.lossyScale() : t.
 // ------------------------------------------------------------------ records
 
 PhysicsWorld::Impl::Impl(PhysicsWorld* owner)
-    : self(owner),
-      dispatcher(&config),
-      world(&dispatcher, &broadphase, &solver, &config) {
+    : self(owner), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
   world.setGravity(btVector3(0, -9.81f, 0));
-  // Same scene, same order, same results: no randomised solver order, no warm-started surprises
-  // from sleeping bodies waking at different times.
+  // Same scene, same order, same results: the solver's order is never randomised.
   world.getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
+  // Static boxes sleep and keep their bounds; the sync updates those it moves.
+  world.setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -111,7 +112,7 @@ ColliderRec* PhysicsWorld::Impl::RegisterCollider(Collider* c) {
 
 void PhysicsWorld::Impl::RemoveFromBullet(BodyRec* b) {
   if (!b->inWorld) return;
-  if (b->action) world.removeAction(b->action);
+  UpdateAction(b, false);
   world.removeRigidBody(b->body.get());
   b->inWorld = false;
 }
@@ -122,7 +123,18 @@ void PhysicsWorld::Impl::AddToBullet(BodyRec* b) {
   b->inWorld = true;
   b->everAdded = true;
   ApplyGravity(b);
-  if (b->action) world.addAction(b->action);
+  UpdateAction(b, true);
+}
+
+void PhysicsWorld::Impl::UpdateAction(BodyRec* b, bool wanted) {
+  // A raycast vehicle divides by its chassis' mass: it does not run on a kinematic chassis.
+  wanted = wanted && b->action && b->inWorld && !b->kinematic;
+  if (wanted == b->actionInWorld) return;
+  if (wanted)
+    world.addAction(b->action);
+  else
+    world.removeAction(b->action);
+  b->actionInWorld = wanted;
 }
 
 void PhysicsWorld::Impl::ApplyGravity(BodyRec* b) {
@@ -165,6 +177,9 @@ void PhysicsWorld::Impl::Purge() {
     if (b->primary && !b->primary->collider) b->primary = nullptr;
   std::erase_if(bodies, [](const std::unique_ptr<BodyRec>& b) { return !b->rb; });
   std::erase_if(colliders, [](const std::unique_ptr<ColliderRec>& c) { return !c->collider; });
+  triggerList.clear();
+  staticSolids.clear();
+  ownershipDirty = true;
 }
 
 // ------------------------------------------------------------------ sync
@@ -202,10 +217,21 @@ void PhysicsWorld::Impl::ResolveOwnership() {
     if (b.colliders != oldSolid[i] || b.triggers != b.oldTriggers) b.shapeDirty = true;
     b.oldTriggers.clear();
   }
+  triggerList.clear();
+  staticSolids.clear();
+  for (auto& c : colliders) {
+    if (!c->collider || !c->participating) continue;
+    if (c->isTrigger)
+      triggerList.push_back(c.get());
+    else if (!c->owner)
+      staticSolids.push_back(c.get());
+  }
+  staticsDirty = true;
 }
 
 void PhysicsWorld::Impl::CheckColliders() {
-  for (auto& c : colliders) {
+  for (auto& cp : colliders) {
+    ColliderRec* c = cp.get();
     if (!c->collider) continue;
     Collider& col = *c->collider;
     const bool part = col.enabled && col.gameObject().activeInHierarchy();
@@ -213,7 +239,6 @@ void PhysicsWorld::Impl::CheckColliders() {
       c->participating = part;
       c->isTrigger = col.isTrigger;
       c->placed = false;
-      c->hasPrev = false;
       ownershipDirty = true;
     }
     const Vector3 center = col.localCenter(), half = col.localHalfExtents();
@@ -221,16 +246,19 @@ void PhysicsWorld::Impl::CheckColliders() {
       c->center = center;
       c->half = half;
       c->placed = false;
+      staticsDirty = true;
       if (c->owner) c->owner->shapeDirty = true;
     }
     if (!c->participating) continue;
     const Transform* stop = c->owner && c->owner->rb ? &c->owner->rb->transform() : nullptr;
     const PoseWatch::Change ch = c->watch.Check(col.transform(), stop);
+    if (!ch.any()) continue;
     if (ch.structure) ownershipDirty = true;
-    if (ch.any()) {
-      if (c->owner)
-        c->owner->shapeDirty = true;
-      else if (ch.own || ch.structure)
+    if (c->owner) {
+      c->owner->shapeDirty = true;
+    } else {
+      staticsDirty = true;
+      if (ch.own || ch.structure)
         c->placed = false;  // placed anew: a trigger does not sweep from its old place
       else
         c->carried = true;
@@ -272,6 +300,7 @@ void PhysicsWorld::Impl::PlaceStatic(ColliderRec& c) {
   c.object->setInterpolationWorldTransform(ToBt(c.local));
   if (!c.inWorld) {
     world.addRigidBody(c.object.get());
+    c.object->setActivationState(ISLAND_SLEEPING);
     c.inWorld = true;
   } else {
     world.updateSingleAabb(c.object.get());
@@ -279,25 +308,31 @@ void PhysicsWorld::Impl::PlaceStatic(ColliderRec& c) {
 }
 
 void PhysicsWorld::Impl::SyncStatics() {
+  if (!staticsDirty) return;
+  staticsDirty = false;
+  const long thisStep = steps + 1;  // the step the next trigger report belongs to
   for (auto& c : colliders) {
     if (!c->collider || c->owner) continue;
     if (!c->participating) {
       if (c->inWorld) world.removeRigidBody(c->object.get());
       c->inWorld = false;
       c->placed = false;
+      c->movedStep = -1;
       continue;
     }
-    if (!c->placed || c->carried) {
-      const bool carried = c->placed && c->carried;  // carried: swept from where the last step left it
-      PlaceStatic(*c);
-      c->placed = true;
-      c->carried = false;
-      if (!carried) c->hasPrev = false;
+    if (c->placed && !c->carried) continue;
+    // Carried by a parent: triggers sweep it from where the last step left it. Placed anew: not.
+    const bool sweep = c->placed && c->carried;
+    const Obb before = c->worldBox;
+    PlaceStatic(*c);
+    if (sweep) {
+      if (c->movedStep != thisStep) c->prevWorldBox = before;
+      c->movedStep = thisStep;
+    } else {
+      c->movedStep = -1;
     }
-    if (!c->hasPrev) {
-      c->prevWorldBox = c->worldBox;
-      c->hasPrev = true;
-    }
+    c->placed = true;
+    c->carried = false;
   }
 }
 
@@ -440,6 +475,12 @@ void PhysicsWorld::Impl::SetPose(BodyRec& b, const Pose& pose, bool teleport) {
   if (teleport && b.listener && b.inWorld) b.listener->OnTeleported();
 }
 
+namespace {
+bool SamePlace(const Pose& a, const Pose& b) {
+  return glm::length(a.position - b.position) < 1e-4f && std::abs(glm::dot(a.rotation, b.rotation)) > 1 - 1e-6f;
+}
+}  // namespace
+
 void PhysicsWorld::Impl::SyncBodies() {
   for (std::size_t i = 0; i < bodies.size(); ++i) {
     BodyRec& b = *bodies[i];
@@ -470,7 +511,9 @@ void PhysicsWorld::Impl::SyncBodies() {
       b.movedByCode = true;
     } else {
       const PoseWatch::Change ch = b.watch.Check(t);
-      if (ch.own || ch.structure || b.forceTeleport) {
+      if (ch.structure && !ch.own && !ch.parents && !b.forceTeleport && SamePlace(WorldPose(t), b.objectPose)) {
+        b.watch.Record(t);  // given another parent where it is (a ramp picking the vehicle up)
+      } else if (ch.own || ch.structure || b.forceTeleport) {
         SetPose(b, WorldPose(t), true);
         b.watch.Record(t);
       } else if (ch.parents) {
@@ -538,31 +581,90 @@ void PhysicsWorld::Impl::FixedStep(float dt) {
 // ------------------------------------------------------------------ ray casts
 
 namespace physics {
+
 namespace {
+// Ray against one box: slabs in the box's frame.
+bool RayBox(const btTransform& pose, const btVector3& half, const btVector3& from, const btVector3& to, bool fromInside,
+            btScalar* fraction, btVector3* normal) {
+  const btTransform inv = pose.inverse();
+  const btVector3 p = inv * from;
+  const btVector3 d = inv.getBasis() * (to - from);
+  btScalar enter = -1e30f, exit = 1e30f;
+  int axis = -1;
+  btScalar sign = 1;
+  for (int i = 0; i < 3; ++i) {
+    if (btFabs(d[i]) < 1e-12f) {
+      if (p[i] < -half[i] || p[i] > half[i]) return false;
+      continue;
+    }
+    btScalar t1 = (-half[i] - p[i]) / d[i], t2 = (half[i] - p[i]) / d[i];
+    btScalar s = -1;  // entering through the -i face
+    if (t1 > t2) {
+      std::swap(t1, t2);
+      s = 1;
+    }
+    if (t1 > enter) {
+      enter = t1;
+      axis = i;
+      sign = s;
+    }
+    exit = std::min(exit, t2);
+    if (enter > exit) return false;
+  }
+  if (exit < 0 || enter > 1) return false;
+  if (enter < 0 || axis < 0) {
+    if (!fromInside) return false;
+    *fraction = 0;
+    *normal = (from - to).normalized();
+    return true;
+  }
+  btVector3 n(0, 0, 0);
+  n[axis] = sign;
+  *fraction = enter;
+  *normal = pose.getBasis() * n;
+  return true;
+}
+}  // namespace
+
+void RayBoxes(const btCollisionObject* object, const btVector3& from, const btVector3& to, RayHit& best,
+              bool fromInside, const std::function<bool(int)>& accept) {
+  auto test = [&](const btCollisionShape* shape, const btTransform& pose, int child) {
+    if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return;
+    if (accept && !accept(child)) return;
+    btScalar f;
+    btVector3 n;
+    const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+    if (RayBox(pose, half, from, to, fromInside, &f, &n) && f < best.fraction) best = {object, child, f, n};
+  };
+  const btCollisionShape* shape = object->getCollisionShape();
+  if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    for (int i = 0; i < compound->getNumChildShapes(); ++i)
+      test(compound->getChildShape(i), object->getWorldTransform() * compound->getChildTransform(i), i);
+  } else {
+    test(shape, object->getWorldTransform(), -1);
+  }
+}
+
+namespace {
+// The broadphase finds the candidates; the exact box test does the rest.
 struct ClosestFiltered : btCollisionWorld::RayResultCallback {
+  btVector3 from, to;
   int layerMask = Physics::AllLayers;
-  int childIndex = -1;
-  btVector3 normal{0, 1, 0};
-  Collider* hitCollider = nullptr;
+  mutable RayHit best;
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    return o->hasContactResponse();
+    if (!o->hasContactResponse()) return false;
+    RayBoxes(o, from, to, best, false, [&](int child) {
+      const Collider* c = ColliderOf(o, child);
+      if (!c) return false;
+      const int layer = c->gameObject().layer;
+      return layer >= 0 && layer <= 31 && (layerMask & (1 << layer)) != 0;
+    });
+    return false;
   }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    Collider* c = ColliderOf(r.m_collisionObject, child);
-    if (!c) return m_closestHitFraction;
-    const int layer = c->gameObject().layer;
-    if (layer < 0 || layer > 31 || !(layerMask & (1 << layer))) return m_closestHitFraction;
-    m_closestHitFraction = r.m_hitFraction;
-    m_collisionObject = r.m_collisionObject;
-    hitCollider = c;
-    childIndex = child;
-    normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    return r.m_hitFraction;
-  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult&, bool) override { return 1; }
 };
 }  // namespace
 }  // namespace physics
@@ -574,17 +676,20 @@ bool PhysicsWorld::Impl::Raycast(const Vector3& origin, const Vector3& direction
   if (!(len > 1e-9f) || !(maxDistance > 0)) return false;
   const Vector3 dir = direction / len;
   const float reach = std::min(maxDistance, 1e6f);
-  const btVector3 from = ToBt(origin), to = ToBt(origin + dir * reach);
   ClosestFiltered cb;
+  cb.from = ToBt(origin);
+  cb.to = ToBt(origin + dir * reach);
   cb.layerMask = layerMask;
-  world.rayTest(from, to, cb);
-  if (!cb.hitCollider) return false;
+  world.rayTest(cb.from, cb.to, cb);
+  if (!cb.best.object) return false;
+  Collider* c = ColliderOf(cb.best.object, cb.best.child);
+  if (!c) return false;
   if (hit) {
-    hit->distance = cb.m_closestHitFraction * reach;
+    hit->distance = cb.best.fraction * reach;
     hit->point = origin + dir * hit->distance;
-    hit->normal = glm::normalize(FromBt(cb.normal));
-    hit->collider = cb.hitCollider;
-    hit->rigidbody = cb.hitCollider->attachedRigidbody();
+    hit->normal = glm::normalize(FromBt(cb.best.normal));
+    hit->collider = c;
+    hit->rigidbody = c->attachedRigidbody();
   }
   return true;
 }
@@ -593,8 +698,12 @@ bool PhysicsWorld::Impl::Raycast(const Vector3& origin, const Vector3& direction
 
 namespace physics {
 
-btDiscreteDynamicsWorld& BulletWorld(PhysicsWorld& w) { return w.impl().world; }
-BodyRec* RecOf(const Rigidbody& rb) { return Access::Rec(rb); }
+btDiscreteDynamicsWorld& BulletWorld(PhysicsWorld& w) {
+  return w.impl().world;
+}
+BodyRec* RecOf(const Rigidbody& rb) {
+  return Access::Rec(rb);
+}
 
 bool EnsureSimulated(Rigidbody& rb) {
   BodyRec* b = Access::Rec(rb);
@@ -611,9 +720,9 @@ void SetListener(Rigidbody& rb, StepListener* listener) {
 void SetAction(Rigidbody& rb, btActionInterface* action) {
   BodyRec* b = Access::Rec(rb);
   if (!b) return;
-  if (b->action && b->inWorld) b->world->world.removeAction(b->action);
+  b->world->UpdateAction(b, false);
   b->action = action;
-  if (b->action && b->inWorld) b->world->world.addAction(b->action);
+  b->world->UpdateAction(b, true);
 }
 
 Collider* ColliderOf(const btCollisionObject* object, int childIndex) {
@@ -623,7 +732,8 @@ Collider* ColliderOf(const btCollisionObject* object, int childIndex) {
   }
   if (object->getUserIndex() == static_cast<int>(RecKind::Body)) {
     auto* b = static_cast<BodyRec*>(object->getUserPointer());
-    if (childIndex >= 0 && childIndex < static_cast<int>(b->colliders.size())) return b->colliders[childIndex]->collider;
+    if (childIndex >= 0 && childIndex < static_cast<int>(b->colliders.size()))
+      return b->colliders[childIndex]->collider;
     return b->primary ? b->primary->collider : nullptr;
   }
   return nullptr;
@@ -659,7 +769,9 @@ PhysicsWorld& PhysicsWorld::Get() {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(this)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-Vector3 PhysicsWorld::gravity() const { return FromBt(impl_->world.getGravity()); }
+Vector3 PhysicsWorld::gravity() const {
+  return FromBt(impl_->world.getGravity());
+}
 void PhysicsWorld::SetGravity(const Vector3& g) {
   impl_->world.setGravity(ToBt(g));
   for (auto& b : impl_->bodies)
@@ -671,8 +783,12 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
   return impl_->Raycast(origin, direction, maxDistance, layerMask, hit);
 }
 
-void PhysicsWorld::Sync() { impl_->Sync(); }
-long PhysicsWorld::stepCount() const { return impl_->steps; }
+void PhysicsWorld::Sync() {
+  impl_->Sync();
+}
+long PhysicsWorld::stepCount() const {
+  return impl_->steps;
+}
 int PhysicsWorld::bodyCount() const {
   int n = 0;
   for (auto& b : impl_->bodies) n += b->rb && b->inWorld ? 1 : 0;
@@ -683,15 +799,23 @@ int PhysicsWorld::colliderCount() const {
   for (auto& c : impl_->colliders) n += c->collider ? 1 : 0;
   return n;
 }
-void PhysicsWorld::StepBulletOnly(float dt) { impl_->world.stepSimulation(dt, 0, dt); }
-void PhysicsWorld::FixedStep(float dt) { impl_->FixedStep(dt); }
-void PhysicsWorld::AfterFixedStep(float dt) { impl_->Triggers(dt); }
+void PhysicsWorld::StepBulletOnly(float dt) {
+  impl_->world.stepSimulation(dt, 0, dt);
+}
+void PhysicsWorld::FixedStep(float dt) {
+  impl_->FixedStep(dt);
+}
+void PhysicsWorld::AfterFixedStep(float dt) {
+  impl_->Triggers(dt);
+}
 
 namespace Physics {
 bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask, RaycastHit* hit) {
   return PhysicsWorld::Get().Raycast(origin, direction, maxDistance, layerMask, hit);
 }
-Vector3 gravity() { return PhysicsWorld::Get().gravity(); }
+Vector3 gravity() {
+  return PhysicsWorld::Get().gravity();
+}
 }  // namespace Physics
 
 }  // namespace engine

@@ -20,6 +20,9 @@ struct PhysicsWorld::Impl {
 
   std::vector<std::unique_ptr<physics::BodyRec>> bodies;         // in registration order
   std::vector<std::unique_ptr<physics::ColliderRec>> colliders;  // in registration order
+  std::vector<physics::ColliderRec*> triggerList;                // participating triggers, in registration order
+  std::vector<physics::ColliderRec*> staticSolids;               // participating solid colliders without a body
+  bool staticsDirty = true;
   long nextId = 1;
   long steps = 0;
   bool ownershipDirty = true;
@@ -57,6 +60,7 @@ struct PhysicsWorld::Impl {
   void SetPose(physics::BodyRec& b, const physics::Pose& pose, bool teleport);
   void AddToBullet(physics::BodyRec* b);
   void RemoveFromBullet(physics::BodyRec* b);
+  void UpdateAction(physics::BodyRec* b, bool wanted);
   void Push();
 
   void FixedStep(float dt);

@@ -14,9 +14,12 @@ using namespace physics;
 
 const char* TriggerPhaseName(TriggerPhase phase) {
   switch (phase) {
-    case TriggerPhase::Enter: return "enter";
-    case TriggerPhase::Stay: return "stay";
-    case TriggerPhase::Exit: return "exit";
+    case TriggerPhase::Enter:
+      return "enter";
+    case TriggerPhase::Stay:
+      return "stay";
+    case TriggerPhase::Exit:
+      return "exit";
   }
   return "?";
 }
@@ -69,9 +72,15 @@ void Deliver(PhysicsWorld& world, Collider& self, Collider& other, TriggerPhase 
       if (!b || !b->isActiveAndEnabled() || b->gameObject().IsBeingDestroyed()) continue;
       if (!otherRef) return;
       switch (phase) {
-        case TriggerPhase::Enter: b->OnTriggerEnter(other); break;
-        case TriggerPhase::Stay: b->OnTriggerStay(other); break;
-        case TriggerPhase::Exit: b->OnTriggerExit(other); break;
+        case TriggerPhase::Enter:
+          b->OnTriggerEnter(other);
+          break;
+        case TriggerPhase::Stay:
+          b->OnTriggerStay(other);
+          break;
+        case TriggerPhase::Exit:
+          b->OnTriggerExit(other);
+          break;
       }
     }
   }
@@ -104,13 +113,12 @@ void PhysicsWorld::Impl::Triggers(float /*dt*/) {
   bool staticsBuilt = false;
   auto buildStatics = [&] {
     staticsBuilt = true;
-    for (auto& cp : colliders) {
-      const ColliderRec& c = *cp;
-      if (!c.collider || !c.participating || c.owner || c.isTrigger || !c.placed) continue;
+    for (const ColliderRec* c : staticSolids) {
+      if (!c->collider || !c->participating || c->owner || !c->placed) continue;
       Unit u;
-      u.id = c.id;
-      u.primary = c.collider;
-      u.Add(c.worldBox, c.hasPrev ? c.prevWorldBox.center : c.worldBox.center);
+      u.id = c->id;
+      u.primary = c->collider;
+      u.Add(c->worldBox, c->movedStep == steps ? c->prevWorldBox.center : c->worldBox.center);
       statics.push_back(std::move(u));
     }
   };
@@ -151,7 +159,7 @@ void PhysicsWorld::Impl::Triggers(float /*dt*/) {
     }
   };
 
-  for (auto& tp : colliders) {
+  for (ColliderRec* tp : triggerList) {
     ColliderRec& t = *tp;
     if (!t.collider || !t.participating || !t.isTrigger) continue;
     Obb now, before;
@@ -163,7 +171,7 @@ void PhysicsWorld::Impl::Triggers(float /*dt*/) {
     } else {
       if (!t.placed) continue;
       now = t.worldBox;
-      before = t.hasPrev ? t.prevWorldBox : t.worldBox;
+      before = t.movedStep == steps ? t.prevWorldBox : t.worldBox;
     }
     const Vector3 motion = now.center - before.center;
     const Vector3 h = now.AabbHalf();
@@ -200,11 +208,6 @@ void PhysicsWorld::Impl::Triggers(float /*dt*/) {
   // Where the next step's sweeps start.
   for (auto& b : bodies)
     if (b->rb && b->inWorld) b->prevPose = b->objectPose;
-  for (auto& c : colliders)
-    if (c->collider && !c->owner && c->placed) {
-      c->prevWorldBox = c->worldBox;
-      c->hasPrev = true;
-    }
 
   for (const Event& e : events) {
     Collider* t = e.trigger.get();

@@ -25,10 +25,14 @@ Vector3 FlatForward(const Transform& t) {
 
 const char* FollowCamera::ModeName(CameraMode mode) {
   switch (mode) {
-    case CameraMode::ThirdPerson: return "ThirdPerson";
-    case CameraMode::FirstPerson: return "FirstPerson";
-    case CameraMode::TopDown: return "TopDown";
-    case CameraMode::Cinematic: return "Cinematic";
+    case CameraMode::ThirdPerson:
+      return "ThirdPerson";
+    case CameraMode::FirstPerson:
+      return "FirstPerson";
+    case CameraMode::TopDown:
+      return "TopDown";
+    case CameraMode::Cinematic:
+      return "Cinematic";
   }
   return "?";
 }
@@ -74,7 +78,9 @@ void FollowCamera::SetCinematic(bool on, float duration) {
   }
 }
 
-void FollowCamera::Snap() { snapNext_ = true; }
+void FollowCamera::Snap() {
+  snapNext_ = true;
+}
 
 void FollowCamera::LateUpdate() {
   Follow(Time::deltaTime(), snapNext_);
@@ -95,7 +101,9 @@ void FollowCamera::Follow(float dt, bool snap) {
       const float wantedYaw = glm::degrees(std::atan2(flat.x, flat.z));
       yaw_ = snap ? wantedYaw : LerpAngle(yaw_, wantedYaw, rotationDamping * dt);
       const float wantedHeight = tp.y + height;
-      currentHeight_ = snap ? wantedHeight : currentHeight_ + (wantedHeight - currentHeight_) * std::clamp(heightDamping * dt, 0.0f, 1.0f);
+      currentHeight_ =
+          snap ? wantedHeight
+               : currentHeight_ + (wantedHeight - currentHeight_) * std::clamp(heightDamping * dt, 0.0f, 1.0f);
       const float yaw = glm::radians(yaw_);
       Vector3 p = tp - Vector3(std::sin(yaw), 0, std::cos(yaw)) * distance;
       p.y = currentHeight_;
@@ -128,7 +136,9 @@ void FollowCamera::Follow(float dt, bool snap) {
 
 // ------------------------------------------------------------------ CinematicCameraRig
 
-void CinematicCameraRig::SetTarget(GameObject* target) { target_ = target; }
+void CinematicCameraRig::SetTarget(GameObject* target) {
+  target_ = target;
+}
 
 void CinematicCameraRig::ResetPosition() {
   angle_ = startAngle;

@@ -15,11 +15,11 @@ class FollowCamera final : public Behaviour {
   static const char* ModeName(CameraMode mode);  // "ThirdPerson", ...
 
   CameraMode cameraMode = CameraMode::ThirdPerson;
-  float distance = 7;        // third person: metres behind the vehicle
-  float height = 2;          // third person: metres above it
-  float lookHeight = 1;      // the point looked at, above the vehicle's origin
-  float heightDamping = 4;   // how fast the camera follows a change of height (per second)
-  float rotationDamping = 3;  // how fast it swings round behind a turning vehicle (per second)
+  float distance = 7;                         // third person: metres behind the vehicle
+  float height = 2;                           // third person: metres above it
+  float lookHeight = 1;                       // the point looked at, above the vehicle's origin
+  float heightDamping = 4;                    // how fast the camera follows a change of height (per second)
+  float rotationDamping = 3;                  // how fast it swings round behind a turning vehicle (per second)
   Vector3 firstPersonOffset{0, 1.25f, 0.3f};  // in the vehicle's frame
   float topDownHeight = 22;
   float cinematicRange = 45;  // cinematic: metres the vehicle may get from the fixed spot before it moves

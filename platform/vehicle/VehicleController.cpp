@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "platform/Engine.h"
-#include "platform/Log.h"
 #include "platform/audio/Audio.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 #include "platform/vehicle/DrivingInput.h"
@@ -31,28 +30,29 @@ struct WheelRaycaster final : btVehicleRaycaster {
   std::vector<Hit> hits;  // since the last Clear
 
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-    struct Callback : btCollisionWorld::ClosestRayResultCallback {
+    struct Callback : btCollisionWorld::RayResultCallback {
       const btCollisionObject* self;
-      int child = -1;
-      Callback(const btVector3& a, const btVector3& b, const btCollisionObject* s)
-          : ClosestRayResultCallback(a, b), self(s) {}
+      btVector3 from, to;
+      mutable RayHit best;
       bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (o == self || !o->hasContactResponse()) return false;
-        return ClosestRayResultCallback::needsCollision(proxy);
+        if (!RayResultCallback::needsCollision(proxy)) return false;
+        RayBoxes(o, from, to, best, true);
+        return false;  // no Bullet narrowphase: the box test above is exact
       }
-      btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
-      }
-    } cb(from, to, self);
+      btScalar addSingleResult(btCollisionWorld::LocalRayResult&, bool) override { return 1; }
+    } cb;
+    cb.self = self;
+    cb.from = from;
+    cb.to = to;
     world->rayTest(from, to, cb);
-    const btRigidBody* body = cb.hasHit() ? btRigidBody::upcast(cb.m_collisionObject) : nullptr;
-    hits.push_back({from, body ? ColliderOf(body, cb.child) : nullptr});
+    const btRigidBody* body = cb.best.object ? btRigidBody::upcast(cb.best.object) : nullptr;
+    hits.push_back({from, body ? ColliderOf(body, cb.best.child) : nullptr});
     if (!body) return nullptr;
-    result.m_hitPointInWorld = cb.m_hitPointWorld;
-    result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
-    result.m_distFraction = cb.m_closestHitFraction;
+    result.m_hitPointInWorld = from.lerp(to, cb.best.fraction);
+    result.m_hitNormalInWorld = cb.best.normal.normalized();
+    result.m_distFraction = cb.best.fraction;
     return const_cast<btRigidBody*>(body);
   }
 
@@ -64,7 +64,9 @@ struct WheelRaycaster final : btVehicleRaycaster {
   }
 };
 
-float MoveTowards(float current, float target, float k) { return current + (target - current) * std::clamp(k, 0.0f, 1.0f); }
+float MoveTowards(float current, float target, float k) {
+  return current + (target - current) * std::clamp(k, 0.0f, 1.0f);
+}
 
 }  // namespace
 
@@ -74,16 +76,22 @@ struct VehicleController::Impl final : StepListener {
 
   VehicleController& owner;
   Ref<Rigidbody> body;
-  std::vector<WheelCollider*> wheelList;
-  std::vector<Ref<WheelCollider>> wheelRefs;
+  // The wheels as they were when the vehicle was made; a wheel component removed later only stops
+  // hearing about its contact.
+  struct Wheel {
+    Ref<WheelCollider> component;
+    float radius, width;
+    bool steer, drive, handbrake;
+  };
+  std::vector<Wheel> wheelSet;
   std::vector<Obb> wheelBoxes;  // in the vehicle's frame, for triggers
   std::unique_ptr<WheelRaycaster> raycaster;
   std::unique_ptr<btRaycastVehicle> vehicle;
   bool attached = false;  // registered as the body's listener
 
   bool gasEverPressed = false;
-  float throttle = 0;   // the gas pedal as the engine follows it
-  float steering = 0;   // degrees, positive right
+  float throttle = 0;  // the gas pedal as the engine follows it
+  float steering = 0;  // degrees, positive right
   float revs = 0;
   float reserve = 100;  // boost
   bool boosting = false;
@@ -123,9 +131,11 @@ struct VehicleController::Impl final : StepListener {
     if (!rb) return false;
     BodyRec* rec = RecOf(*rb);
     if (!rec || !rec->inWorld) return false;
-    wheelList = owner.gameObject().GetComponentsInChildren<WheelCollider>(true);
-    wheelRefs.assign(wheelList.begin(), wheelList.end());
-    if (wheelList.empty()) return false;
+    const auto found = owner.gameObject().GetComponentsInChildren<WheelCollider>(true);
+    if (found.empty()) return false;
+    wheelSet.clear();
+    for (WheelCollider* w : found)
+      wheelSet.push_back({w, std::max(0.05f, w->radius), w->width, w->steer, w->drive, w->handbrake});
     btRaycastVehicle::btVehicleTuning tuning;
     tuning.m_suspensionStiffness = owner.suspensionStiffness;
     tuning.m_suspensionCompression = owner.suspensionCompression;
@@ -139,11 +149,11 @@ struct VehicleController::Impl final : StepListener {
     vehicle = std::make_unique<btRaycastVehicle>(tuning, rec->body.get(), raycaster.get());
     vehicle->setCoordinateSystem(0, 1, 2);
     const Pose toObject = WorldPose(rb->transform()).Inverse();
-    for (WheelCollider* w : wheelList) {
+    for (WheelCollider* w : found) {
       const Vector3 center = toObject * WorldPose(w->transform()).position;
       const Vector3 hardPoint = center + Vector3(0, owner.suspensionRestLength, 0) - rb->centerOfMass;
       btWheelInfo& info = vehicle->addWheel(ToBt(hardPoint), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                            owner.suspensionRestLength, w->radius, tuning, w->steer);
+                                            owner.suspensionRestLength, std::max(0.05f, w->radius), tuning, w->steer);
       info.m_rollInfluence = owner.rollInfluence;
     }
     SetAction(*rb, vehicle.get());
@@ -151,11 +161,16 @@ struct VehicleController::Impl final : StepListener {
     return true;
   }
 
+  // The speed is measured from the last step's motion: Bullet's vehicle pushes the chassis up after
+  // each step, so at rest its velocity reads g · dt upwards.
+  Vector3 measured{0, 0, 0};
+
   float ForwardSpeedMs() const {
     const Rigidbody* rb = body.get();
     if (!rb) return 0;
-    return glm::dot(rb->velocity(), rb->rotation() * Vector3(0, 0, 1));
+    return glm::dot(measured, rb->rotation() * Vector3(0, 0, 1));
   }
+  float SpeedMs() const { return glm::length(measured); }
 
   void PreStep(float dt) override {
     if (!vehicle && !Create()) return;
@@ -171,7 +186,7 @@ struct VehicleController::Impl final : StepListener {
     const bool wantsBoost = driving && owner.boostInput > 0;
 
     const float fwdKmh = ForwardSpeedMs() * kMsToKmh;
-    const float kmh = rb.speed() * kMsToKmh;
+    const float kmh = SpeedMs() * kMsToKmh;
 
     // The engine takes its time to pull; letting go of the pedal cuts it at once.
     throttle = gas < throttle || owner.engineInertia <= 0 ? gas : MoveTowards(throttle, gas, dt / owner.engineInertia);
@@ -191,7 +206,7 @@ struct VehicleController::Impl final : StepListener {
       torque = -0.6f * owner.engineTorque * brake * std::clamp((back + fwdKmh) / (0.1f * back), 0.0f, 1.0f);
     }
     int driven = 0;
-    for (WheelCollider* w : wheelList) driven += w->drive ? 1 : 0;
+    for (const Wheel& w : wheelSet) driven += w.drive ? 1 : 0;
 
     // Steering: the lock narrows with speed; the wheels turn towards it at the sensitivity's rate.
     const float speedFactor = std::clamp(kmh / std::max(1.0f, owner.maxspeed), 0.0f, 1.0f);
@@ -199,8 +214,8 @@ struct VehicleController::Impl final : StepListener {
     steering = MoveTowards(steering, steer * lock, dt * 10 * std::max(0.0f, owner.steeringSensitivity));
 
     for (int i = 0; i < vehicle->getNumWheels(); ++i) {
-      const WheelCollider& w = *wheelList[static_cast<std::size_t>(i)];
-      const float r = std::max(0.05f, w.radius);
+      const Wheel& w = wheelSet[static_cast<std::size_t>(i)];
+      const float r = w.radius;
       float drive = w.drive && driven > 0 ? torque / r / static_cast<float>(driven) : 0.0f;
       float brakeNm = reversing ? 0.0f : brake * owner.brakeTorque;
       if (w.handbrake) brakeNm += handbrake * owner.handbrakeTorque;
@@ -215,9 +230,9 @@ struct VehicleController::Impl final : StepListener {
     // Held by the brakes at a standstill, it stays put even on a slope (a raycast vehicle's brakes
     // alone let it creep).
     const bool holding = gas == 0 && (handbrake > 0 || (brake > 0 && !reversing));
-    if (holding && grounded >= 2 && rb.speed() < 0.5f) Park(rb);
+    if (holding && grounded >= 2 && SpeedMs() < 0.5f) Park(rb);
     if (owner.downForce > 0) {
-      const float v = rb.speed();
+      const float v = SpeedMs();
       // Straight to Bullet: this step has been synced already.
       RecOf(rb)->body->applyCentralForce(ToBt(rb.rotation() * Vector3(0, -owner.downForce * v * v, 0)));
     }
@@ -225,8 +240,10 @@ struct VehicleController::Impl final : StepListener {
 
   void Park(Rigidbody& rb) {
     Vector3 normal(0);
-    for (WheelCollider* w : wheelList)
-      if (w->isGrounded()) normal += w->hit_.normal;
+    for (int i = 0; i < vehicle->getNumWheels(); ++i) {
+      const btWheelInfo& info = vehicle->getWheelInfo(i);
+      if (info.m_raycastInfo.m_isInContact) normal += FromBt(info.m_raycastInfo.m_contactNormalWS);
+    }
     if (glm::length(normal) < 1e-3f) return;
     normal = glm::normalize(normal);
     btRigidBody& chassis = *RecOf(rb)->body;
@@ -237,6 +254,8 @@ struct VehicleController::Impl final : StepListener {
   }
 
   void PostStep(float dt) override {
+    if (const BodyRec* rec = body ? RecOf(*body) : nullptr; rec && dt > 0)
+      measured = (rec->objectPose.position - rec->prevPose.position) / dt;
     if (!vehicle) return;
     ReadWheels(dt);
     const float fwdKmh = std::abs(ForwardSpeedMs() * kMsToKmh);
@@ -256,14 +275,15 @@ struct VehicleController::Impl final : StepListener {
     grounded = 0;
     wheelBoxes.clear();
     for (int i = 0; i < vehicle->getNumWheels(); ++i) {
-      WheelCollider* w = wheelRefs[static_cast<std::size_t>(i)].get();
+      const Wheel& wheel = wheelSet[static_cast<std::size_t>(i)];
+      WheelCollider* w = wheel.component.get();
       // From the rays of the last wheel update (updateWheelTransform would clear their contact).
       const btWheelInfo& info = vehicle->getWheelInfo(i);
       const Vector3 center = FromBt(info.m_raycastInfo.m_hardPointWS +
                                     info.m_raycastInfo.m_wheelDirectionWS * info.m_raycastInfo.m_suspensionLength);
       const Quaternion turn = glm::angleAxis(info.m_steering, Vector3(0, 1, 0));
-      wheelBoxes.push_back(Obb::From({toObject * center, turn}, Vector3(w ? w->width : 0.25f, 2 * info.m_wheelsRadius,
-                                                                         2 * info.m_wheelsRadius) * 0.5f));
+      wheelBoxes.push_back(
+          Obb::From({toObject * center, turn}, Vector3(wheel.width, 2 * wheel.radius, 2 * wheel.radius) * 0.5f));
       if (info.m_raycastInfo.m_isInContact) ++grounded;
       if (!w) continue;
       w->grounded_ = info.m_raycastInfo.m_isInContact;
@@ -275,8 +295,7 @@ struct VehicleController::Impl final : StepListener {
       w->steerAngle_ = glm::degrees(info.m_steering);
       if (GameObject* model = w->model.get()) {
         model->transform().SetPosition(center);
-        model->transform().SetRotation(objectPose.rotation * turn *
-                                       glm::angleAxis(info.m_rotation, Vector3(1, 0, 0)));
+        model->transform().SetRotation(objectPose.rotation * turn * glm::angleAxis(info.m_rotation, Vector3(1, 0, 0)));
       }
     }
   }
@@ -285,6 +304,7 @@ struct VehicleController::Impl final : StepListener {
   void OnTeleported() override {
     if (!vehicle) return;
     raycaster->hits.clear();
+    measured = body ? body->velocity() : Vector3(0);
     vehicle->resetSuspension();
     for (int i = 0; i < vehicle->getNumWheels(); ++i) {
       btWheelInfo& info = vehicle->getWheelInfo(i);
@@ -317,12 +337,15 @@ VehicleController::~VehicleController() {
   if (impl_) impl_->Detach();
 }
 
-void VehicleController::Awake() { impl_->Attach(); }
+void VehicleController::Awake() {
+  impl_->Attach();
+}
 
-void VehicleController::OnDetach() { impl_->Detach(); }
+void VehicleController::OnDetach() {
+  impl_->Detach();
+}
 
 void VehicleController::Update() {
-  impl_->Attach();
   if (readDrivingInput) {
     gasInput = DrivingInput::gas;
     brakeInput = DrivingInput::brake;
@@ -349,17 +372,35 @@ void VehicleController::Update() {
 }
 
 float VehicleController::speed() const {
-  const Rigidbody* rb = impl_->body.get();
-  return rb ? rb->speed() * kMsToKmh : 0.0f;
+  return impl_->SpeedMs() * kMsToKmh;
 }
-float VehicleController::forwardSpeed() const { return impl_->ForwardSpeedMs() * kMsToKmh; }
-bool VehicleController::isGrounded() const { return impl_->grounded > 0; }
-int VehicleController::groundedWheels() const { return impl_->grounded; }
-float VehicleController::boost() const { return impl_->reserve; }
-float VehicleController::revs() const { return impl_->revs; }
-bool VehicleController::boosting() const { return impl_->boosting; }
-Rigidbody* VehicleController::rigidbody() const { return impl_->body.get(); }
-const std::vector<WheelCollider*>& VehicleController::wheels() const { return impl_->wheelList; }
+float VehicleController::forwardSpeed() const {
+  return impl_->ForwardSpeedMs() * kMsToKmh;
+}
+bool VehicleController::isGrounded() const {
+  return impl_->grounded > 0;
+}
+int VehicleController::groundedWheels() const {
+  return impl_->grounded;
+}
+float VehicleController::boost() const {
+  return impl_->reserve;
+}
+float VehicleController::revs() const {
+  return impl_->revs;
+}
+bool VehicleController::boosting() const {
+  return impl_->boosting;
+}
+Rigidbody* VehicleController::rigidbody() const {
+  return impl_->body.get();
+}
+std::vector<WheelCollider*> VehicleController::wheels() const {
+  std::vector<WheelCollider*> out;
+  for (const auto& w : impl_->wheelSet)
+    if (WheelCollider* c = w.component.get()) out.push_back(c);
+  return out;
+}
 
 nlohmann::json VehicleController::Describe() const {
   auto round = [](float v, double scale) {

@@ -3,9 +3,8 @@
 // DrivingInput every frame (the HUD's contract); its tuning values are the fields the tuning panel
 // reads and writes; vehicle descriptions (content/vehicles/*.json) fill them (VehicleDescription.h).
 #include <memory>
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "platform/Object.h"
 #include "platform/physics/Physics.h"
@@ -53,33 +52,33 @@ class VehicleController final : public Behaviour {
   ~VehicleController() override;
 
   // ---- tuning (the tuning panel's values) ----
-  float engineTorque = 2000;        // N·m at the driven wheels, all of them together, at full gas
-  float brakeTorque = 2500;         // N·m per wheel at full brake
-  float handbrakeTorque = 4000;     // N·m per handbrake wheel
-  float maxspeed = 180;             // km/h; the engine pulls no more above it
-  float engineInertia = 0.3f;       // seconds the engine takes to follow the gas pedal (and the revs)
-  float steerAngle = 35;            // degrees of wheel lock at low speed
-  float highSpeedSteerAngle = 12;   // degrees of wheel lock at maxspeed
-  float steeringSensitivity = 1;    // how fast the wheels turn towards the lock (1: about 0.1 s)
-  float downForce = 1;              // N per (m/s)²: presses the vehicle onto the road at speed
-  float reverseSpeed = 25;          // km/h; brake at a standstill drives backwards (0: never)
-  int gears = 5;                    // for the sound of the revs
+  float engineTorque = 2000;       // N·m at the driven wheels, all of them together, at full gas
+  float brakeTorque = 2500;        // N·m per wheel at full brake
+  float handbrakeTorque = 4000;    // N·m per handbrake wheel
+  float maxspeed = 180;            // km/h; the engine pulls no more above it
+  float engineInertia = 0.3f;      // seconds the engine takes to follow the gas pedal (and the revs)
+  float steerAngle = 35;           // degrees of wheel lock at low speed
+  float highSpeedSteerAngle = 12;  // degrees of wheel lock at maxspeed
+  float steeringSensitivity = 1;   // how fast the wheels turn towards the lock (1: about 0.1 s)
+  float downForce = 1;             // N per (m/s)²: presses the vehicle onto the road at speed
+  float reverseSpeed = 0;          // km/h; above 0, brake at a standstill drives backwards
+  int gears = 5;                   // for the sound of the revs
 
   // ---- suspension and tyres (read when the vehicle is made) ----
   float suspensionRestLength = 0.3f;  // metres
   float suspensionStiffness = 35;     // per kg of vehicle, N/m
   float suspensionCompression = 4.4f;
   float suspensionRelaxation = 2.3f;
-  float suspensionTravel = 0.25f;   // metres up and down
+  float suspensionTravel = 0.25f;    // metres up and down
   float suspensionMaxForce = 60000;  // N per wheel
-  float friction = 2;               // tyre grip: friction coefficient
-  float rollInfluence = 0.1f;       // 0: side forces act at the ground (tips easily), 1: at the centre
+  float friction = 2;                // tyre grip: friction coefficient
+  float rollInfluence = 0.1f;        // 0: side forces act at the ground (tips easily), 1: at the centre
 
   // ---- boost ----
-  float boostTorque = 1.6f;   // engine torque multiplier while boosting
-  float boostSpeed = 40;      // km/h added to maxspeed while boosting
-  float boostDrain = 20;      // reserve per second while boosting
-  float boostRefill = 4;      // reserve per second otherwise
+  float boostTorque = 1.6f;  // engine torque multiplier while boosting
+  float boostSpeed = 40;     // km/h added to maxspeed while boosting
+  float boostDrain = 20;     // reserve per second while boosting
+  float boostRefill = 4;     // reserve per second otherwise
 
   // ---- engine sound ----
   bool engineSoundOn = true;
@@ -101,11 +100,11 @@ class VehicleController final : public Behaviour {
   float forwardSpeed() const;  // km/h along the vehicle's nose; negative when rolling back
   bool isGrounded() const;     // at least one wheel touches the ground
   int groundedWheels() const;
-  float boost() const;         // reserve 0..100
-  float revs() const;          // 0 idle .. 1 red line
+  float boost() const;  // reserve 0..100
+  float revs() const;   // 0 idle .. 1 red line
   bool boosting() const;
   Rigidbody* rigidbody() const;
-  const std::vector<WheelCollider*>& wheels() const;
+  std::vector<WheelCollider*> wheels() const;  // in the order they were found when it was made
 
   // {position: [x,y,z], rotation: [x,y,z] (Euler degrees), speed (km/h), grounded, boost}
   nlohmann::json Describe() const;

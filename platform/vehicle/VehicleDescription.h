@@ -1,11 +1,10 @@
 #pragma once
 // Vehicle descriptions: mass, size, wheel layout, suspension and engine of one vehicle, as content
 // (content/vehicles/NAME.json), and the builder that makes a drivable vehicle from one.
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/Math.h"
 #include "platform/Resources.h"
@@ -37,7 +36,7 @@ struct VehicleDescription {
         rollInfluence = 0.1f;
 
   float engineTorque = 2000, brakeTorque = 2500, handbrakeTorque = 4000, maxspeed = 180, engineInertia = 0.3f,
-        reverseSpeed = 25;
+        reverseSpeed = 0;
   int gears = 5;
   float steerAngle = 35, highSpeedSteerAngle = 12, steeringSensitivity = 1, downForce = 1;
   float boostTorque = 1.6f, boostSpeed = 40, boostDrain = 20, boostRefill = 4;

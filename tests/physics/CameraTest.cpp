@@ -34,7 +34,9 @@ TEST_F(CameraTest, TheCameraButtonStepsThroughTheViews) {
     EXPECT_EQ(camera->cameraMode, m);
     // Every view looks at the vehicle, from somewhere else than where it is.
     const Vector3 toCar = vehicle->transform().position() - camera->transform().position();
-    if (m != Mode::FirstPerson) EXPECT_GT(glm::dot(glm::normalize(toCar), camera->transform().forward()), 0.9f);
+    if (m != Mode::FirstPerson) {
+      EXPECT_GT(glm::dot(glm::normalize(toCar), camera->transform().forward()), 0.9f);
+    }
   }
 }
 
@@ -43,7 +45,7 @@ TEST_F(CameraTest, ThirdPersonSitsBehindAtItsDistanceAndHeight) {
   const Vector3 cam = camera->transform().position();
   EXPECT_NEAR(cam.y - car.y, camera->height, 0.05f);
   EXPECT_NEAR(car.z - cam.z, camera->distance, 0.05f);  // the vehicle faces +Z
-  camera->distance = 13;  // the HUD's boost zoom changes it
+  camera->distance = 13;                                // the HUD's boost zoom changes it
   Frames(60);
   EXPECT_NEAR(car.z - camera->transform().position().z, 13, 0.05f);
 }
@@ -88,12 +90,13 @@ TEST_F(CameraTest, TheCinematicRigCirclesAndResets) {
   auto* rig = o->AddComponent<CinematicCameraRig>();
   rig->SetTarget(&vehicle->gameObject());
   rig->ResetPosition();
-  const Vector3 start = o->transform().position();
+  auto offset = [&] { return o->transform().position() - vehicle->transform().position(); };
+  const Vector3 start = offset();
   RunFor(2);
-  EXPECT_GT(glm::length(o->transform().position() - start), 1);
+  EXPECT_GT(glm::length(offset() - start), 1);
   EXPECT_NEAR(glm::length(Vector2(o->transform().position().x, o->transform().position().z) -
                           Vector2(vehicle->transform().position().x, vehicle->transform().position().z)),
               rig->radius, 0.01f);
   rig->ResetPosition();
-  EXPECT_NEAR(glm::length(o->transform().position() - start), 0, 0.01f);
+  EXPECT_NEAR(glm::length(offset() - start), 0, 0.01f);
 }

@@ -33,7 +33,8 @@ TEST_F(PhysicsTest, EachConstraintFreezesWhatItNames) {
       {RigidbodyConstraints::FreezePosition, {true, true, true}, {}},
       {RigidbodyConstraints::FreezeRotation, {}, {true, true, true}},
       {RigidbodyConstraints::FreezeAll, {true, true, true}, {true, true, true}},
-      {RigidbodyConstraints::FreezeRotationY | RigidbodyConstraints::FreezePositionZ, {false, false, true},
+      {RigidbodyConstraints::FreezeRotationY | RigidbodyConstraints::FreezePositionZ,
+       {false, false, true},
        {false, true, false}},
   };
   for (const Case& c : cases) {

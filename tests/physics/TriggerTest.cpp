@@ -113,8 +113,7 @@ TEST_F(PhysicsTest, ContactsEndWhenAColliderIsSwitchedOff) {
   Steps(2);
   zone->gameObject().SetActive(false);
   Steps(2);
-  const std::vector<std::string> expected = {"Body enter Zone", "Body exit Zone", "Body enter Zone",
-                                             "Body exit Zone"};
+  const std::vector<std::string> expected = {"Body enter Zone", "Body exit Zone", "Body enter Zone", "Body exit Zone"};
   EXPECT_EQ(events, expected);
 }
 
@@ -165,8 +164,7 @@ TEST_F(PhysicsTest, TriggersOnAMovingBodyMeetStaticColliders) {
     Steps(1);
   }
   EXPECT_EQ(ram->transform().position(), Vector3(0, 0, 60));
-  const std::vector<std::string> expected = {"Nose enter Post", "Post enter Nose", "Nose exit Post",
-                                             "Post exit Nose"};
+  const std::vector<std::string> expected = {"Nose enter Post", "Post enter Nose", "Nose exit Post", "Post exit Nose"};
   EXPECT_EQ(events, expected);
 }
 
@@ -174,17 +172,18 @@ TEST_F(PhysicsTest, CallbacksMayDestroyAndCreateDuringTheReport) {
   Box("Zone", {0, 5, 0}, {4, 4, 4}, true);
   Rigidbody* body = Slider("Body", 0, 0);
   struct Destroyer : Behaviour {
-    int calls = 0;
+    int* calls = nullptr;
     void OnTriggerEnter(Collider& other) override {
-      ++calls;
+      ++*calls;
       Destroy(&gameObject());
       Destroy(&other.gameObject());
       PhysicsTest::Box("Spawned", {0, 5, 0}, {1, 1, 1})->gameObject().AddComponent<Rigidbody>()->useGravity = false;
     }
   };
-  auto* d = body->gameObject().AddComponent<Destroyer>();
+  int calls = 0;
+  body->gameObject().AddComponent<Destroyer>()->calls = &calls;
   Steps(1);
-  EXPECT_EQ(d->calls, 1);
+  EXPECT_EQ(calls, 1);
   Steps(3);
   EXPECT_EQ(PhysicsWorld::Get().bodyCount(), 1);  // only the new one
   EXPECT_EQ(PhysicsWorld::Get().colliderCount(), 1);

@@ -54,7 +54,7 @@ TEST_F(PhysicsTest, DamagedVehicleDescriptionsSayWhereAndWhat) {
       {"{\"name\": \"A\", \"mass\": 900, " + chassis + ", " + engineOk +
            R"(, "wheels": [{"position": [0, 0, 1], "radius": 9, "drive": true}, {"position": [0, 0, -1], "radius": 0.3}]})",
        "/wheels/0/radius", "must be from"},
-      {"{\"name\": \"A\", \"mass\": 900, " + chassis + ", " + engineOk + R"(, "wheels": [])", "/wheels",
+      {"{\"name\": \"A\", \"mass\": 900, " + chassis + ", " + engineOk + R"(, "wheels": []})", "/wheels",
        "expected from 2"},
       {"{\"name\": \"A\", \"mass\": 900, " + wheels + ", " + engineOk +
            R"(, "chassis": {"center": [0, 0.7, 0], "size": [1.8, 0.8, 400]}})",
@@ -96,5 +96,5 @@ TEST_F(PhysicsTest, BuildVehicleMakesWheelsAndTunesTheController) {
   auto wheels = car->GetComponentsInChildren<WheelCollider>();
   ASSERT_EQ(wheels.size(), 4u);
   for (WheelCollider* w : wheels) EXPECT_TRUE(w->model);
-  EXPECT_EQ(car->transform().Find("RearLeft")->GetComponent<WheelCollider>()->drive, true);
+  EXPECT_EQ(car->transform().Find("RearLeft")->gameObject().GetComponent<WheelCollider>()->drive, true);
 }

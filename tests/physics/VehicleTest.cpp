@@ -1,6 +1,7 @@
 // The vehicle package on the proving ground: the HUD's input contract, driving, braking, the jump,
 // respawn, fast gates and determinism.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "app/ProvingGround.h"
@@ -79,6 +80,19 @@ TEST_F(ProvingGroundTest, BrakeAndHandbrakeStopTheVehicle) {
   }
 }
 
+TEST_F(ProvingGroundTest, BrakeAtAStandstillReversesOnlyWhenTheVehicleMay) {
+  DrivingInput::gas = 1;  // ends the fresh vehicle's handbrake
+  Steps(1);
+  DrivingInput::gas = 0;
+  DrivingInput::brake = 1;
+  Seconds(2);
+  EXPECT_NEAR(vehicle->forwardSpeed(), 0, 0.5f);  // the shipped vehicles do not reverse
+  vehicle->reverseSpeed = 20;
+  Seconds(3);
+  EXPECT_LT(vehicle->forwardSpeed(), -10);
+  EXPECT_GT(vehicle->forwardSpeed(), -21);
+}
+
 TEST_F(ProvingGroundTest, AFreshVehicleHoldsItsHandbrakeUntilTheFirstGas) {
   // On the ramp's slope it would roll back down.
   const float slopeZ = L::rampStart + L::rampLength / 2;
@@ -140,13 +154,36 @@ TEST_F(ProvingGroundTest, RespawnPlacesTheWheelsAnew) {
   EXPECT_FALSE(vehicle->isGrounded());
   EXPECT_FALSE(vehicle->Describe()["grounded"].get<bool>());
   Steps(1);
-  // No spring pushes from the old place: it only falls.
-  EXPECT_LT(body->velocity().y, 0);
+  // No spring pushes from the old place: it only falls (Bullet's vehicle leaves g · dt of upward
+  // speed on a resting chassis, which this step's gravity takes away).
+  EXPECT_LT(body->velocity().y, 0.05f);
   EXPECT_GT(body->velocity().y, -0.5f);
-  // And back onto the ground, the wheels stand on it before the next step.
-  body->Teleport({0, 0, 5}, Identity());
+  // And back onto the ground (sunk in a little, as it rests), the wheels stand on it at once.
+  body->Teleport({0, -0.05f, 5}, Identity());
   EXPECT_TRUE(vehicle->isGrounded());
   EXPECT_EQ(vehicle->groundedWheels(), 4);
+}
+
+TEST_F(ProvingGroundTest, ARevivedVehicleStandsStillAtTheCheckpointAndDrivesOn) {
+  // The game's revive: kinematic, moved to the checkpoint, two seconds later dynamic again.
+  DrivingInput::gas = 1;
+  Seconds(3);
+  body->isKinematic = true;
+  vehicle->transform().SetPositionAndRotation({20, -0.05f, 60}, Euler(0, 90, 0));
+  Seconds(2);
+  EXPECT_EQ(vehicle->transform().position(), Vector3(20, -0.05f, 60));
+  body->isKinematic = false;
+  body->constraints = RigidbodyConstraints::None;
+  DrivingInput::gas = 0;
+  Seconds(1);
+  EXPECT_LT(vehicle->speed(), 1);
+  EXPECT_EQ(vehicle->groundedWheels(), 4);
+  DrivingInput::gas = 1;
+  Seconds(2);
+  const Vector3 p = vehicle->transform().position();
+  EXPECT_GT(p.x, 25);  // facing +X now
+  EXPECT_NEAR(p.z, 60, 0.5f);
+  EXPECT_FALSE(std::isnan(p.y));
 }
 
 TEST_F(ProvingGroundTest, GatesAt250KmhReportEveryEnterAndExitInOrder) {
