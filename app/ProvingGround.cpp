@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/Engine.h"
-#include "platform/Input.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Render.h"
 #include "platform/ui/UI.h"
 #include "platform/vehicle/DrivingInput.h"
 #include "platform/vehicle/FollowCamera.h"
@@ -88,21 +88,6 @@ void DrivingButtons::OnPress_Camera() {
   if (FollowCamera* cam = followCamera.get()) cam->ChangeCamera();
 }
 
-void DrivingButtons::Update() {
-  auto edge = [](Key a, Key b, void (DrivingButtons::*press)(), void (DrivingButtons::*release)(),
-                 DrivingButtons* self) {
-    if (Input::GetKeyDown(a) || Input::GetKeyDown(b)) (self->*press)();
-    if (Input::GetKeyUp(a) || Input::GetKeyUp(b)) (self->*release)();
-  };
-  edge(Key::W, Key::UpArrow, &DrivingButtons::OnPress_Gas, &DrivingButtons::OnRelease_Gas, this);
-  edge(Key::S, Key::DownArrow, &DrivingButtons::OnPress_Brake, &DrivingButtons::OnRelease_Brake, this);
-  edge(Key::A, Key::LeftArrow, &DrivingButtons::OnPress_LeftSteer, &DrivingButtons::OnRelease_Steer1, this);
-  edge(Key::D, Key::RightArrow, &DrivingButtons::OnPress_RightSteer, &DrivingButtons::OnRelease_Steer2, this);
-  edge(Key::Space, Key::None, &DrivingButtons::OnPress_Handbrake, &DrivingButtons::OnRelease_Handbrake, this);
-  edge(Key::LeftShift, Key::None, &DrivingButtons::OnPress_NOS, &DrivingButtons::OnRelease_NOS, this);
-  if (Input::GetKeyDown(Key::C)) OnPress_Camera();
-}
-
 void DrivingButtons::OnDisable() {
   // As the HUD does when it goes away: nothing stays pressed.
   DrivingInput::gas = DrivingInput::brake = DrivingInput::handbrake = DrivingInput::steer = DrivingInput::nos = 0;
@@ -115,40 +100,52 @@ namespace {
 
 using L = ProvingGroundLayout;
 
-BoxCollider* Box(const std::string& name, const Vector3& center, const Vector3& size, const Vector3& eulerDeg = {}) {
+BoxCollider* Box(const std::string& name, const Vector3& center, const Vector3& size, Color color,
+                 const Vector3& eulerDeg = {}) {
   GameObject* o = CreateGameObject(name);
   o->transform().localPosition = center;
   o->transform().SetLocalEulerAngles(eulerDeg);
   auto* box = o->AddComponent<BoxCollider>();
   box->size = size;
+  // What the player sees: a unit box scaled to the collider, on a child so the collider keeps scale 1.
+  GameObject* mesh = CreateGameObject("Mesh", &o->transform());
+  mesh->transform().localScale = size;
+  mesh->AddComponent<MeshRenderer>()->material().color = color;
   return box;
 }
 
+constexpr Color kGround{0.36f, 0.52f, 0.30f, 1};
+constexpr Color kConcrete{0.62f, 0.62f, 0.60f, 1};
+constexpr Color kRampPaint{0.95f, 0.62f, 0.12f, 1};
+constexpr Color kGate{0.20f, 0.75f, 0.95f, 1};
+
 void BuildTrack() {
-  Box("Ground", {0, -0.5f, 250}, {80, 1, 700});
+  Box("Ground", {0, -0.5f, 250}, {80, 1, 700}, kGround);
   // The ramp: a slab whose top runs from the ground at rampStart up to rampHeight.
   const float slope = std::atan2(L::rampHeight, L::rampLength);
   const float thickness = 0.5f;
   const float length = std::hypot(L::rampHeight, L::rampLength);
   const Vector3 topMid(0, L::rampHeight / 2, L::rampStart + L::rampLength / 2);
   const Vector3 normal(0, std::cos(slope), -std::sin(slope));
-  Box("Ramp", topMid - normal * (thickness / 2), {12, thickness, length}, {-glm::degrees(slope), 0, 0});
+  Box("Ramp", topMid - normal * (thickness / 2), {12, thickness, length}, kRampPaint, {-glm::degrees(slope), 0, 0});
   // Under the ramp's top, so that a short jump does not catch the slab's end.
   const float rampEnd = L::rampStart + L::rampLength;
-  Box("RampSupport", {0, L::rampHeight / 2 - 0.25f, rampEnd - 1}, {12, L::rampHeight - 0.5f, 2});
+  Box("RampSupport", {0, L::rampHeight / 2 - 0.25f, rampEnd - 1}, {12, L::rampHeight - 0.5f, 2}, kConcrete);
   // The landing deck after the gap, with a slope back down at its end.
   const float deckStart = rampEnd + L::gapLength;
-  Box("LandingDeck", {0, L::deckHeight / 2, deckStart + L::deckLength / 2}, {14, L::deckHeight, L::deckLength});
+  Box("LandingDeck", {0, L::deckHeight / 2, deckStart + L::deckLength / 2}, {14, L::deckHeight, L::deckLength},
+      kConcrete);
   const float downLength = 20;
   const float down = std::atan2(L::deckHeight, downLength);
   const Vector3 downMid(0, L::deckHeight / 2, deckStart + L::deckLength + downLength / 2);
   const Vector3 downNormal(0, std::cos(down), std::sin(down));
   Box("DownRamp", downMid - downNormal * (thickness / 2), {14, thickness, std::hypot(L::deckHeight, downLength)},
-      {glm::degrees(down), 0, 0});
+      kRampPaint, {glm::degrees(down), 0, 0});
   // The row of thin gates.
   for (int i = 0; i < L::gateCount; ++i) {
     BoxCollider* gate = Box("Gate" + std::to_string(i + 1),
-                            {0, 2, L::gateStart + L::gateSpacing * static_cast<float>(i)}, {16, 4, L::gateThickness});
+                            {0, 2, L::gateStart + L::gateSpacing * static_cast<float>(i)}, {16, 4, L::gateThickness},
+                            kGate);
     gate->isTrigger = true;
     gate->gameObject().tag = "Gate";
   }
@@ -178,8 +175,14 @@ VehicleController* BuildProvingGround() {
   car->tag = "Player";
   VehicleController* vehicle = BuildVehicle(*car, VehicleDescription::LoadOrDefault("vehicles/sedan.json"));
 
+  RenderSettings::SetSkybox(LoadSky("proving-ground"));
+  GameObject* sun = CreateGameObject("Sun");
+  sun->transform().SetLocalEulerAngles({50, -30, 0});
+  sun->AddComponent<Light>();
+
   GameObject* camObject = CreateGameObject("FollowCamera");
   camObject->tag = "MainCamera";
+  camObject->AddComponent<Camera>()->farClipPlane = 1000;
   auto* cam = camObject->AddComponent<FollowCamera>();
   cam->SetTarget(vehicle);
 

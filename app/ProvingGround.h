@@ -29,8 +29,8 @@ struct ProvingGroundLayout {
 };
 
 // The driving buttons' operations, writing the shared driving inputs exactly as the HUD does
-// (including the vehicle's drag while braking); on a desktop the keys W/S/A/D (or the arrows), Space,
-// Left Shift and C do the same.
+// (including the vehicle's drag while braking). On the desktop the front end maps the keys and the
+// gamepad onto these same buttons, so there is one input path.
 class DrivingButtons : public engine::Behaviour {
  public:
   engine::Ref<engine::Rigidbody> vehicle;
@@ -53,7 +53,6 @@ class DrivingButtons : public engine::Behaviour {
   void OnPress_Camera();
 
   void Awake() override;
-  void Update() override;
   void OnDisable() override;
 
  private:

@@ -35,7 +35,11 @@ void SetWriteObserver(std::function<void(const fs::path&)> observer) { WriteObse
 
 std::optional<std::string> WriteAtomically(const fs::path& path, const std::string& bytes) {
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  const fs::path temp = folder / ("." + path.filename().string() + ".tmp" + std::to_string(getpid()));
+  std::string tempName = ".";
+  tempName += path.filename().string();
+  tempName += ".tmp";
+  tempName += std::to_string(getpid());
+  const fs::path temp = folder / tempName;
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return Errno("cannot create " + temp.string());
   auto fail = [&](const std::string& what) {

@@ -122,6 +122,13 @@ notes "$tmp/m2.wav" 0.125 square -12 -12 0 -12 -10 -10 2 -10 -8 -8 3 -8 -10 -10 
 "${SOX[@]}" -m -v 0.7 "$tmp/m2l.wav" -v 1.0 "$tmp/kicks.wav" "${FMT[@]}" "$tmp/game.wav"
 "${SOX[@]}" "$tmp/game.wav" "$tmp/game.wav" "$out/gameBG.wav" norm -6; clip gameBG
 
+# ---- the vehicle's engine: a one-second loop of whole 55 Hz cycles, so it repeats without a click;
+# the vehicle raises its pitch with the revs ----
+"${SOX[@]}" -n "${FMT[@]}" "$tmp/engine-tone.wav" synth 1.0 sawtooth 55 lowpass 500
+"${SOX[@]}" -n "${FMT[@]}" "$tmp/engine-rumble.wav" synth 1.0 square 110 lowpass 300
+"${SOX[@]}" -m -v 0.8 "$tmp/engine-tone.wav" -v 0.4 "$tmp/engine-rumble.wav" "${FMT[@]}" "$out/engine.wav" norm -8
+clip engine
+
 # ---- the catalogue ----
 {
   echo "["

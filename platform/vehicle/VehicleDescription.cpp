@@ -1,5 +1,7 @@
 #include "platform/vehicle/VehicleDescription.h"
 
+#include "platform/render/Render.h"
+
 #include <cmath>
 
 #include "platform/Log.h"
@@ -28,6 +30,7 @@ std::optional<VehicleDescription> VehicleDescription::FromJson(const nlohmann::j
   VehicleDescription d;
   ContentReader r(json, file);
   d.name = r.String("name");
+  d.bodyColor = r.Colour("bodyColor", d.bodyColor);
   d.mass = r.Float("mass", 1, 100000);
   d.centerOfMass = Place(r, "centerOfMass", d.centerOfMass, false);
   d.drag = r.Float("drag", 0, 100, d.drag);
@@ -127,6 +130,22 @@ VehicleDescription VehicleDescription::Default() {
   return d;
 }
 
+namespace {
+// A lower body the size of the chassis box and a cabin on its rear two thirds.
+void AddBodyModel(GameObject& root, const VehicleDescription& d) {
+  GameObject* body = CreateGameObject("Body", &root.transform());
+  body->transform().localPosition = d.chassisCenter;
+  body->transform().localScale = d.chassisSize * Vector3(1, 0.6f, 1);
+  body->AddComponent<MeshRenderer>()->material().color = d.bodyColor;
+  GameObject* cabin = CreateGameObject("Cabin", &root.transform());
+  cabin->transform().localPosition =
+      d.chassisCenter + Vector3(0, d.chassisSize.y * 0.5f, -d.chassisSize.z * 0.1f);
+  cabin->transform().localScale = d.chassisSize * Vector3(0.85f, 0.45f, 0.5f);
+  auto* glass = cabin->AddComponent<MeshRenderer>();
+  glass->material().color = {0.15f, 0.2f, 0.28f, 1};
+}
+}  // namespace
+
 VehicleController* BuildVehicle(GameObject& root, const VehicleDescription& d) {
   auto* rb = root.AddComponent<Rigidbody>();
   rb->mass = d.mass;
@@ -146,7 +165,15 @@ VehicleController* BuildVehicle(GameObject& root, const VehicleDescription& d) {
     wc->drive = w.drive;
     wc->handbrake = w.handbrake;
     wc->model = CreateGameObject("Model", &wheel->transform());
+    // The controller spins and steers the model; the tyre inside it lies on its side.
+    GameObject* tyre = CreateGameObject("Tyre", &wc->model->transform());
+    tyre->transform().localRotation = Euler(0, 0, 90);
+    tyre->transform().localScale = {2 * w.radius, w.width, 2 * w.radius};
+    auto* tyreRenderer = tyre->AddComponent<MeshRenderer>();
+    tyreRenderer->mesh = MeshKind::Cylinder;
+    tyreRenderer->material().color = {0.08f, 0.08f, 0.09f, 1};
   }
+  AddBodyModel(root, d);
   auto* sound = root.AddComponent<AudioSource>();
   sound->loop = true;
   sound->clip = AudioClips::Get(d.engineSound);

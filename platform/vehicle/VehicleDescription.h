@@ -41,6 +41,7 @@ struct VehicleDescription {
   float steerAngle = 35, highSpeedSteerAngle = 12, steeringSensitivity = 1, downForce = 1;
   float boostTorque = 1.6f, boostSpeed = 40, boostDrain = 20, boostRefill = 4;
   std::string engineSound = "engine";
+  Color bodyColor{0.80f, 0.12f, 0.10f, 1};  // the painted body the front end draws
   float minEnginePitch = 0.8f, maxEnginePitch = 2.2f;
 
   // Reads and checks one description; nothing and a filled `error` when it is damaged.

@@ -307,3 +307,18 @@ TEST_F(Window, GameScreenshotInAnXWindowUnderXvfb) {
             0);
   ExpectGameScreenshot(png);
 }
+
+TEST_F(Window, ProvingGroundScreenshotShowsSkyGroundAndDrivingButtons) {
+  const std::string png = (dir / "pg.png").string();
+  ASSERT_EQ(RunGame({STUNTDRIVE_BINARY, "--data-dir", dir.path().string(), "--scene", "proving-ground", "--screenshot",
+                     png, "--frames", "30"},
+                    {"SDL_AUDIODRIVER=dummy"}),
+            0);
+  std::string error;
+  const auto shot = frontend::LoadPng(png, &error);
+  ASSERT_TRUE(shot) << error;
+  EXPECT_GT(CountPixels(*shot, 0, 0, shot->width, 60, Bluish), shot->width * 50) << "the sky across the top";
+  auto greenish = [](Rgb c) { return c.g > c.r + 20 && c.g > c.b + 20; };
+  EXPECT_GT(CountPixels(*shot, 0, shot->height - 60, 60, shot->height, greenish), 1000) << "the ground at the bottom";
+  EXPECT_GT(CountPixels(*shot, 0, shot->height / 2, shot->width, shot->height, White), 100) << "button labels";
+}
