@@ -14,8 +14,6 @@
 #include "app/Events.h"
 #include "app/Printers.h"
 #include "app/Script.h"
-#include "core/SoundsManager.h"
-#include "core/Toolbox.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
@@ -89,9 +87,8 @@ class Runner {
       events_.Emit("screen", {{"path", path}, {"phase", "created"}});
     });
     engine::Audio::SetObserver([this](const engine::AudioSource& source, const engine::AudioClip& clip, bool oneShot) {
-      // Music is what plays on the sound manager's music output; a vehicle's engine loop is a sound.
-      const SoundsManager* sounds = Toolbox::Soundmanager();
-      const bool music = !oneShot && sounds && sounds->musicSource == &source;
+      // A looping clip is music, except a vehicle's engine loop, which is a sound of that vehicle.
+      const bool music = !oneShot && source.loop && !source.GetComponent<engine::VehicleController>();
       events_.Emit(music ? "music" : "sound", {{"clip", clip.name}, {"output", source.gameObject().name}});
     });
     engine::Files::SetWriteObserver([this](const fs::path& path) { events_.Emit("save", {{"file", FileName(path)}}); });

@@ -6,11 +6,18 @@ foreach(var BIN SCRIPT WORK)
   endif()
 endforeach()
 
+# A script may name its scene in a first line "# scene: NAME" (the runner's --scene).
+set(scene_args "")
+file(STRINGS ${SCRIPT} first_line LIMIT_COUNT 1)
+if(first_line MATCHES "^# scene: *([A-Za-z0-9_-]+)")
+  set(scene_args --scene ${CMAKE_MATCH_1})
+endif()
+
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(
   COMMAND ${BIN} --headless --data-dir ${WORK}/data --seed 1 --clock 2026-01-01T12:00:00
-          --script ${SCRIPT} --events ${WORK}/events.jsonl
+          ${scene_args} --script ${SCRIPT} --events ${WORK}/events.jsonl
   RESULT_VARIABLE rc
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err)
