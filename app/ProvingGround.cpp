@@ -143,9 +143,9 @@ void BuildTrack() {
       kRampPaint, {glm::degrees(down), 0, 0});
   // The row of thin gates.
   for (int i = 0; i < L::gateCount; ++i) {
-    BoxCollider* gate = Box("Gate" + std::to_string(i + 1),
-                            {0, 2, L::gateStart + L::gateSpacing * static_cast<float>(i)}, {16, 4, L::gateThickness},
-                            kGate);
+    BoxCollider* gate =
+        Box("Gate" + std::to_string(i + 1), {0, 2, L::gateStart + L::gateSpacing * static_cast<float>(i)},
+            {16, 4, L::gateThickness}, kGate);
     gate->isTrigger = true;
     gate->gameObject().tag = "Gate";
   }

@@ -64,15 +64,23 @@ void SpawnXdgOpen(const std::string& url) {
 }
 }  // namespace
 
-std::string version() { return STUNTDRIVE_VERSION; }
-std::string identifier() { return S().identifier; }
-void SetIdentifier(std::string id) { S().identifier = std::move(id); }
+std::string version() {
+  return STUNTDRIVE_VERSION;
+}
+std::string identifier() {
+  return S().identifier;
+}
+void SetIdentifier(std::string id) {
+  S().identifier = std::move(id);
+}
 
 NetworkReachability internetReachability() {
   if (S().reachability) return *S().reachability;
   return HostHasNetwork() ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
 }
-void SetInternetReachability(NetworkReachability r) { S().reachability = r; }
+void SetInternetReachability(NetworkReachability r) {
+  S().reachability = r;
+}
 
 bool IsOpenableUrl(const std::string& url) {
   std::string lower;
@@ -96,10 +104,18 @@ bool OpenURL(const std::string& url) {
   return true;
 }
 
-void SetLinkOpener(std::function<void(const std::string&)> opener) { S().opener = std::move(opener); }
+void SetLinkOpener(std::function<void(const std::string&)> opener) {
+  S().opener = std::move(opener);
+}
 
-void Quit() { Engine::Get().Quit(); }
-bool neverSleep() { return S().neverSleep; }
-void SetNeverSleep(bool never) { S().neverSleep = never; }
+void Quit() {
+  Engine::Get().Quit();
+}
+bool neverSleep() {
+  return S().neverSleep;
+}
+void SetNeverSleep(bool never) {
+  S().neverSleep = never;
+}
 
 }  // namespace engine::Application

@@ -111,7 +111,9 @@ inline detail::ConditionAwaiter WaitRealtime(double seconds) {
   return {{WaitCondition::Kind::RealTime, detail::RealTimeNow() + seconds, {}}};
 }
 // Resume in the next frame.
-inline detail::ConditionAwaiter NextFrame() { return {{WaitCondition::Kind::NextFrame, 0, {}}}; }
+inline detail::ConditionAwaiter NextFrame() {
+  return {{WaitCondition::Kind::NextFrame, 0, {}}};
+}
 // Resume in the first later frame in which `predicate` is true (checked once a frame).
 inline detail::ConditionAwaiter Until(std::function<bool()> predicate) {
   return {{WaitCondition::Kind::Predicate, 0, std::move(predicate)}};

@@ -39,8 +39,7 @@ std::unique_ptr<ClockSource>& SourceSlot() {
 
 }  // namespace
 
-DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute, int second,
-                             DateTimeKind kind) {
+DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute, int second, DateTimeKind kind) {
   const int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
   const int64_t ticks = days * TimeSpan::TicksPerDay + hour * TimeSpan::TicksPerHour +
                         minute * TimeSpan::TicksPerMinute + second * TimeSpan::TicksPerSecond;
@@ -50,10 +49,9 @@ DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute,
 std::optional<DateTime> DateTime::Parse(const std::string& text, DateTimeKind kind) {
   int y, mo, d, h, mi, s;
   char tail;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
-    return std::nullopt;
-  if (y < 1 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 ||
-      h < 0 || mi < 0 || s < 0)
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6) return std::nullopt;
+  if (y < 1 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 || h < 0 || mi < 0 ||
+      s < 0)
     return std::nullopt;
   return FromParts(y, mo, d, h, mi, s, kind);
 }
@@ -65,8 +63,7 @@ std::string DateTime::ToString() const {
   CivilFromDays(days, y, m, d);
   char buf[64];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", y, m, d,
-                static_cast<int>(rest / TimeSpan::TicksPerHour),
-                static_cast<int>(rest / TimeSpan::TicksPerMinute % 60),
+                static_cast<int>(rest / TimeSpan::TicksPerHour), static_cast<int>(rest / TimeSpan::TicksPerMinute % 60),
                 static_cast<int>(rest / TimeSpan::TicksPerSecond % 60));
   return buf;
 }
@@ -75,8 +72,9 @@ DateTime DateTime::FromBinary(uint64_t raw) {
   const auto ticks = static_cast<int64_t>(raw & ((uint64_t{1} << 62) - 1));
   // A raw kind of 3 reads as local, as the format's reference reader does.
   const auto kindBits = static_cast<unsigned>(raw >> 62);
-  return DateTime(ticks, kindBits == 0 ? DateTimeKind::Unspecified
-                                       : kindBits == 1 ? DateTimeKind::Utc : DateTimeKind::Local);
+  return DateTime(ticks, kindBits == 0   ? DateTimeKind::Unspecified
+                         : kindBits == 1 ? DateTimeKind::Utc
+                                         : DateTimeKind::Local);
 }
 
 DateTime SystemClock::LocalNow() {
@@ -86,15 +84,21 @@ DateTime SystemClock::LocalNow() {
   std::tm local{};
   localtime_r(&secs, &local);
   const auto sub = duration_cast<nanoseconds>(now.time_since_epoch()).count() % 1'000'000'000;
-  const DateTime base = DateTime::FromParts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                                            local.tm_hour, local.tm_min, local.tm_sec, DateTimeKind::Local);
+  const DateTime base = DateTime::FromParts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                                            local.tm_min, local.tm_sec, DateTimeKind::Local);
   return base + TimeSpan(sub / 100);
 }
 
 namespace Clock {
-DateTime Now() { return SourceSlot()->LocalNow(); }
-ClockSource& Source() { return *SourceSlot(); }
-void SetSource(std::unique_ptr<ClockSource> source) { SourceSlot() = std::move(source); }
+DateTime Now() {
+  return SourceSlot()->LocalNow();
+}
+ClockSource& Source() {
+  return *SourceSlot();
+}
+void SetSource(std::unique_ptr<ClockSource> source) {
+  SourceSlot() = std::move(source);
+}
 }  // namespace Clock
 
 }  // namespace engine

@@ -45,8 +45,7 @@ class DateTime {
   constexpr DateTime() = default;
   constexpr DateTime(int64_t ticks, DateTimeKind kind) : ticks_(ticks), kind_(kind) {}
   // Calendar constructor (proleptic Gregorian).
-  static DateTime FromParts(int year, int month, int day, int hour, int minute, int second,
-                            DateTimeKind kind);
+  static DateTime FromParts(int year, int month, int day, int hour, int minute, int second, DateTimeKind kind);
   // "YYYY-MM-DDTHH:MM:SS"
   static std::optional<DateTime> Parse(const std::string& text, DateTimeKind kind);
 

@@ -29,7 +29,9 @@ std::vector<Behaviour*> BehavioursOf(GameObject* o) {
 }
 }  // namespace
 
-Engine& Engine::Get() { return *Instance(); }
+Engine& Engine::Get() {
+  return *Instance();
+}
 
 void Engine::Reset() {
   std::unique_ptr<Engine> old = std::move(Instance());
@@ -165,11 +167,19 @@ void Engine::RunRoutines() {
     bool ready = false;
     switch (w.kind) {
       case WaitCondition::Kind::None:
-      case WaitCondition::Kind::NextFrame: ready = true; break;
-      case WaitCondition::Kind::GameTime: ready = gameTime_ >= w.until - 1e-9; break;
-      case WaitCondition::Kind::RealTime: ready = realTime_ >= w.until - 1e-9; break;
+      case WaitCondition::Kind::NextFrame:
+        ready = true;
+        break;
+      case WaitCondition::Kind::GameTime:
+        ready = gameTime_ >= w.until - 1e-9;
+        break;
+      case WaitCondition::Kind::RealTime:
+        ready = realTime_ >= w.until - 1e-9;
+        break;
       case WaitCondition::Kind::Predicate:
-      case WaitCondition::Kind::Child: ready = !w.predicate || w.predicate(); break;
+      case WaitCondition::Kind::Child:
+        ready = !w.predicate || w.predicate();
+        break;
     }
     if (ready) Resume(r);
   }
@@ -215,7 +225,9 @@ void Engine::SetPaused(bool paused) {
     if (b->isActiveAndEnabled()) b->OnApplicationPause(paused);
 }
 
-void Engine::SetTimeScale(float scale) { timeScale_ = std::max(0.0f, scale); }
+void Engine::SetTimeScale(float scale) {
+  timeScale_ = std::max(0.0f, scale);
+}
 
 // ------------------------------------------------------------------ objects
 
@@ -324,7 +336,9 @@ void Engine::MarkForDestroy(GameObject* object) {
   pendingDestroy_.emplace_back(object);
 }
 
-void Engine::MarkForDestroy(Component* component) { pendingComponentDestroy_.emplace_back(component); }
+void Engine::MarkForDestroy(Component* component) {
+  pendingComponentDestroy_.emplace_back(component);
+}
 
 void Engine::DestroyLater(GameObject* object, float delay) {
   delayedDestroys_.push_back({Ref<GameObject>(object), gameTime_ + delay});
@@ -428,21 +442,18 @@ void Engine::AddInvoke(Behaviour* owner, std::string name, double delay, double 
 }
 
 void Engine::CancelInvokes(Behaviour* owner, std::string_view name) {
-  std::erase_if(invokes_, [&](const InvokeEntry& e) {
-    return e.owner.get() == owner && (name.empty() || e.name == name);
-  });
+  std::erase_if(invokes_,
+                [&](const InvokeEntry& e) { return e.owner.get() == owner && (name.empty() || e.name == name); });
 }
 
 bool Engine::HasInvoke(const Behaviour* owner, std::string_view name) const {
-  return std::any_of(invokes_.begin(), invokes_.end(), [&](const InvokeEntry& e) {
-    return e.owner.get() == owner && (name.empty() || e.name == name);
-  });
+  return std::any_of(invokes_.begin(), invokes_.end(),
+                     [&](const InvokeEntry& e) { return e.owner.get() == owner && (name.empty() || e.name == name); });
 }
 
 int Engine::AddRoutine(Behaviour* owner, Coroutine::Handle handle) {
   if (!owner->gameObject().activeInHierarchy()) {
-    Log::Error("Coroutine couldn't be started because the game object '" + owner->gameObject().name +
-               "' is inactive!");
+    Log::Error("Coroutine couldn't be started because the game object '" + owner->gameObject().name + "' is inactive!");
     handle.destroy();
     return 0;
   }
@@ -496,7 +507,9 @@ void Engine::PostToMainThread(std::function<void()> fn) {
 void Engine::AddSystem(System* system) {
   if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
 }
-void Engine::RemoveSystem(System* system) { std::erase(systems_, system); }
+void Engine::RemoveSystem(System* system) {
+  std::erase(systems_, system);
+}
 
 // ------------------------------------------------------------------ scenes
 
@@ -509,7 +522,9 @@ bool Engine::HasScene(int buildIndex) const {
   return std::any_of(sceneRegistry_.begin(), sceneRegistry_.end(),
                      [&](const SceneEntry& e) { return e.buildIndex == buildIndex; });
 }
-bool Engine::HasScene(const std::string& name) const { return SceneIndex(name) >= 0 || false; }
+bool Engine::HasScene(const std::string& name) const {
+  return SceneIndex(name) >= 0 || false;
+}
 
 int Engine::SceneIndex(const std::string& name) const {
   for (auto& e : sceneRegistry_)

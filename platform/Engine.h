@@ -19,11 +19,11 @@ class System {
  public:
   virtual ~System() = default;
   virtual void BeforeFixedSteps() {}
-  virtual void FixedStep(float /*dt*/) {}        // after the behaviours' FixedUpdate
-  virtual void AfterFixedStep(float /*dt*/) {}   // trigger and contact callbacks
-  virtual void BeforeUpdate() {}                 // pointer and key events
-  virtual void AfterCoroutines() {}              // tweens, animators
-  virtual void EndOfFrame() {}                   // audio bookkeeping, before destruction
+  virtual void FixedStep(float /*dt*/) {}       // after the behaviours' FixedUpdate
+  virtual void AfterFixedStep(float /*dt*/) {}  // trigger and contact callbacks
+  virtual void BeforeUpdate() {}                // pointer and key events
+  virtual void AfterCoroutines() {}             // tweens, animators
+  virtual void EndOfFrame() {}                  // audio bookkeeping, before destruction
   virtual void OnDestroying(GameObject& /*object*/) {}
   virtual void OnSceneUnloaded(int /*sceneHandle*/) {}
 };
@@ -242,23 +242,45 @@ class Engine {
 
 // Time, as behaviours read it.
 namespace Time {
-inline float deltaTime() { return Engine::Get().deltaTime(); }
-inline float unscaledDeltaTime() { return Engine::Get().unscaledDeltaTime(); }
-inline double time() { return Engine::Get().time(); }
-inline double unscaledTime() { return Engine::Get().unscaledTime(); }
-inline float timeScale() { return Engine::Get().timeScale(); }
-inline void SetTimeScale(float s) { Engine::Get().SetTimeScale(s); }
-inline float fixedDeltaTime() { return Engine::kFixedStep; }
-inline long frameCount() { return Engine::Get().frameCount(); }
+inline float deltaTime() {
+  return Engine::Get().deltaTime();
+}
+inline float unscaledDeltaTime() {
+  return Engine::Get().unscaledDeltaTime();
+}
+inline double time() {
+  return Engine::Get().time();
+}
+inline double unscaledTime() {
+  return Engine::Get().unscaledTime();
+}
+inline float timeScale() {
+  return Engine::Get().timeScale();
+}
+inline void SetTimeScale(float s) {
+  Engine::Get().SetTimeScale(s);
+}
+inline float fixedDeltaTime() {
+  return Engine::kFixedStep;
+}
+inline long frameCount() {
+  return Engine::Get().frameCount();
+}
 }  // namespace Time
 
 namespace SceneManager {
-inline void LoadScene(int index) { Engine::Get().LoadScene(index); }
-inline void LoadScene(const std::string& name) { Engine::Get().LoadScene(name); }
+inline void LoadScene(int index) {
+  Engine::Get().LoadScene(index);
+}
+inline void LoadScene(const std::string& name) {
+  Engine::Get().LoadScene(name);
+}
 inline std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name) {
   return Engine::Get().LoadSceneAsync(name);
 }
-inline const Scene& GetActiveScene() { return Engine::Get().activeScene(); }
+inline const Scene& GetActiveScene() {
+  return Engine::Get().activeScene();
+}
 }  // namespace SceneManager
 
 }  // namespace engine

@@ -9,13 +9,14 @@
 #include <fstream>
 #include <sstream>
 
-
 namespace engine::Files {
 
 namespace fs = std::filesystem;
 
 namespace {
-std::string Errno(const std::string& what) { return what + ": " + std::strerror(errno); }
+std::string Errno(const std::string& what) {
+  return what + ": " + std::strerror(errno);
+}
 
 std::optional<fs::path>& DataSlot() {
   static std::optional<fs::path> slot;
@@ -31,7 +32,9 @@ std::function<void(const fs::path&)>& WriteObserver() {
 }
 }  // namespace
 
-void SetWriteObserver(std::function<void(const fs::path&)> observer) { WriteObserver() = std::move(observer); }
+void SetWriteObserver(std::function<void(const fs::path&)> observer) {
+  WriteObserver() = std::move(observer);
+}
 
 std::optional<std::string> WriteAtomically(const fs::path& path, const std::string& bytes) {
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
@@ -130,6 +133,8 @@ const fs::path& ContentFolder() {
   return *slot;
 }
 
-void SetContentFolder(fs::path folder) { ContentSlot() = std::move(folder); }
+void SetContentFolder(fs::path folder) {
+  ContentSlot() = std::move(folder);
+}
 
 }  // namespace engine::Files

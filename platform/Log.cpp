@@ -27,9 +27,15 @@ void Write(LogLevel level, std::string_view text) {
   for (auto& [id, sink] : sinks) sink(level, text);
 }
 
-void Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Info(std::string_view text) {
+  Write(LogLevel::Info, text);
+}
+void Warning(std::string_view text) {
+  Write(LogLevel::Warning, text);
+}
+void Error(std::string_view text) {
+  Write(LogLevel::Error, text);
+}
 
 int AddSink(Sink sink) {
   std::lock_guard lock(Reg().mutex);

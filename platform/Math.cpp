@@ -69,6 +69,8 @@ float PingPong(float t, float length) {
   return length - std::abs(m - length);
 }
 
-float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
+float Clamp(float v, float lo, float hi) {
+  return std::min(std::max(v, lo), hi);
+}
 
 }  // namespace engine

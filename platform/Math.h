@@ -21,11 +21,15 @@ struct Color {
   bool operator==(const Color&) const = default;
 };
 
-inline Quaternion Identity() { return Quaternion(1, 0, 0, 0); }
+inline Quaternion Identity() {
+  return Quaternion(1, 0, 0, 0);
+}
 
 // Euler angles in degrees, applied Z, then X, then Y (the usual game-engine convention).
 Quaternion Euler(float xDeg, float yDeg, float zDeg);
-inline Quaternion Euler(const Vector3& deg) { return Euler(deg.x, deg.y, deg.z); }
+inline Quaternion Euler(const Vector3& deg) {
+  return Euler(deg.x, deg.y, deg.z);
+}
 Vector3 EulerAngles(const Quaternion& q);  // degrees, each in [0, 360)
 Quaternion LookRotation(const Vector3& forward, const Vector3& up = {0, 1, 0});
 

@@ -1,7 +1,6 @@
 #include "platform/Object.h"
 
 #include <algorithm>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/Engine.h"
@@ -25,13 +24,17 @@ void Transform::SetPosition(const Vector3& world) {
   localPosition = parent_ ? Vector3(glm::inverse(parent_->localToWorldMatrix()) * Vector4(world, 1)) : world;
 }
 
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
+Quaternion Transform::rotation() const {
+  return parent_ ? parent_->rotation() * localRotation : localRotation;
+}
 
 void Transform::SetRotation(const Quaternion& world) {
   localRotation = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
 }
 
-Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale : localScale; }
+Vector3 Transform::lossyScale() const {
+  return parent_ ? parent_->lossyScale() * localScale : localScale;
+}
 
 void Transform::Rotate(const Vector3& eulerDeg, bool worldSpace) {
   const Quaternion q = Euler(eulerDeg);
@@ -52,7 +55,6 @@ Vector3 Transform::TransformPoint(const Vector3& local) const {
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
   return Vector3(glm::inverse(localToWorldMatrix()) * Vector4(world, 1));
 }
-
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent == parent_) return;
@@ -182,7 +184,9 @@ void Behaviour::SetEnabled(bool value) {
   Engine::Get().EnabledChanged(this);
 }
 
-bool Behaviour::HasOperation(std::string_view name) const { return operations_.contains(std::string(name)); }
+bool Behaviour::HasOperation(std::string_view name) const {
+  return operations_.contains(std::string(name));
+}
 
 bool Behaviour::CallOperation(std::string_view name, const Value& arg) {
   auto it = operations_.find(std::string(name));
@@ -237,22 +241,32 @@ void Behaviour::Expose(std::string name, std::function<void(GameObject*)> fn) {
   operations_[std::move(name)] = [fn = std::move(fn)](const Value& v) { fn(ArgAs<GameObject*>(v)); };
 }
 
-void Behaviour::Invoke(std::string name, float delay) { Engine::Get().AddInvoke(this, std::move(name), delay, 0); }
+void Behaviour::Invoke(std::string name, float delay) {
+  Engine::Get().AddInvoke(this, std::move(name), delay, 0);
+}
 void Behaviour::InvokeRepeating(std::string name, float delay, float rate) {
   Engine::Get().AddInvoke(this, std::move(name), delay, rate);
 }
-void Behaviour::CancelInvoke() { Engine::Get().CancelInvokes(this, {}); }
+void Behaviour::CancelInvoke() {
+  Engine::Get().CancelInvokes(this, {});
+}
 void Behaviour::CancelInvoke(std::string_view name) {
   if (!name.empty()) Engine::Get().CancelInvokes(this, name);
 }
-bool Behaviour::IsInvoking(std::string_view name) const { return Engine::Get().HasInvoke(this, name); }
+bool Behaviour::IsInvoking(std::string_view name) const {
+  return Engine::Get().HasInvoke(this, name);
+}
 
 int Behaviour::StartCoroutine(Coroutine routine) {
   if (!routine.Valid()) return 0;
   return Engine::Get().AddRoutine(this, routine.Release());
 }
-void Behaviour::StopCoroutine(int id) { Engine::Get().StopRoutine(this, id); }
-void Behaviour::StopAllCoroutines() { Engine::Get().StopRoutines(this); }
+void Behaviour::StopCoroutine(int id) {
+  Engine::Get().StopRoutine(this, id);
+}
+void Behaviour::StopAllCoroutines() {
+  Engine::Get().StopRoutines(this);
+}
 
 // ---------------------------------------------------------------- free functions
 
@@ -271,14 +285,26 @@ void Destroy(GameObject* object, float delay) {
 void DontDestroyOnLoad(GameObject* object) {
   if (object) Engine::Get().KeepAcrossScenes(object);
 }
-GameObject* Find(std::string_view name) { return Engine::Get().FindByName(name); }
-std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) { return Engine::Get().FindByTag(tag); }
-std::vector<Component*> AllComponents() { return Engine::Get().AllComponents(); }
-GameObject* Construct(const std::function<GameObject*()>& build) { return Engine::Get().Construct(build); }
+GameObject* Find(std::string_view name) {
+  return Engine::Get().FindByName(name);
+}
+std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) {
+  return Engine::Get().FindByTag(tag);
+}
+std::vector<Component*> AllComponents() {
+  return Engine::Get().AllComponents();
+}
+GameObject* Construct(const std::function<GameObject*()>& build) {
+  return Engine::Get().Construct(build);
+}
 
 namespace detail {
-double GameTimeNow() { return Engine::Get().time(); }
-double RealTimeNow() { return Engine::Get().unscaledTime(); }
+double GameTimeNow() {
+  return Engine::Get().time();
+}
+double RealTimeNow() {
+  return Engine::Get().unscaledTime();
+}
 std::shared_ptr<bool> StartChildRoutine(Coroutine::Handle parent, Coroutine child) {
   return Engine::Get().StartChild(parent, std::move(child));
 }

@@ -199,7 +199,7 @@ class GameObject final : public Object {
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   bool activeSelf_ = true;
-  bool born_ = false;        // construction finished; life-cycle calls may run
+  bool born_ = false;           // construction finished; life-cycle calls may run
   bool destroyMarked_ = false;  // Destroy was called; gone at the end of the frame
   bool destroying_ = false;     // the end-of-frame destruction has begun
   int scene_ = 0;

@@ -24,8 +24,7 @@ void EnsureLoaded() {
 void Persist() {
   nlohmann::json j = nlohmann::json::object();
   for (auto& [k, v] : S().values) j[k] = v;
-  if (auto err = Files::WriteAtomically(S().file, j.dump(1) + "\n"))
-    Log::Error("Key-value store not saved: " + *err);
+  if (auto err = Files::WriteAtomically(S().file, j.dump(1) + "\n")) Log::Error("Key-value store not saved: " + *err);
 }
 }  // namespace
 
@@ -50,7 +49,9 @@ void Load(const std::filesystem::path& file) {
     if (v.is_number_integer()) S().values[k] = v.get<int>();
 }
 
-void Load() { Load(Files::DataFolder() / "prefs.json"); }
+void Load() {
+  Load(Files::DataFolder() / "prefs.json");
+}
 
 const std::filesystem::path& FilePath() {
   EnsureLoaded();

@@ -39,7 +39,9 @@ State& Global() {
 }
 }  // namespace
 
-void Seed(uint64_t seed) { Global().Seed(seed); }
+void Seed(uint64_t seed) {
+  Global().Seed(seed);
+}
 
 int Range(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;
@@ -52,7 +54,9 @@ int Range(int minInclusive, int maxExclusive) {
   return static_cast<int>(minInclusive + static_cast<int64_t>(r % span));
 }
 
-float Value() { return static_cast<float>(Global().Next() >> 40) / static_cast<float>((1u << 24) - 1); }
+float Value() {
+  return static_cast<float>(Global().Next() >> 40) / static_cast<float>((1u << 24) - 1);
+}
 
 float Range(float minInclusive, float maxInclusive) {
   return minInclusive + (maxInclusive - minInclusive) * Value();

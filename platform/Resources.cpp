@@ -35,8 +35,12 @@ std::string PathOf(const GameObject& object) {
   return p ? p->path : std::string();
 }
 
-void RegisterPrefab(const std::string& path, PrefabBuilder builder) { Registry()[path] = std::move(builder); }
-bool HasPrefab(const std::string& path) { return Registry().contains(path); }
+void RegisterPrefab(const std::string& path, PrefabBuilder builder) {
+  Registry()[path] = std::move(builder);
+}
+bool HasPrefab(const std::string& path) {
+  return Registry().contains(path);
+}
 std::vector<std::string> PrefabPaths() {
   std::vector<std::string> out;
   for (auto& [p, b] : Registry()) out.push_back(p);
@@ -107,7 +111,9 @@ void ContentReader::Fail(const std::string& where, const std::string& what) {
   if (!*error_) *error_ = ContentError{file_, where.empty() ? "/" : where, what};
 }
 
-bool ContentReader::Has(const std::string& key) const { return value_.is_object() && value_.contains(key); }
+bool ContentReader::Has(const std::string& key) const {
+  return value_.is_object() && value_.contains(key);
+}
 
 const nlohmann::json* ContentReader::Field(const std::string& key, bool required) {
   if (*error_) return nullptr;
@@ -127,8 +133,8 @@ int ContentReader::Int(const std::string& key, int min, int max) {
   }
   const auto v = f->get<long long>();
   if (v < min || v > max) {
-    Fail(where_ + "/" + key, "must be from " + std::to_string(min) + " to " + std::to_string(max) + ", is " +
-                                 std::to_string(v));
+    Fail(where_ + "/" + key,
+         "must be from " + std::to_string(min) + " to " + std::to_string(max) + ", is " + std::to_string(v));
     return min;
   }
   return static_cast<int>(v);
@@ -167,7 +173,9 @@ bool ContentReader::Bool(const std::string& key) {
   return f->get<bool>();
 }
 
-bool ContentReader::Bool(const std::string& key, bool fallback) { return Has(key) ? Bool(key) : fallback; }
+bool ContentReader::Bool(const std::string& key, bool fallback) {
+  return Has(key) ? Bool(key) : fallback;
+}
 
 std::string ContentReader::String(const std::string& key) {
   const auto* f = Field(key, true);

@@ -2,11 +2,10 @@
 // Prefabs (builder functions registered by resource path) and data assets read from content/.
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/Math.h"
 

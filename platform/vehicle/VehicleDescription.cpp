@@ -1,13 +1,12 @@
 #include "platform/vehicle/VehicleDescription.h"
 
-#include "platform/render/Render.h"
-
 #include <cmath>
 
 #include "platform/Log.h"
 #include "platform/Object.h"
 #include "platform/audio/Audio.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Render.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace engine {
@@ -138,8 +137,7 @@ void AddBodyModel(GameObject& root, const VehicleDescription& d) {
   body->transform().localScale = d.chassisSize * Vector3(1, 0.6f, 1);
   body->AddComponent<MeshRenderer>()->material().color = d.bodyColor;
   GameObject* cabin = CreateGameObject("Cabin", &root.transform());
-  cabin->transform().localPosition =
-      d.chassisCenter + Vector3(0, d.chassisSize.y * 0.5f, -d.chassisSize.z * 0.1f);
+  cabin->transform().localPosition = d.chassisCenter + Vector3(0, d.chassisSize.y * 0.5f, -d.chassisSize.z * 0.1f);
   cabin->transform().localScale = d.chassisSize * Vector3(0.85f, 0.45f, 0.5f);
   auto* glass = cabin->AddComponent<MeshRenderer>();
   glass->material().color = {0.15f, 0.2f, 0.28f, 1};

@@ -202,7 +202,9 @@ TEST_F(LifeCycleTest, DestroyingAParentTakesItsChildrenAndCallsEachOnce) {
 TEST_F(LifeCycleTest, SendMessageReachesOnlyBehavioursWithTheOperation) {
   struct Receiver : Behaviour {
     int got = 0;
-    Receiver() { Expose("UpdateTxts", std::function<void()>([this] { ++got; })); }
+    Receiver() {
+      Expose("UpdateTxts", std::function<void()>([this] { ++got; }));
+    }
   };
   auto* o = CreateGameObject("o");
   auto* r = o->AddComponent<Receiver>();

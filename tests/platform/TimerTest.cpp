@@ -89,7 +89,7 @@ TEST_F(TimerTest, CoroutineAwaitsEveryKindInOrder) {
   t->ticks = 1;
   RunFor(0.2);
   EXPECT_EQ(steps, (std::vector<std::string>{"start", "after wait", "next frame", "after realtime", "until", "child",
-                                              "child done", "after child"}));
+                                             "child done", "after child"}));
 }
 
 TEST_F(TimerTest, WaitsFreezeAtTimeScaleZeroButRealtimeDoesNot) {
