@@ -3,10 +3,10 @@
 #include "core/CommonMethods.h"
 #include "core/Fadeinout.h"
 #include "core/LeanMethods.h"
-#include "core/ScreensHarness.h"
 #include "core/StartImagecontroller.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/render/Render.h"
+#include "support/GameHarness.h"
 
 namespace {
 // Counts the calls of its operation "Hit".
@@ -19,10 +19,10 @@ class Counter : public engine::Behaviour {
 };
 }  // namespace
 
-class LoadingTest : public ScreensHarness {
+class LoadingTest : public GameHarness {
  protected:
   void SetUp() override {
-    ScreensHarness::SetUp();
+    GameHarness::SetUp();
     StartImagecontroller::firstcount = 0;
   }
   void OpenAdsScene() {

@@ -1,12 +1,12 @@
 // Start-up flows with the real screens: the first run's consent dialog, the menu behind the loading
 // screen, and the silence while that screen is up.
-#include "core/ScreensHarness.h"
 #include "menus/PrivacyPolicyListner.h"
+#include "support/GameHarness.h"
 
-class ScreensFlowTest : public ScreensHarness {
+class ScreensFlowTest : public GameHarness {
  protected:
   void SetUp() override {
-    ScreensHarness::SetUp();
+    GameHarness::SetUp();
     keepStartupSequence = true;
   }
 };

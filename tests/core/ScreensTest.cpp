@@ -3,9 +3,9 @@
 #include <functional>
 
 #include "core/DummyLoadingListener.h"
-#include "core/ScreensHarness.h"
 #include "menus/MessageListner.h"
 #include "menus/WaitingListener.h"
+#include "support/GameHarness.h"
 
 namespace {
 struct FactoryCase {
@@ -52,7 +52,7 @@ const std::vector<FactoryCase>& FactoryCases() {
 }
 }  // namespace
 
-class ScreensTest : public ScreensHarness {};
+class ScreensTest : public GameHarness {};
 
 TEST_F(ScreensTest, EveryCreationOperationUsesItsPathAndAMissingOneCreatesNothing) {
   Boot();

@@ -1,8 +1,8 @@
 // The sound manager: its outputs and clips, the start order with the saved settings, the switches,
 // the accelerator feedback and the play operations.
-#include "core/ScreensHarness.h"
+#include "support/GameHarness.h"
 
-class SoundsManagerTest : public ScreensHarness {
+class SoundsManagerTest : public GameHarness {
  protected:
   // Boots with these saved sound settings.
   void BootWith(bool gameAudio, bool gameSound, float soundVolume, float musicVolume) {

@@ -1,15 +1,15 @@
 // The panel sequencer on a menu scene of plain panels: opening with "FirstTime", moving forward and
 // back, the direct jumps, the horse mode's fake loading and the start of the level past the end.
-#include "core/ScreensHarness.h"
 #include "core/UIManager.h"
 #include "platform/PlayerPrefs.h"
+#include "support/GameHarness.h"
 
-class UIManagerTest : public ScreensHarness {
+class UIManagerTest : public GameHarness {
  protected:
   static constexpr int kPanels = 4;
 
   void SetUp() override {
-    ScreensHarness::SetUp();
+    GameHarness::SetUp();
     engine::Engine::Get().RegisterScene(1, "Menu", [] {
       engine::Construct([] {
         engine::GameObject* root = engine::CreateGameObject("UIManager");

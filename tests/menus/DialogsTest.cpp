@@ -1,9 +1,9 @@
 // The small dialogs: settings, quit, rate-us, privacy consent and its withdrawal, language panel.
-#include "core/ScreensHarness.h"
 #include "menus/RateUsListner.h"
 #include "menus/SettingsListner.h"
+#include "support/GameHarness.h"
 
-class DialogsTest : public ScreensHarness {
+class DialogsTest : public GameHarness {
  protected:
   void Slide(const std::string& op, float v) {
     auto sliders = engine::UI::SlidersBoundTo(op);

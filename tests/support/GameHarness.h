@@ -1,6 +1,6 @@
 #pragma once
-// The start-up object with the real core screens, a fixed clock and seed, a temporary data folder,
-// and a few helpers: press a button as the runner does, read the screen list, the links opened.
+// The game booted in a test: the start-up object with the real core screens, a fixed clock and seed, a temporary data
+// folder, and a few helpers: press a button as the runner does, read the screen list, the links opened.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -18,7 +18,7 @@
 #include "platform/ui/UI.h"
 #include "save/SaveTestSupport.h"
 
-class ScreensHarness : public SaveFolderTest {
+class GameHarness : public SaveFolderTest {
  protected:
   void SetUp() override {
     SaveFolderTest::SetUp();
