@@ -76,11 +76,9 @@ class Runner {
       events->Emit("log", {{"level", LevelName(level)}, {"text", std::string(text)}});
     });
     auto& e = engine::Engine::Get();
-    previousSceneLoaded_ = e.onSceneLoaded;
-    e.onSceneLoaded = [this](const engine::Scene& scene) {
+    sceneListener_ = e.AddSceneLoadedListener([this](const engine::Scene& scene) {
       events_.Emit("scene", {{"index", scene.buildIndex}, {"name", scene.name}});
-      if (previousSceneLoaded_) previousSceneLoaded_(scene);
-    };
+    });
     engine::Resources::SetInstantiateObserver([this](const std::string& path, engine::GameObject& object) {
       if (!path.starts_with("UI/")) return;
       screens_.push_back({engine::Ref<engine::GameObject>(&object), path});
@@ -116,7 +114,7 @@ class Runner {
     if (!installed_) return;
     installed_ = false;
     engine::Log::RemoveSink(logSink_);
-    engine::Engine::Get().onSceneLoaded = previousSceneLoaded_;
+    engine::Engine::Get().RemoveSceneLoadedListener(sceneListener_);
     engine::Resources::SetInstantiateObserver(nullptr);
     engine::Audio::SetObserver(nullptr);
     engine::Files::SetWriteObserver(nullptr);
@@ -318,7 +316,7 @@ class Runner {
   std::string scriptName_;
   bool installed_ = false;
   int logSink_ = 0;
-  std::function<void(const engine::Scene&)> previousSceneLoaded_;
+  int sceneListener_ = 0;
   int line_ = 0;
   std::vector<Watched> screens_;
   std::map<std::string, Held> held_;  // by operation; each hold has a pointer of its own

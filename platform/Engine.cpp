@@ -645,6 +645,15 @@ void Engine::UnloadSceneHandle(int handle) {
   if (activeScene_ == handle) activeScene_ = scenes_.size() > 1 ? scenes_.back().handle : 0;
 }
 
+int Engine::AddSceneLoadedListener(std::function<void(const Scene&)> listener) {
+  sceneLoadedListeners_.emplace_back(nextListenerId_, std::move(listener));
+  return nextListenerId_++;
+}
+
+void Engine::RemoveSceneLoadedListener(int id) {
+  std::erase_if(sceneLoadedListeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
 void Engine::BuildScene(int buildIndex, bool additive) {
   const SceneEntry* entry = nullptr;
   for (auto& e : sceneRegistry_)
@@ -661,7 +670,7 @@ void Engine::BuildScene(int buildIndex, bool additive) {
     return nullptr;
   });
   buildingScene_ = outer;
-  if (onSceneLoaded) onSceneLoaded(scene);
+  for (auto& [id, listener] : std::vector(sceneLoadedListeners_)) listener(scene);
 }
 
 }  // namespace engine

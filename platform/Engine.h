@@ -99,8 +99,9 @@ class Engine {
   // Loads a scene at once, outside the frame loop: how the host starts the game with scene 0.
   void LoadSceneImmediately(int buildIndex);
   std::vector<Scene> loadedScenes() const;
-  // Called after every scene load with the new scene.
-  std::function<void(const Scene&)> onSceneLoaded;
+  // Listeners told after every scene load, with the new scene; returns an id for the removal.
+  int AddSceneLoadedListener(std::function<void(const Scene&)> listener);
+  void RemoveSceneLoadedListener(int id);
 
   // ---- systems ----
   void AddSystem(System* system);
@@ -226,6 +227,8 @@ class Engine {
   int buildingScene_ = -1;     // handle of the scene whose builder runs now
   int nextSceneHandle_ = 1;
   std::vector<PendingLoad> pendingLoads_;
+  std::vector<std::pair<int, std::function<void(const Scene&)>>> sceneLoadedListeners_;
+  int nextListenerId_ = 1;
   std::vector<int> pendingUnloads_;
 
   std::mutex postMutex_;

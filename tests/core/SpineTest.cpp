@@ -55,9 +55,8 @@ class SpineTest : public SaveFolderTest {
     });
     RegisterCoreScenes();
     Engine::Get().RegisterScene(2, "Gameplay", [] { engine::CreateGameObject("gameplay-object"); });
-    Engine::Get().onSceneLoaded = [this](const engine::Scene& s) {
-      events.push_back("scene " + std::to_string(s.buildIndex));
-    };
+    Engine::Get().AddSceneLoadedListener(
+        [this](const engine::Scene& s) { events.push_back("scene " + std::to_string(s.buildIndex)); });
   }
   void TearDown() override {
     engine::Log::RemoveSink(sink_);
@@ -150,9 +149,8 @@ TEST_F(SpineTest, EverySceneLoadShowsTheLoadingScreenThenLoadsThenSaves) {
     Engine::Reset();
     RegisterCoreScenes();
     Engine::Get().RegisterScene(2, "Gameplay", [] { engine::CreateGameObject("gameplay-object"); });
-    Engine::Get().onSceneLoaded = [this](const engine::Scene& s) {
-      events.push_back("scene " + std::to_string(s.buildIndex));
-    };
+    Engine::Get().AddSceneLoadedListener(
+        [this](const engine::Scene& s) { events.push_back("scene " + std::to_string(s.buildIndex)); });
     Boot(false);
     prefs().goldCoins = 50;
     c.load(*Toolbox::GameManager());
