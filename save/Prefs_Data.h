@@ -20,7 +20,7 @@ class Prefs_Data {
   bool gameSound = true;
   float soundVolume = 1.0f;
   float musicVolume = 0.4f;
-  int32_t goldCoins = 0;
+  int32_t goldCoins = 0;  // change it through SetGoldCoins: that refreshes every coins label
   int32_t highScore = 0;
   std::optional<std::string> playerName;
   bool fbLoggedIn = false;
