@@ -16,7 +16,7 @@ struct ImFont;
 
 namespace frontend {
 
-// Unity-style rich-text tags (<b>, <color=...>, <size=...>, <i>) removed: the label's own colour is used.
+// Rich-text tags (<b>, <color=...>, <size=...>, <i>) removed: the label's own colour is used.
 std::string StripRichText(std::string_view text);
 
 // Breaks text into lines no wider than `maxWidth` at spaces (a longer word stays whole) and at '\n'.

@@ -105,9 +105,9 @@ TEST_F(AnalyticsTest, EventsBeforeInitialisationAreReportedAndNotDelivered) {
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0]["type"], "custom");
   Analytics::Get().Initialize();
-  AdmobGA_Helper::LogGAEvent("Admob:Consent:Unity");
+  AdmobGA_Helper::LogGAEvent("Admob:Consent:SampleNetwork");
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[1]["event"], "Admob:Consent:Unity");
+  EXPECT_EQ(seen[1]["event"], "Admob:Consent:SampleNetwork");
   EXPECT_EQ(FileEvents(), seen);
   EXPECT_EQ(seen[1]["time"], "2024-05-17T10:30:00");
 }
