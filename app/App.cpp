@@ -8,6 +8,7 @@
 #include "app/Options.h"
 #include "app/Runner.h"
 #include "platform/Engine.h"
+#include "promotion/PromoTool.h"
 #include "save/SaveTool.h"
 
 namespace app {
@@ -40,6 +41,7 @@ int Main(int argc, char** argv, const DesktopHost* desktop) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   // Tools are subcommands; their arguments are theirs to read.
   if (!args.empty() && args[0] == "save") return RunSaveTool(argc - 1, argv + 1);
+  if (!args.empty() && args[0] == "promo") return RunPromoTool(argc - 1, argv + 1);
 
   std::string error;
   auto options = ParseOptions(args, &error);

@@ -21,6 +21,7 @@ std::string UsageText() {
   stuntdrive [options]                 the game (a window when there is a display, else headless)
   stuntdrive --headless [options]      the game with no window, driven by a script
   stuntdrive save dump|write ...       read and write save files (stuntdrive save --help)
+  stuntdrive promo encrypt|decrypt ... author and inspect promotion documents (stuntdrive promo --help)
 
 Options:
   --data-dir DIR                 the folder for the save file and the key-value store
