@@ -99,12 +99,12 @@ void BuildSettings(GameObject& root) {
             engine::Text::Align::Left);
   s->musicToggle = UI::MakeToggle(w, "MusicToggle", P::At({0, 0}, {560, 200}, {120, 80}), true, s, "OnPress_Music");
   s->musicSlider =
-      UI::MakeSlider(w, "MusicSlider", P::At({0, 0}, {900, 200}, {520, 50}), 0, 1, 0.4f, s, "OnMusicSliderValueChange");
+      UI::MakeSlider(w, "MusicSlider", P::At({0, 0}, {720, 215}, {400, 50}), 0, 1, 0.4f, s, "OnMusicSliderValueChange");
   UI::Label(w, "SoundLabel", P::At({0, 0}, {260, 320}, {360, 80}), "SOUND", 44, Color::White(),
             engine::Text::Align::Left);
   s->soundToggle = UI::MakeToggle(w, "SoundToggle", P::At({0, 0}, {560, 320}, {120, 80}), true, s, "OnPress_Sound");
   s->soundSlider =
-      UI::MakeSlider(w, "SoundSlider", P::At({0, 0}, {900, 320}, {520, 50}), 0, 1, 1, s, "OnSoundSliderValueChange");
+      UI::MakeSlider(w, "SoundSlider", P::At({0, 0}, {720, 335}, {400, 50}), 0, 1, 1, s, "OnSoundSliderValueChange");
   UI::MakeButton(w, "PrivacyPolicy", P::At({0.5f, 0}, {-280, 480}, {480, 100}), "PRIVACY POLICY", s,
                  "OnPress_PrivacyPolicy");
   UI::MakeButton(w, "Withdraw", P::At({0.5f, 0}, {280, 480}, {480, 100}), "WITHDRAW CONSENT", s, "OnPress_Withdraw");
@@ -131,7 +131,7 @@ void BuildRateUs(GameObject& root) {
   for (int i = 0; i < 5; ++i) {
     const float x = (static_cast<float>(i) - 2) * 170;
     engine::Button* star = UI::MakeButton(w, "Star" + std::to_string(i + 1), P::Centered({x, 0}, {140, 140}), "", r,
-                                          "RateStar", i + 1, "ui/star_empty");
+                                          "RateStar", i + 1, "ui/star");
     // The filled star lies on its button, so a click on it still rates.
     auto* fill = UI::Picture(&star->transform(), "Fill", P::Fill(), "ui/star", kAccent);
     fill->gameObject().SetActive(false);
@@ -150,9 +150,9 @@ void BuildRateUs(GameObject& root) {
 void BuildPrivacyPolicy(GameObject& root) {
   Transform* w = Dialog(root, kOrderDialog, {1300, 760}, "PRIVACY");
   auto* p = root.AddComponent<PrivacyPolicyListner>();
-  UI::Label(w, "Body", P::Centered({0, -60}, {1160, 300}),
+  UI::Label(w, "Body", P::Centered({0, -120}, {1160, 240}),
             "We use your data to personalise ads and to improve the game. Do you agree?", 40);
-  UI::MakeButton(w, "PrivacyLink", P::Centered({0, 150}, {520, 80}), "READ THE PRIVACY POLICY", p,
+  UI::MakeButton(w, "PrivacyLink", P::Centered({0, 50}, {560, 90}), "READ THE PRIVACY POLICY", p,
                  "OnPress_PrivacyLink");
   UI::MakeButton(w, "Yes", Bottom(-220), "YES", p, "OnPress_Yes");
   UI::MakeButton(w, "No", Bottom(220), "NO", p, "OnPress_No");
