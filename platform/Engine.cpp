@@ -523,7 +523,7 @@ bool Engine::HasScene(int buildIndex) const {
                      [&](const SceneEntry& e) { return e.buildIndex == buildIndex; });
 }
 bool Engine::HasScene(const std::string& name) const {
-  return SceneIndex(name) >= 0 || false;
+  return SceneIndex(name) >= 0;
 }
 
 int Engine::SceneIndex(const std::string& name) const {
