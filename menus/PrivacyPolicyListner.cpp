@@ -34,9 +34,10 @@ void PrivacyPolicyListner::OnPress_PrivacyLink() {
   GameLinks::Open(GameLinks::Get().privacyPolicy, "the privacy policy");
 }
 
-// The load saves at once, so the cleared first-run flag reaches the file only at the next save.
+// Cleared before the load, whose save then holds the answer and the cleared flag together: a
+// crash after it never asks again.
 void PrivacyPolicyListner::Close() {
-  if (GameManager* gm = Toolbox::GameManager()) gm->Load_MenuScene(false);
   if (DB* db = Toolbox::DB()) db->prefs.firstRun = false;
+  if (GameManager* gm = Toolbox::GameManager()) gm->Load_MenuScene(false);
   engine::Destroy(&gameObject());
 }

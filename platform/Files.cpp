@@ -1,13 +1,19 @@
 #include "platform/Files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include "platform/DateTime.h"
 
 namespace engine::Files {
 
@@ -30,6 +36,11 @@ std::function<void(const fs::path&)>& WriteObserver() {
   static std::function<void(const fs::path&)> o;
   return o;
 }
+
+// A write of "data" goes through ".data.tmp<pid>" beside it.
+std::string TempPrefix(const fs::path& path) {
+  return "." + path.filename().string() + ".tmp";
+}
 }  // namespace
 
 void SetWriteObserver(std::function<void(const fs::path&)> observer) {
@@ -38,11 +49,7 @@ void SetWriteObserver(std::function<void(const fs::path&)> observer) {
 
 std::optional<std::string> WriteAtomically(const fs::path& path, const std::string& bytes) {
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  std::string tempName = ".";
-  tempName += path.filename().string();
-  tempName += ".tmp";
-  tempName += std::to_string(getpid());
-  const fs::path temp = folder / tempName;
+  const fs::path temp = folder / (TempPrefix(path) + std::to_string(::getpid()));
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return Errno("cannot create " + temp.string());
   auto fail = [&](const std::string& what) {
@@ -135,6 +142,95 @@ const fs::path& ContentFolder() {
 
 void SetContentFolder(fs::path folder) {
   ContentSlot() = std::move(folder);
+}
+
+namespace {
+// The pid in a temporary file's name, or nothing when the name is not one of ours.
+std::optional<pid_t> TempOwner(const std::string& name, const std::string& prefix) {
+  if (!name.starts_with(prefix) || name.size() == prefix.size()) return std::nullopt;
+  pid_t pid = 0;
+  const char* first = name.data() + prefix.size();
+  const char* last = name.data() + name.size();
+  const auto [end, ec] = std::from_chars(first, last, pid);
+  if (ec != std::errc() || end != last || pid <= 0) return std::nullopt;
+  return pid;
+}
+
+bool Runs(pid_t pid) {
+  return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+// "20261224-071500" for local now.
+std::string NowStamp() {
+  const std::string iso = Clock::Now().ToString();  // "2026-12-24T07:15:00"
+  std::string stamp;
+  for (const char c : iso) {
+    if (c == 'T')
+      stamp += '-';
+    else if (c != '-' && c != ':')
+      stamp += c;
+  }
+  return stamp;
+}
+
+// The copies MoveAside made of `path`, oldest first: "<name>.bad-<stamp>" and, for a second copy in
+// the same second, "<name>.bad-<stamp>-<n>".
+std::vector<fs::path> SpareCopies(const fs::path& path) {
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  const std::string prefix = path.filename().string() + ".bad-";
+  struct Copy {
+    std::string stamp;
+    int n;
+    fs::path path;
+  };
+  std::vector<Copy> copies;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(prefix)) continue;
+    std::string stamp = name.substr(prefix.size());
+    int n = 1;
+    if (const auto dash = stamp.find('-', 9); dash != std::string::npos) {
+      std::from_chars(stamp.data() + dash + 1, stamp.data() + stamp.size(), n);
+      stamp.resize(dash);
+    }
+    copies.push_back({stamp, n, entry.path()});
+  }
+  std::sort(copies.begin(), copies.end(),
+            [](const Copy& a, const Copy& b) { return a.stamp != b.stamp ? a.stamp < b.stamp : a.n < b.n; });
+  std::vector<fs::path> out;
+  for (auto& c : copies) out.push_back(std::move(c.path));
+  return out;
+}
+}  // namespace
+
+int RemoveStaleTemporaries(const fs::path& path) {
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  const std::string prefix = TempPrefix(path);
+  std::vector<fs::path> stale;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const auto owner = TempOwner(entry.path().filename().string(), prefix);
+    if (owner && (*owner == ::getpid() || !Runs(*owner))) stale.push_back(entry.path());
+  }
+  int removed = 0;
+  for (const fs::path& p : stale) removed += fs::remove(p, ec) ? 1 : 0;
+  return removed;
+}
+
+std::optional<fs::path> MoveAside(const fs::path& path, std::string* error, int keep) {
+  const std::string base = path.string() + ".bad-" + NowStamp();
+  fs::path target = base;
+  std::error_code ec;
+  for (int n = 2; fs::exists(fs::symlink_status(target, ec)); ++n) target = base + "-" + std::to_string(n);
+  if (::rename(path.c_str(), target.c_str()) != 0) {
+    if (error) *error = Errno("cannot move " + path.string() + " to " + target.string());
+    return std::nullopt;
+  }
+  const std::vector<fs::path> copies = SpareCopies(path);
+  for (std::size_t i = 0; i + static_cast<std::size_t>(std::max(keep, 1)) < copies.size(); ++i)
+    fs::remove(copies[i], ec);
+  return target;
 }
 
 }  // namespace engine::Files

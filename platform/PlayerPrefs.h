@@ -15,7 +15,9 @@ void DeleteAll();
 std::map<std::string, int> All();
 
 // Reads the store from `file` (by default DataFolder()/prefs.json). A missing file is an empty
-// store; an unreadable one is reported on the log and treated as empty.
+// store. Of a damaged file every entry that reads as a 32-bit integer is kept, each other one is
+// logged and dropped, and the file is moved aside (prefs.json.bad-<date>) before the first write.
+// Temporary files left by killed writes are removed.
 void Load(const std::filesystem::path& file);
 void Load();
 const std::filesystem::path& FilePath();

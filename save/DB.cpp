@@ -11,9 +11,6 @@
 #include "save/PrefsRecord.h"
 
 namespace {
-// A save is a few hundred bytes; anything this big is not one.
-constexpr std::size_t kMaxSaveBytes = 1u << 20;
-
 // The loaded array sized like the current one: shared entries kept, new ones false or 0.
 template <class T>
 std::vector<T> Resized(const std::vector<T>& current, const std::vector<T>& loaded) {
@@ -23,7 +20,9 @@ std::vector<T> Resized(const std::vector<T>& current, const std::vector<T>& load
 }
 }  // namespace
 
-DB::DB() : prefs(MakeDefaultRecord()) {}
+DB::DB() : prefs(MakeDefaultRecord()) {
+  Prefs_Data::contentLengths = Prefs_Data::LengthsOf(prefs);
+}
 
 void DB::Awake() {
   Load_Binary_Prefs();
@@ -39,6 +38,9 @@ std::string DB::GetFilePath() const {
 
 void DB::Load_Binary_Prefs() {
   const std::string path = GetFilePath();
+  // Left by saves that were killed half-way; the file itself is whole (it is replaced by a rename).
+  if (const int removed = engine::Files::RemoveStaleTemporaries(path))
+    engine::Log::Info("Removed " + std::to_string(removed) + " unfinished save file(s) beside " + path);
   std::error_code ec;
   const bool exists = std::filesystem::exists(path, ec);
   if (!exists && !ec) {
@@ -47,24 +49,47 @@ void DB::Load_Binary_Prefs() {
   }
   try {
     std::string error;
-    auto bytes = engine::Files::ReadAll(path, &error, kMaxSaveBytes);
-    Prefs_Data loaded;
-    if (!bytes || !PrefsRecord::Decode(*bytes, loaded, &error)) {
-      engine::Log::Error("Save file " + path + " could not be read (" + error + "); using the default record");
+    auto bytes = engine::Files::ReadAll(path, &error, PrefsRecord::kLimits.maxBytes);
+    // Members the file lacks keep the default record's values.
+    Prefs_Data loaded = prefs;
+    std::vector<std::string> missing;
+    if (!bytes || !PrefsRecord::Decode(*bytes, loaded, &error, &missing)) {
+      keepRefusedFile_ = true;
+      engine::Log::Error("Save file " + path + " could not be read (" + error +
+                         "); using the default record, and the file is kept aside at the next save");
       return;
     }
+    for (const std::string& name : missing)
+      engine::Log::Warning("Save file " + path + " has no member '" + name + "'; it takes its initial value");
     if (IsDefaultFileStructureDifferentFromSavedOne(loaded))
       HandleChanges(std::move(loaded));
     else
       prefs = std::move(loaded);
   } catch (const std::exception& e) {
-    engine::Log::Error("Save file " + path + " could not be read (" + e.what() + "); using the default record");
+    keepRefusedFile_ = true;
+    engine::Log::Error("Save file " + path + " could not be read (" + e.what() +
+                       "); using the default record, and the file is kept aside at the next save");
   }
 }
 
 void DB::Save_Binary_Prefs() {
   const std::string path = GetFilePath();
   try {
+    if (keepRefusedFile_) {
+      std::error_code ec;
+      if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+        std::string error;
+        const auto aside = engine::Files::MoveAside(path, &error);
+        if (!aside) {
+          // Writing now would destroy the only copy; the next save tries again.
+          engine::Log::Error("Save file " + path + " not written: the unreadable file could not be kept (" + error +
+                             ")");
+          return;
+        }
+        engine::Log::Warning("The unreadable save file was kept as " + aside->string());
+      }
+      keepRefusedFile_ = false;
+    }
     // Written in full beside the old file and renamed over it: a crash or a full disk never
     // leaves a torn save.
     if (auto error = engine::Files::WriteAtomically(path, PrefsRecord::Encode(prefs)))

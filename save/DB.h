@@ -8,7 +8,8 @@
 
 class DB : public engine::Behaviour {
  public:
-  // Starts with the default record, so the record is in place before the first load.
+  // Starts with the default record, so the record is in place before the first load; its array
+  // lengths are the content's (Prefs_Data::contentLengths).
   DB();
 
   Prefs_Data prefs;
@@ -20,10 +21,15 @@ class DB : public engine::Behaviour {
   void Awake() override;
   void Update() override;
 
+  // A file that cannot be read is left as it is until the first save moves it aside.
   void Load_Binary_Prefs();
   // Replaces the save file with the record in use; a failure is logged and changes nothing else.
   void Save_Binary_Prefs();
   std::string GetFilePath() const;
   bool IsDefaultFileStructureDifferentFromSavedOne(const Prefs_Data& _loadedPrefs);
   void HandleChanges(Prefs_Data loadedPrefs);
+
+ private:
+  // The file on disk was refused at load: keep it as data.bad-<date> before it is overwritten.
+  bool keepRefusedFile_ = false;
 };

@@ -69,6 +69,13 @@ constexpr int32_t kLibraryId = 2;
 constexpr int kMaxDepth = 32;     // nested inline objects; deeper means a hostile file
 constexpr int32_t kMaxRank = 32;  // the runtime's own limit for array ranks
 
+const char* PrimitiveName(uint8_t code) {
+  static const char* const names[] = {"",         "Boolean",  "Byte",   "Char",   "",      "Decimal",
+                                      "Double",   "Int16",    "Int32",  "Int64",  "SByte", "Single",
+                                      "TimeSpan", "DateTime", "UInt16", "UInt32", "UInt64"};
+  return code < std::size(names) ? names[code] : "";
+}
+
 const char* RecordName(uint8_t type) {
   static const char* const names[] = {"SerializationHeader",
                                       "ClassWithId",
@@ -218,11 +225,12 @@ struct Item {
   MemberValue value;
   int32_t ref = 0;
   int32_t nullCount = 1;
+  uint8_t primitive = 0;  // what an unusable value is
 
-  static Item Of(MemberValue v) { return Item{Tag::Value, std::move(v), 0, 1}; }
-  static Item Null(int32_t n) { return Item{Tag::Null, {}, 0, n}; }
-  static Item Ref(int32_t id) { return Item{Tag::Ref, {}, id, 1}; }
-  static Item Unusable() { return Item{}; }
+  static Item Of(MemberValue v) { return Item{Tag::Value, std::move(v), 0, 1, 0}; }
+  static Item Null(int32_t n) { return Item{Tag::Null, {}, 0, n, 0}; }
+  static Item Ref(int32_t id) { return Item{Tag::Ref, {}, id, 1, 0}; }
+  static Item Unusable(uint8_t primitive) { return Item{Tag::Unusable, {}, 0, 1, primitive}; }
 };
 
 struct MemberInfo {
@@ -434,7 +442,7 @@ class Parser {
         Skip(FixedSize(code), what);
         break;
     }
-    return Item::Unusable();
+    return Item::Unusable(code);
   }
 
   void ReadHeader() {
@@ -758,11 +766,25 @@ class Parser {
     if (rootMeta_->library) record.libraryName = libraries_.at(*rootMeta_->library);
     record.members.reserve(rootItems_.size());
     for (std::size_t i = 0; i < rootItems_.size(); ++i) {
-      if (auto value = Resolve(rootItems_[i], rootMeta_->members[i])) {
-        record.members.push_back(Member{rootMeta_->members[i].name, std::move(*value)});
-      }
+      const MemberInfo& m = rootMeta_->members[i];
+      if (auto value = Resolve(rootItems_[i], m))
+        record.members.push_back(Member{m.name, std::move(*value)});
+      else
+        record.otherMembers.push_back(Describe(rootItems_[i], m));
     }
     return record;
+  }
+
+  // What a member that Resolve cannot give holds instead.
+  OtherMember Describe(const Item& item, const MemberInfo& m) const {
+    switch (item.tag) {
+      case Item::Tag::Null:
+        return {m.name, "null", true};
+      case Item::Tag::Ref:
+        return {m.name, objects_.at(item.ref).kind == ObjectKind::Class ? "an object" : "an array of another type"};
+      default:
+        return {m.name, PrimitiveName(item.primitive)};
+    }
   }
 
   std::optional<MemberValue> Resolve(Item& item, const MemberInfo& m) const {

@@ -37,10 +37,18 @@ struct Member {
   MemberValue value;
 };
 
+// A member of the root whose value has no alternative above, as Read found it.
+struct OtherMember {
+  std::string name;
+  std::string holds;    // what the file holds instead: "UInt32", "Double", "an object", "null", ...
+  bool isNull = false;  // a null of a member typed Object (or untyped), which could stand for any absent value
+};
+
 struct ClassRecord {
   std::string className;
   std::string libraryName;  // empty for a system class (no library record)
   std::vector<Member> members;
+  std::vector<OtherMember> otherMembers = {};  // filled by Read; Write ignores it
 };
 
 // The whole message, header to message end: root id 1, library id 2 (written even when the name is
@@ -56,8 +64,9 @@ struct Limits {
 };
 
 // Members whose value has no alternative above (an Int64, a Double, a nested object, an object
-// array, a null of a member typed Object) are left out of `record`, as a caller would treat a
-// missing member. Strings with invalid UTF-8 get U+FFFD in place of the bad bytes, as .NET does.
+// array, a null of a member typed Object) are not in `record.members` but in `record.otherMembers`,
+// so the caller can refuse one it knows and ignore the rest. Strings with invalid UTF-8 get U+FFFD
+// in place of the bad bytes, as .NET does.
 struct ReadResult {
   std::optional<ClassRecord> record;
   std::string error;  // set when `record` is empty: what is wrong and at which byte

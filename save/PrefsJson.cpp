@@ -10,8 +10,6 @@
 #include "save/PrefsRecord.h"
 
 namespace {
-constexpr std::size_t kMaxArrayEntries = 1 << 16;  // as many as a save file may hold
-
 template <class T>
 constexpr bool kAlwaysFalse = false;
 
@@ -138,7 +136,7 @@ bool ValueFromJson(const nlohmann::json& j, nrbf::MemberValue& value, std::strin
             v.reset();
             return true;
           }
-          if (!j.is_array() || j.size() > kMaxArrayEntries) return false;
+          if (!j.is_array()) return false;
           typename T::value_type out;
           out.reserve(j.size());
           for (const auto& e : j) {
@@ -186,6 +184,7 @@ bool RecordFromJson(const nlohmann::json& json, nrbf::ClassRecord& record, std::
       return false;
     }
   }
+  if (!PrefsRecord::CheckValues(updated, error)) return false;
   record = std::move(updated);
   return true;
 }

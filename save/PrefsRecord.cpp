@@ -6,9 +6,6 @@
 namespace PrefsRecord {
 
 namespace {
-template <class T>
-constexpr bool kAlwaysFalse = false;
-
 #define SD_FIELD(name)       \
   Field {                    \
 #name, &Prefs_Data::name \
@@ -18,28 +15,23 @@ void SetError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
 }
 
-nrbf::MemberValue ZeroValue(const FieldPtr& ptr) {
-  return std::visit(
-      [](auto p) -> nrbf::MemberValue {
-        using T = std::remove_cvref_t<decltype(std::declval<Prefs_Data>().*p)>;
-        if constexpr (std::is_same_v<T, bool>)
-          return false;
-        else if constexpr (std::is_same_v<T, int32_t>)
-          return int32_t{0};
-        else if constexpr (std::is_same_v<T, float>)
-          return 0.0f;
-        else if constexpr (std::is_same_v<T, engine::DateTime>)
-          return engine::DateTime{};
-        else if constexpr (std::is_same_v<T, std::optional<std::string>>)
-          return std::optional<std::string>{};
-        else if constexpr (std::is_same_v<T, std::vector<bool>>)
-          return std::optional<nrbf::BoolArray>{};
-        else if constexpr (std::is_same_v<T, std::vector<int32_t>>)
-          return std::optional<nrbf::IntArray>{};
-        else
-          static_assert(kAlwaysFalse<T>);
-      },
-      ptr);
+// The null of a field that can be absent (the text and the arrays); nothing for the others.
+std::optional<nrbf::MemberValue> NullOf(const FieldPtr& ptr) {
+  switch (ptr.index()) {
+    case 4:
+      return std::optional<std::string>{};
+    case 5:
+      return std::optional<nrbf::BoolArray>{};
+    case 6:
+      return std::optional<nrbf::IntArray>{};
+    default:
+      return std::nullopt;
+  }
+}
+
+std::string TooLong(const char* name, std::size_t size, const char* unit, std::size_t limit) {
+  return std::string("member '") + name + "' has " + std::to_string(size) + " " + unit + ", more than the limit of " +
+         std::to_string(limit);
 }
 }  // namespace
 
@@ -120,7 +112,35 @@ nrbf::ClassRecord ToRecord(const Prefs_Data& prefs) {
   return record;
 }
 
-std::optional<nrbf::ClassRecord> Normalize(const nrbf::ClassRecord& record, std::string* error) {
+bool CheckValues(const nrbf::ClassRecord& record, std::string* error) {
+  for (const nrbf::Member& m : record.members) {
+    const char* name = m.name.c_str();
+    const nrbf::MemberValue& v = m.value;
+    std::string problem;
+    if (const auto* text = std::get_if<std::optional<std::string>>(&v); text && *text) {
+      if ((*text)->size() > kLimits.maxStringBytes)
+        problem = TooLong(name, (*text)->size(), "bytes of text", kLimits.maxStringBytes);
+    } else if (const auto* bools = std::get_if<std::optional<nrbf::BoolArray>>(&v); bools && *bools) {
+      if ((*bools)->size() > kLimits.maxArrayLength)
+        problem = TooLong(name, (*bools)->size(), "entries", kLimits.maxArrayLength);
+    } else if (const auto* ints = std::get_if<std::optional<nrbf::IntArray>>(&v); ints && *ints) {
+      if ((*ints)->size() > kLimits.maxArrayLength)
+        problem = TooLong(name, (*ints)->size(), "entries", kLimits.maxArrayLength);
+    } else if (const auto* date = std::get_if<engine::DateTime>(&v)) {
+      if (date->Ticks() < 0 || date->Ticks() > engine::DateTime::MaxTicks)
+        problem = std::string("member '") + name + "' is a date of " + std::to_string(date->Ticks()) +
+                  " ticks, outside 0 to " + std::to_string(engine::DateTime::MaxTicks);
+    }
+    if (!problem.empty()) {
+      SetError(error, std::move(problem));
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<nrbf::ClassRecord> Normalize(const nrbf::ClassRecord& record, const nrbf::ClassRecord& initial,
+                                           std::vector<std::string>* missing, std::string* error) {
   if (record.className != kPrefsClassName) {
     SetError(error, "the root object is of class '" + record.className + "', not " + std::string(kPrefsClassName));
     return std::nullopt;
@@ -131,23 +151,36 @@ std::optional<nrbf::ClassRecord> Normalize(const nrbf::ClassRecord& record, std:
       SetError(error, "member '" + m.name + "' appears twice");
       return std::nullopt;
     }
+  std::unordered_map<std::string_view, const nrbf::OtherMember*> othersByName;
+  for (const nrbf::OtherMember& m : record.otherMembers) othersByName.emplace(m.name, &m);
+
+  const auto& fields = Fields();
   nrbf::ClassRecord out;
   out.className = record.className;
   out.libraryName = record.libraryName;
-  out.members.reserve(Fields().size());
-  for (const Field& f : Fields()) {
-    auto it = byName.find(f.name);
-    if (it == byName.end()) {
-      out.members.push_back({f.name, ZeroValue(f.ptr)});
-      continue;
+  out.members.reserve(fields.size());
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const Field& f = fields[i];
+    const std::string expected = std::string(", expected ") + TypeName(f.ptr.index());
+    if (auto it = byName.find(f.name); it != byName.end()) {
+      if (it->second->index() != f.ptr.index()) {
+        SetError(error, std::string("member '") + f.name + "' holds " + TypeName(it->second->index()) + expected);
+        return std::nullopt;
+      }
+      out.members.push_back({f.name, *it->second});
+    } else if (auto other = othersByName.find(f.name); other != othersByName.end()) {
+      const std::optional<nrbf::MemberValue> null = other->second->isNull ? NullOf(f.ptr) : std::nullopt;
+      if (!null) {
+        SetError(error, std::string("member '") + f.name + "' holds " + other->second->holds + expected);
+        return std::nullopt;
+      }
+      out.members.push_back({f.name, *null});
+    } else {
+      out.members.push_back({f.name, initial.members.at(i).value});
+      if (missing) missing->push_back(f.name);
     }
-    if (it->second->index() != f.ptr.index()) {
-      SetError(error, std::string("member '") + f.name + "' holds " + TypeName(it->second->index()) + ", expected " +
-                          TypeName(f.ptr.index()));
-      return std::nullopt;
-    }
-    out.members.push_back({f.name, *it->second});
   }
+  if (!CheckValues(out, error)) return std::nullopt;
   return out;
 }
 
@@ -194,14 +227,17 @@ std::string Encode(const Prefs_Data& prefs) {
   return nrbf::Write(ToRecord(prefs));
 }
 
-bool Decode(std::string_view bytes, Prefs_Data& out, std::string* error) {
-  nrbf::ReadResult read = nrbf::Read(bytes);
+bool Decode(std::string_view bytes, Prefs_Data& out, std::string* error, std::vector<std::string>* missing) {
+  nrbf::ReadResult read = nrbf::Read(bytes, kLimits);
   if (!read.record) {
     SetError(error, read.error);
     return false;
   }
-  auto normalized = Normalize(*read.record, error);
-  return normalized && ToPrefs(*normalized, out, error);
+  std::vector<std::string> lacking;
+  auto normalized = Normalize(*read.record, ToRecord(out), &lacking, error);
+  if (!normalized || !ToPrefs(*normalized, out, error)) return false;
+  if (missing) *missing = std::move(lacking);
+  return true;
 }
 
 }  // namespace PrefsRecord

@@ -8,11 +8,11 @@
 #include "platform/Random.h"
 
 namespace {
-// Index of the last level before the first locked one; a gap ends the scan.
-int LastUnlockedIn(const std::vector<bool>& unlocks) {
-  for (std::size_t i = 0; i < unlocks.size(); ++i)
+// Index of the last level before the first locked one among the first `levels`; a gap ends the scan.
+int LastUnlockedIn(const std::vector<bool>& unlocks, std::size_t levels) {
+  for (std::size_t i = 0; i < levels; ++i)
     if (!unlocks[i]) return static_cast<int>(i) - 1;
-  return static_cast<int>(unlocks.size()) - 1;
+  return static_cast<int>(levels) - 1;
 }
 }  // namespace
 
@@ -33,6 +33,27 @@ int32_t* Prefs_Data::CurrentSelectedLevel() {
   return nullptr;
 }
 
+Prefs_Data::ContentLengths Prefs_Data::contentLengths;
+
+Prefs_Data::ContentLengths Prefs_Data::LengthsOf(const Prefs_Data& defaultRecord) {
+  return {defaultRecord.levelsUnlocked_Mode1.size(), defaultRecord.levelsUnlocked_Mode2.size(),
+          defaultRecord.vehiclesUnlocked.size()};
+}
+
+std::size_t Prefs_Data::LevelsOfMode(int mode, std::size_t arrayLength) {
+  return std::min(arrayLength, mode == 1 ? contentLengths.levelsMode2 : contentLengths.levelsMode1);
+}
+
+std::size_t Prefs_Data::Vehicles() const {
+  return std::min(vehiclesUnlocked.size(), contentLengths.vehicles);
+}
+
+std::vector<bool>* Prefs_Data::UnlocksOfMode(int mode) {
+  if (mode == 0) return &levelsUnlocked_Mode1;
+  if (mode == 1) return &levelsUnlocked_Mode2;
+  return nullptr;
+}
+
 const std::vector<bool>* Prefs_Data::UnlocksOfMode(int mode) const {
   if (mode == 0) return &levelsUnlocked_Mode1;
   if (mode == 1) return &levelsUnlocked_Mode2;
@@ -50,19 +71,21 @@ void Prefs_Data::ApplyLevelIndexRule(int32_t& level) {
 }
 
 int Prefs_Data::Get_LastUnlockedLevelofCurrentGameMode() const {
-  if (const auto* unlocks = UnlocksOfMode(lastSelectedGameMode)) return LastUnlockedIn(*unlocks);
-  return static_cast<int>(levelsUnlocked_Mode1.size()) - 1;
+  if (UnlocksOfMode(lastSelectedGameMode)) return Get_LastUnlockedLevelOfGameMode(lastSelectedGameMode);
+  return static_cast<int>(LevelsOfMode(0, levelsUnlocked_Mode1.size())) - 1;
 }
 
 int Prefs_Data::Get_LastUnlockedLevelOfGameMode(int _mode) const {
-  if (const auto* unlocks = UnlocksOfMode(_mode)) return LastUnlockedIn(*unlocks);
+  if (const auto* unlocks = UnlocksOfMode(_mode)) return LastUnlockedIn(*unlocks, LevelsOfMode(_mode, unlocks->size()));
   return 1;
 }
 
 int Prefs_Data::Get_LastSelectedLevelOfCurrentGameMode() const {
-  if (lastSelectedGameMode == 0) return lastSelectedLevel_Mode1;
-  if (lastSelectedGameMode == 1) return lastSelectedLevel_Mode2;
-  return 0;
+  if (lastSelectedGameMode != 0 && lastSelectedGameMode != 1) return 0;
+  const bool first = lastSelectedGameMode == 0;
+  const int32_t selected = first ? lastSelectedLevel_Mode1 : lastSelectedLevel_Mode2;
+  const auto levels = static_cast<int32_t>(first ? contentLengths.levelsMode1 : contentLengths.levelsMode2);
+  return std::max(0, std::min(selected, levels - 1));
 }
 
 void Prefs_Data::Set_LastSelectedLevelOfCurrentGameMode(int _level) {
@@ -81,35 +104,35 @@ void Prefs_Data::Change_LastSelectedLevelOfCurrentGameMode(int _val) {
 
 int Prefs_Data::Get_LengthOfLevelsOfCurrentGameMode() const {
   const auto* unlocks = UnlocksOfMode(lastSelectedGameMode);
-  return unlocks ? static_cast<int>(unlocks->size()) : 0;
+  return unlocks ? static_cast<int>(LevelsOfMode(lastSelectedGameMode, unlocks->size())) : 0;
 }
 
 void Prefs_Data::Unlock_NextLevelOfCurrentGameMode() {
-  std::vector<bool>* unlocks = lastSelectedGameMode == 0   ? &levelsUnlocked_Mode1
-                               : lastSelectedGameMode == 1 ? &levelsUnlocked_Mode2
-                                                           : nullptr;
+  std::vector<bool>* unlocks = UnlocksOfMode(lastSelectedGameMode);
   if (!unlocks) return;
   const int next = Get_LastUnlockedLevelOfGameMode(lastSelectedGameMode) + 1;
-  // With every level open the index is one past the end: nothing to unlock.
-  if (next >= 0 && next < static_cast<int>(unlocks->size())) (*unlocks)[static_cast<std::size_t>(next)] = true;
+  // With every level open the index is one past the last level: nothing to unlock.
+  if (next >= 0 && next < static_cast<int>(LevelsOfMode(lastSelectedGameMode, unlocks->size())))
+    (*unlocks)[static_cast<std::size_t>(next)] = true;
 }
 
 bool Prefs_Data::Get_LevelUnlockStatusOfCurrentGameMode(int _level) const {
   const auto* unlocks = UnlocksOfMode(lastSelectedGameMode);
   // Callers pass existing level indices; anything else reads as locked rather than out of bounds.
-  if (!unlocks || _level < 0 || _level >= static_cast<int>(unlocks->size())) return false;
+  if (!unlocks || _level < 0 || _level >= static_cast<int>(LevelsOfMode(lastSelectedGameMode, unlocks->size())))
+    return false;
   return (*unlocks)[static_cast<std::size_t>(_level)];
 }
 
 int Prefs_Data::Get_LevelStarsOfCurrentGameMode(int _level) const {
   const auto* stars = StarsOfMode(lastSelectedGameMode);
-  if (!stars || _level < 0 || _level >= static_cast<int>(stars->size())) return 0;
+  if (!stars || _level < 0 || _level >= static_cast<int>(LevelsOfMode(lastSelectedGameMode, stars->size()))) return 0;
   return (*stars)[static_cast<std::size_t>(_level)];
 }
 
 int Prefs_Data::GetLockedItemIndex(int _val) const {
   if (_val < 1) return -1;  // the count could never reach exactly 0
-  for (std::size_t i = 0; i < vehiclesUnlocked.size(); ++i) {
+  for (std::size_t i = 0; i < Vehicles(); ++i) {
     if (vehiclesUnlocked[i]) continue;
     if (--_val == 0) return static_cast<int>(i);
   }
@@ -117,16 +140,17 @@ int Prefs_Data::GetLockedItemIndex(int _val) const {
 }
 
 bool Prefs_Data::AreAllCarsUnlocked() const {
-  return std::all_of(vehiclesUnlocked.begin(), vehiclesUnlocked.end(), [](bool b) { return b; });
+  const auto first = vehiclesUnlocked.begin();
+  return std::all_of(first, first + static_cast<std::ptrdiff_t>(Vehicles()), [](bool b) { return b; });
 }
 
 void Prefs_Data::UnlockAllVehicles() {
-  std::fill(vehiclesUnlocked.begin(), vehiclesUnlocked.end(), true);
+  std::fill_n(vehiclesUnlocked.begin(), Vehicles(), true);
 }
 
 void Prefs_Data::UnlockAllLevels() {
   engine::Log::Info("asd");
-  std::fill(levelsUnlocked_Mode1.begin(), levelsUnlocked_Mode1.end(), true);
-  std::fill(levelsUnlocked_Mode2.begin(), levelsUnlocked_Mode2.end(), true);
+  std::fill_n(levelsUnlocked_Mode1.begin(), LevelsOfMode(0, levelsUnlocked_Mode1.size()), true);
+  std::fill_n(levelsUnlocked_Mode2.begin(), LevelsOfMode(1, levelsUnlocked_Mode2.size()), true);
   mode2Unlocked = true;
 }

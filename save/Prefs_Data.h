@@ -143,7 +143,19 @@ class Prefs_Data {
   bool AutoGetVal() const { return autoGetVal; }
   void SetAutoGetVal(bool v) { autoGetVal = v; }
 
+  // How many levels each mode and how many vehicles the game's content has: the default record's
+  // array lengths, set by the save store. A save from a newer build may hold longer arrays; they
+  // are kept as they are, and every operation below looks only at the entries the content has.
+  struct ContentLengths {
+    std::size_t levelsMode1 = 20;
+    std::size_t levelsMode2 = 20;
+    std::size_t vehicles = 27;
+  };
+  static ContentLengths contentLengths;
+  static ContentLengths LengthsOf(const Prefs_Data& defaultRecord);
+
   // ---- mode-aware operations (mode 0 uses the _Mode1 fields, mode 1 the _Mode2 fields) ----
+  // A selected level outside the content reads as the nearest level (a negative one as 0).
   int Get_LastUnlockedLevelofCurrentGameMode() const;
   int Get_LastUnlockedLevelOfGameMode(int _mode) const;
   int Get_LastSelectedLevelOfCurrentGameMode() const;
@@ -164,8 +176,12 @@ class Prefs_Data {
  private:
   // The selected-level field of the current mode; nullptr for any other mode value.
   int32_t* CurrentSelectedLevel();
+  std::vector<bool>* UnlocksOfMode(int mode);
   const std::vector<bool>* UnlocksOfMode(int mode) const;
   const std::vector<int32_t>* StarsOfMode(int mode) const;
+  // Entries of a mode's arrays, or of the vehicle array, that the content has levels or vehicles for.
+  static std::size_t LevelsOfMode(int mode, std::size_t arrayLength);
+  std::size_t Vehicles() const;
   // Moving past the last level lands on a random level from 1 to 17.
   static void ApplyLevelIndexRule(int32_t& level);
 };

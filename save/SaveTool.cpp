@@ -10,7 +10,8 @@
 #include "save/PrefsRecord.h"
 
 namespace {
-constexpr std::size_t kMaxInputBytes = 1u << 20;
+// JSON spells a record out at up to about 12 characters per entry; room for the largest save.
+constexpr std::size_t kMaxJsonBytes = 16 * PrefsRecord::kLimits.maxBytes;
 
 constexpr const char* kUsage =
     "usage: stuntdrive save dump FILE\n"
@@ -23,21 +24,24 @@ int Usage(std::ostream& err) {
 
 int Dump(const std::string& file, std::ostream& out, std::ostream& err) {
   std::string error;
-  auto bytes = engine::Files::ReadAll(file, &error, kMaxInputBytes);
+  auto bytes = engine::Files::ReadAll(file, &error, PrefsRecord::kLimits.maxBytes);
   if (!bytes) {
     err << "cannot read " << file << ": " << error << "\n";
     return 1;
   }
-  nrbf::ReadResult read = nrbf::Read(*bytes);
+  nrbf::ReadResult read = nrbf::Read(*bytes, PrefsRecord::kLimits);
   if (!read.record) {
     err << file << " is not a readable save file: " << read.error << "\n";
     return 1;
   }
-  auto record = PrefsRecord::Normalize(*read.record, &error);
+  std::vector<std::string> missing;
+  auto record = PrefsRecord::Normalize(*read.record, PrefsRecord::ToRecord(MakeDefaultRecord()), &missing, &error);
   if (!record) {
     err << file << " is not a readable save file: " << error << "\n";
     return 1;
   }
+  for (const std::string& name : missing)
+    err << file << " has no member '" << name << "': shown with its initial value\n";
   out << RecordToJson(*record).dump(2) << "\n";
   return 0;
 }
@@ -51,7 +55,7 @@ int Write(const std::string& source, const std::string& file, std::ostream& out,
     text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
   } else {
     std::string error;
-    auto read = engine::Files::ReadAll(source, &error, kMaxInputBytes);
+    auto read = engine::Files::ReadAll(source, &error, kMaxJsonBytes);
     if (!read) {
       err << "cannot read " << source << ": " << error << "\n";
       return 1;

@@ -84,7 +84,7 @@ TEST_F(DialogsTest, WithdrawingConsentAsksFirstAndAnsweringReloadsTheMenu) {
   EXPECT_EQ(ActiveScene(), 1);
 }
 
-TEST_F(DialogsTest, PrivacyAnswerSavesBeforeFirstRunIsCleared) {
+TEST_F(DialogsTest, PrivacyAnswerAndTheClearedFirstRunReachTheSameSave) {
   Boot(/*firstRun=*/true);
   ASSERT_TRUE(Prefs().firstRun);
   GM().InstantiateUI_PrivacyPolicy();
@@ -99,7 +99,7 @@ TEST_F(DialogsTest, PrivacyAnswerSavesBeforeFirstRunIsCleared) {
   Prefs_Data saved;
   ASSERT_TRUE(PrefsRecord::Decode(ReadSave(), saved, nullptr));
   EXPECT_TRUE(saved.userConsent);
-  EXPECT_TRUE(saved.firstRun);  // written by the load, before the flag was cleared
+  EXPECT_FALSE(saved.firstRun);  // a crash right after the answer does not ask again
 }
 
 TEST_F(DialogsTest, RateUsWithNoThreeAndFiveStars) {

@@ -66,9 +66,10 @@ TEST_F(PrefsDataTest, LevelIndexRule) {
         p.Change_LastSelectedLevelOfCurrentGameMode(c.value);
       else
         p.Set_LastSelectedLevelOfCurrentGameMode(c.value);
-      const int stored = p.Get_LastSelectedLevelOfCurrentGameMode();
+      const int stored = mode == 0 ? p.lastSelectedLevel_Mode1 : p.lastSelectedLevel_Mode2;
       EXPECT_GE(stored, c.lo);
       EXPECT_LE(stored, c.hi);
+      EXPECT_EQ(p.Get_LastSelectedLevelOfCurrentGameMode(), std::max(stored, 0));  // a negative level reads as 0
       EXPECT_EQ(mode == 0 ? p.lastSelectedLevel_Mode2 : p.lastSelectedLevel_Mode1, c.start);  // other mode untouched
     }
   }
@@ -144,6 +145,51 @@ TEST_F(PrefsDataTest, OutOfRangeLevelQueriesReadAsLockedAndZero) {
   EXPECT_FALSE(p.Get_LevelUnlockStatusOfCurrentGameMode(0));
   EXPECT_EQ(p.Get_LengthOfLevelsOfCurrentGameMode(), 0);
   EXPECT_EQ(p.Get_LastSelectedGameModeSceneIndex(), 2);
+}
+
+TEST_F(PrefsDataTest, ArraysLongerThanTheContentAreKeptButOnlyTheContentsEntriesCount) {
+  // A save of a newer build with 25 levels per mode and 30 vehicles; this content has 20 and 27.
+  Prefs_Data p = MakeDefaultRecord();
+  std::vector<bool> first20(25, false);
+  std::fill_n(first20.begin(), 20, true);
+  std::vector<bool> first27(30, false);
+  std::fill_n(first27.begin(), 27, true);
+  p.levelsUnlocked_Mode1.assign(25, true);
+  p.levelsStars_Mode1.assign(25, 3);
+  p.levelsUnlocked_Mode2 = first20;
+  p.levelsStars_Mode2.assign(25, 1);
+  p.vehiclesUnlocked = first27;
+
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    p.lastSelectedGameMode = mode;
+    EXPECT_EQ(p.Get_LastUnlockedLevelofCurrentGameMode(), 19);
+    EXPECT_EQ(p.Get_LastUnlockedLevelOfGameMode(mode), 19);
+    EXPECT_EQ(p.Get_LengthOfLevelsOfCurrentGameMode(), 20);
+    EXPECT_TRUE(p.Get_LevelUnlockStatusOfCurrentGameMode(19));
+    EXPECT_FALSE(p.Get_LevelUnlockStatusOfCurrentGameMode(22));
+    EXPECT_EQ(p.Get_LevelStarsOfCurrentGameMode(19), mode == 0 ? 3 : 1);
+    EXPECT_EQ(p.Get_LevelStarsOfCurrentGameMode(22), 0);
+    p.Unlock_NextLevelOfCurrentGameMode();  // level 20 is not in the content
+  }
+  p.lastSelectedGameMode = 7;
+  EXPECT_EQ(p.Get_LastUnlockedLevelofCurrentGameMode(), 19);
+  EXPECT_EQ(p.levelsUnlocked_Mode2, first20);
+
+  const std::pair<int32_t, int> selected[] = {{22, 19}, {19, 19}, {0, 0}, {-4, 0}, {INT32_MIN, 0}};
+  p.lastSelectedGameMode = 0;
+  for (auto [stored, reads] : selected) {
+    p.lastSelectedLevel_Mode1 = stored;
+    EXPECT_EQ(p.Get_LastSelectedLevelOfCurrentGameMode(), reads) << stored;
+  }
+
+  EXPECT_TRUE(p.AreAllCarsUnlocked());
+  EXPECT_EQ(p.GetLockedItemIndex(1), -1);
+  p.UnlockAllVehicles();
+  p.UnlockAllLevels();
+  EXPECT_EQ(p.vehiclesUnlocked, first27);  // kept, and not opened
+  EXPECT_EQ(p.levelsUnlocked_Mode2, first20);
+  EXPECT_EQ(p.levelsStars_Mode1.size(), 25u);
 }
 
 TEST_F(PrefsDataTest, NewRecordDatesCountFromItsCreation) {

@@ -1,5 +1,8 @@
 // The save store: first start, loading, the structure check and migration, damaged files, saves
 // that fail, and the file's member ids.
+#include <map>
+#include <set>
+
 #include "core/StartupScene.h"
 #include "platform/Engine.h"
 #include "save/PreferenceManager.h"
@@ -88,36 +91,60 @@ TEST_F(SaveStoreTest, ALoneStoreChecksTheStructureWithoutLogging) {
   EXPECT_FALSE(Logged("File Structure"));
 }
 
-TEST_F(SaveStoreTest, UnreadableFileKeepsTheDefaultRecordUntilTheNextSave) {
-  const std::string good = PrefsRecord::Encode(MakeDefaultRecord());
-  auto withRecord = [](const std::function<void(nrbf::ClassRecord&)>& change) {
-    nrbf::ClassRecord r = PrefsRecord::ToRecord(MakeDefaultRecord());
-    change(r);
-    return nrbf::Write(r);
-  };
-  auto member = [](nrbf::ClassRecord& r, const std::string& name) -> nrbf::MemberValue& {
-    for (auto& m : r.members)
-      if (m.name == name) return m.value;
-    throw std::logic_error("no member " + name);
-  };
+// A save with the given change made to its record, its coins at 12345.
+std::string SaveWith(const std::function<void(nrbf::ClassRecord&)>& change) {
+  Prefs_Data p = MakeDefaultRecord();
+  p.goldCoins = 12345;
+  nrbf::ClassRecord r = PrefsRecord::ToRecord(p);
+  change(r);
+  return nrbf::Write(r);
+}
+
+nrbf::MemberValue& MemberOf(nrbf::ClassRecord& r, const std::string& name) {
+  for (auto& m : r.members)
+    if (m.name == name) return m.value;
+  throw std::logic_error("no member " + name);
+}
+
+// The file with one byte changed: the byte at `offset` within the first run of `find`.
+std::string Patched(std::string bytes, const std::string& find, std::size_t offset, char to) {
+  const auto at = bytes.find(find);
+  if (at == std::string::npos) throw std::logic_error("pattern not in the file");
+  bytes[at + offset] = to;
+  return bytes;
+}
+
+TEST_F(SaveStoreTest, UnreadableFileKeepsTheDefaultRecordAndIsKeptAsideAtTheNextSave) {
+  const std::string good = SaveWith([](nrbf::ClassRecord&) {});
+  // The type information of the members: goldCoins is the fifth entry, Int32 (8).
+  const std::string typeInfo("\x01\x01\x0b\x0b\x08\x08\x01", 7);
   const std::pair<const char*, std::string> cases[] = {
       {"empty", ""},
       {"garbage", "this is not a save file at all"},
       {"cut short by one byte", good.substr(0, good.size() - 1)},
       {"cut in half", good.substr(0, good.size() / 2)},
-      {"root of another class", withRecord([](nrbf::ClassRecord& r) { r.className = "Other_Data"; })},
-      {"coins held as a float", withRecord([&](nrbf::ClassRecord& r) { member(r, "goldCoins") = 5.0f; })},
+      {"root of another class", SaveWith([](nrbf::ClassRecord& r) { r.className = "Other_Data"; })},
+      {"coins held as a float", SaveWith([](nrbf::ClassRecord& r) { MemberOf(r, "goldCoins") = 5.0f; })},
+      {"coins held as UInt32", Patched(good, typeInfo, 4, '\x0f')},
       {"stars held as booleans",
-       withRecord([&](nrbf::ClassRecord& r) { member(r, "levelsStars_Mode1") = nrbf::BoolArray{true}; })},
+       SaveWith([](nrbf::ClassRecord& r) { MemberOf(r, "levelsStars_Mode1") = nrbf::BoolArray{true}; })},
       {"null array",
-       withRecord([&](nrbf::ClassRecord& r) { member(r, "vehiclesUnlocked") = std::optional<nrbf::BoolArray>{}; })},
+       SaveWith([](nrbf::ClassRecord& r) { MemberOf(r, "vehiclesUnlocked") = std::optional<nrbf::BoolArray>{}; })},
+      {"a date past the last tick", SaveWith([](nrbf::ClassRecord& r) {
+         MemberOf(r, "nextDailyRewardTime") =
+             engine::DateTime(engine::DateTime::MaxTicks + 1, engine::DateTimeKind::Local);
+       })},
+      {"a name longer than a save may hold",
+       SaveWith([](nrbf::ClassRecord& r) { MemberOf(r, "playerName") = std::string(70000, 'n'); })},
   };
+  const std::string aside = SavePath().string() + ".bad-20240517-103000";
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
     Toolbox::ResetForTests();
     engine::Engine::Reset();
     log.clear();
     saves = 0;
+    std::filesystem::remove(aside);
     WriteSaveBytes(bytes);
     DB* db = MakeStore();
     EXPECT_EQ(CountLogged("could not be read"), 1);
@@ -130,24 +157,60 @@ TEST_F(SaveStoreTest, UnreadableFileKeepsTheDefaultRecordUntilTheNextSave) {
     std::string error;
     ASSERT_TRUE(PrefsRecord::Decode(ReadSave(), reread, &error)) << error;
     EXPECT_EQ(reread.goldCoins, 77);
+    // The refused file is kept as it was, and the log says where.
+    std::ifstream in(aside, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
+    EXPECT_EQ(CountLogged("was kept as " + aside), 1);
+    db->Save_Binary_Prefs();  // only the first save moves it
+    EXPECT_EQ(CountLogged("was kept as"), 1);
   }
 }
 
-TEST_F(SaveStoreTest, AMemberMissingFromTheFileTakesItsTypesZeroValue) {
+TEST_F(SaveStoreTest, TheLastThreeRefusedFilesAreKept) {
+  auto* clock = static_cast<engine::ManualClock*>(&engine::Clock::Source());
+  for (int run = 0; run < 5; ++run) {
+    Toolbox::ResetForTests();
+    engine::Engine::Reset();
+    WriteSaveBytes("broken save " + std::to_string(run));
+    MakeStore()->Save_Binary_Prefs();
+    clock->Move(engine::TimeSpan::FromMinutes(run < 3 ? 1 : 0));  // the last two in the same second
+  }
+  std::map<std::string, std::string> kept;  // name: content
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("data.bad-")) {
+      std::ifstream in(entry.path());
+      kept[name] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+  }
+  EXPECT_EQ(kept, (std::map<std::string, std::string>{{"data.bad-20240517-103200", "broken save 2"},
+                                                      {"data.bad-20240517-103300", "broken save 3"},
+                                                      {"data.bad-20240517-103300-2", "broken save 4"}}));
+}
+
+TEST_F(SaveStoreTest, AMemberMissingFromTheFileTakesItsInitialValueAndIsLogged) {
   nrbf::ClassRecord r = PrefsRecord::ToRecord(MakeDefaultRecord());
-  std::erase_if(r.members, [](const nrbf::Member& m) {
-    return m.name == "firstRun" || m.name == "soundVolume" || m.name == "freeMode_unlockDateTime" ||
-           m.name == "dynamicDailyRewardItemNumber1";
-  });
+  const std::set<std::string> gone = {
+      "firstRun",        "gameAudio", "soundVolume", "freeMode_unlockDateTime", "dynamicDailyRewardItemNumber1",
+      "vehiclesUnlocked"};
+  std::erase_if(r.members, [&](const nrbf::Member& m) { return gone.contains(m.name); });
+  MemberOf(r, "goldCoins") = int32_t{500};
+  MemberOf(r, "gameSound") = false;
   r.members.push_back({"someLaterField", int32_t{5}});  // unknown members are ignored
   WriteSaveBytes(nrbf::Write(r));
   DB* db = MakeStore();
   EXPECT_FALSE(Logged("could not be read"));
-  EXPECT_FALSE(db->prefs.firstRun);
-  EXPECT_EQ(db->prefs.soundVolume, 0.0f);
-  EXPECT_TRUE(db->prefs.freeMode_unlockDateTime.SameAs(engine::DateTime()));
-  EXPECT_EQ(db->prefs.dynamicDailyRewardItemNumber1, 0);
-  EXPECT_TRUE(db->prefs.gameAudio);
+  for (const auto& name : gone) EXPECT_EQ(CountLogged("has no member '" + name + "'"), 1) << name;
+  EXPECT_FALSE(Logged("someLaterField"));
+  const Prefs_Data& p = db->prefs;
+  EXPECT_TRUE(p.firstRun);  // the consent dialog still comes
+  EXPECT_TRUE(p.gameAudio);
+  EXPECT_EQ(p.soundVolume, 1.0f);
+  EXPECT_TRUE(p.freeMode_unlockDateTime.SameAs(kStart + engine::TimeSpan::FromMinutes(15)));
+  EXPECT_EQ(p.dynamicDailyRewardItemNumber1, -1);
+  EXPECT_EQ(p.vehiclesUnlocked, MakeDefaultRecord().vehiclesUnlocked);
+  EXPECT_EQ(p.goldCoins, 500);  // the members present keep their values
+  EXPECT_FALSE(p.gameSound);
 }
 
 TEST_F(SaveStoreTest, DatesAndTextSurviveASaveAndLoad) {
