@@ -454,6 +454,33 @@ TEST(NrbfRead, AcceptsWhatMonoAccepts) {
   EXPECT_EQ(system.record->libraryName, "");
 }
 
+TEST(NrbfRead, MembersTheRecordCannotHoldAreReportedWithWhatTheyHold) {
+  const std::string bytes =
+      Bytes()
+          .Header()
+          .Library()
+          .Class(1, "C", {P("u", 15), P("long", 9), O("nested"), A("longs", 9), O("nothing"), P("i", 8)})
+          .I32(7)                     // u: UInt32
+          .Raw(std::string(8, '\1'))  // long
+          .Class(4, "N", {P("x", 8)})
+          .I32(9)
+          .Ref(5)
+          .Null()
+          .I32(42)
+          .ArrayHead(5, 1, 9)
+          .Raw(std::string(8, '\7'))
+          .End()
+          .str();
+  const auto read = nrbf::Read(bytes);
+  ASSERT_TRUE(read.record) << read.error;
+  EXPECT_EQ(Dump(*read.record), "i=42\n");
+  std::string others;
+  for (const auto& m : read.record->otherMembers)
+    others += m.name + ": " + m.holds + (m.isNull ? " (null)" : "") + "\n";
+  EXPECT_EQ(others,
+            "u: UInt32\nlong: Int64\nnested: an object\nlongs: an array of another type\nnothing: null (null)\n");
+}
+
 TEST(NrbfRead, RefusesDamagedData) {
   const std::string small = Small();
   ASSERT_TRUE(nrbf::Read(small).record) << nrbf::Read(small).error;

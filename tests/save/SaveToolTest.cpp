@@ -107,6 +107,44 @@ TEST_F(SaveToolTest, MalformedObjectsAreRefusedWithAReason) {
   }
 }
 
+TEST_F(SaveToolTest, WriteRefusesWhatTheGameWouldRefuseAndTheGameLoadsWhatWriteAccepts) {
+  const std::string file = SavePath().string();
+  auto name = [](std::size_t n) { return nlohmann::json{{"playerName", std::string(n, 'n')}}.dump(); };
+  auto vehicles = [](std::size_t n) { return nlohmann::json{{"vehiclesUnlocked", std::vector<bool>(n, true)}}.dump(); };
+  const struct {
+    std::string json;
+    int exit;
+  } cases[] = {
+      {name(500000), 1},
+      {name(PrefsRecord::kLimits.maxStringBytes + 1), 1},
+      {vehicles(PrefsRecord::kLimits.maxArrayLength + 1), 1},
+      {name(PrefsRecord::kLimits.maxStringBytes), 0},
+      {vehicles(PrefsRecord::kLimits.maxArrayLength), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json.substr(0, 30));
+    std::filesystem::remove(file);
+    ASSERT_EQ(Run({"write", c.json, file}), c.exit) << err.str();
+    if (c.exit != 0) {
+      EXPECT_NE(err.str().find("more than the limit"), std::string::npos) << err.str();
+      EXPECT_FALSE(std::filesystem::exists(file));
+      continue;
+    }
+    Prefs_Data p = MakeDefaultRecord();
+    std::string error;
+    EXPECT_TRUE(PrefsRecord::Decode(ReadSave(), p, &error)) << error;
+  }
+}
+
+TEST_F(SaveToolTest, DumpNamesTheMembersAFileLacks) {
+  nrbf::ClassRecord r = PrefsRecord::ToRecord(MakeDefaultRecord());
+  std::erase_if(r.members, [](const nrbf::Member& m) { return m.name == "firstRun"; });
+  WriteSaveBytes(nrbf::Write(r));
+  ASSERT_EQ(Run({"dump", SavePath().string()}), 0) << err.str();
+  EXPECT_EQ(nlohmann::json::parse(out.str())["firstRun"], true);
+  EXPECT_NE(err.str().find("no member 'firstRun'"), std::string::npos) << err.str();
+}
+
 TEST_F(SaveToolTest, DumpRefusesWhatIsNotASaveAndUsageIsExit2) {
   EXPECT_EQ(Run({"dump", (dir / "nothing").string()}), 1);
   EXPECT_NE(err.str().find("cannot read"), std::string::npos);
