@@ -119,6 +119,7 @@ class EntryReader : public nlohmann::json_sax<nlohmann::json> {
     return true;
   }
   bool Close() {
+    lastWasInteger_ = false;
     --depth_;
     return true;
   }
