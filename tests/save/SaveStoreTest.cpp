@@ -32,6 +32,19 @@ TEST_F(SaveStoreTest, FirstStartWritesTheDefaultRecordAtOnce) {
   EXPECT_EQ(Json(db->prefs), Json(MakeDefaultRecord()));
 }
 
+TEST_F(SaveStoreTest, TemporaryFilesOfKilledSavesAreRemovedAtStart) {
+  // This process is not writing the save while it starts, so a file with its pid is as stale as one
+  // of a process that is gone.
+  const auto temp = dir / (".data.tmp" + std::to_string(::getpid()));
+  std::ofstream(temp) << "half a save";
+  std::ofstream(dir / ".data.tmpnot-a-pid") << "someone else's";
+  WriteSave(MakeDefaultRecord());
+  MakeStore();
+  EXPECT_FALSE(std::filesystem::exists(temp));
+  EXPECT_TRUE(std::filesystem::exists(dir / ".data.tmpnot-a-pid"));
+  EXPECT_EQ(CountLogged("Removed 1 unfinished save file"), 1);
+}
+
 TEST_F(SaveStoreTest, StructureCheckAndMigration) {
   struct Case {
     const char* name;
