@@ -1,5 +1,7 @@
 #include "core/SoundsManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "core/Toolbox.h"
@@ -7,6 +9,13 @@
 #include "save/DB.h"
 
 using engine::AudioClips::Get;
+
+namespace {
+// Levels are kept as the outputs would clamp them, so the accelerator's steps stop at 0.
+float Level(float v) {
+  return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
+}
+}  // namespace
 
 SoundsManager::SoundsManager() {
   Expose("PlayMusic_Menu", &SoundsManager::PlayMusic_Menu);
@@ -83,13 +92,16 @@ void SoundsManager::Awake() {
 
 void SoundsManager::Start() {
   DB* db = Toolbox::DB();
-  if (!db) return;
-  const Prefs_Data& prefs = db->prefs;
-  // The volumes come last: after start the outputs play at the saved volumes whatever the switches say.
-  Set_MusicStatus(prefs.gameAudio);
-  Set_SoundStatus(prefs.gameSound);
-  if (soundSource) soundSource->SetVolume(prefs.soundVolume);
-  if (musicSource) musicSource->SetVolume(prefs.musicVolume);
+  soundLevel_ = Level(db ? db->prefs.soundVolume : defaultSoundSourceVolume);
+  musicLevel_ = Level(db ? db->prefs.musicVolume : defaultMusicSourceVolume);
+  if (!db) {
+    ApplySound();
+    ApplyMusic();
+    return;
+  }
+  // The switches write their saved states back unchanged and gate the saved levels.
+  Set_MusicStatus(db->prefs.gameAudio);
+  Set_SoundStatus(db->prefs.gameSound);
 }
 
 void SoundsManager::PlaySound(const engine::AudioClip* _clip) {
@@ -129,30 +141,41 @@ void SoundsManager::UnPause() {
 }
 
 void SoundsManager::Set_MusicStatus(bool _val) {
-  if (musicSource) musicSource->SetVolume(_val ? defaultMusicSourceVolume : 0.0f);
+  musicOn_ = _val;
+  ApplyMusic();
   if (DB* db = Toolbox::DB()) db->prefs.gameAudio = _val;
 }
 
 void SoundsManager::Set_SoundStatus(bool _val) {
-  if (soundSource) soundSource->SetVolume(_val ? defaultSoundSourceVolume : 0.0f);
+  soundOn_ = _val;
+  ApplySound();
   if (DB* db = Toolbox::DB()) db->prefs.gameSound = _val;
 }
 
 void SoundsManager::Set_SoundVolume(float _val) {
-  if (soundSource) soundSource->SetVolume(_val);
+  soundLevel_ = Level(_val);
+  ApplySound();
 }
 
 void SoundsManager::Set_MusicVolume(float _val) {
-  if (musicSource) musicSource->SetVolume(_val);
+  musicLevel_ = Level(_val);
+  ApplyMusic();
 }
 
 void SoundsManager::HudAccelHandingStatus(bool _pressed) {
-  if (!musicSource) return;
   if (_pressed) {
-    musicSource->SetVolume(musicSource->volume() - 0.2f);
+    Set_MusicVolume(musicLevel_ - 0.2f);
   } else if (DB* db = Toolbox::DB()) {
-    musicSource->SetVolume(db->prefs.musicVolume);
+    Set_MusicVolume(db->prefs.musicVolume);
   }
+}
+
+void SoundsManager::ApplySound() {
+  if (soundSource) soundSource->SetVolume(soundOn_ ? soundLevel_ : 0.0f);
+}
+
+void SoundsManager::ApplyMusic() {
+  if (musicSource) musicSource->SetVolume(musicOn_ ? musicLevel_ : 0.0f);
 }
 
 void SoundsManager::PlayButtonPress() {

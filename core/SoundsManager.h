@@ -1,6 +1,10 @@
 #pragma once
 // The game-wide sound and music player on the start-up object: an effects output on which short
 // clips overlap, a music output with one looping clip, and the game's named clips.
+//
+// Each output has a switch and a level. The switch gates the output (off: silent); the level is what
+// it plays at while on, set by the saved volume at start, the settings sliders and the volume
+// operations. Switching on returns to the level, so the slider and the sound always agree.
 #include <vector>
 
 #include "platform/Object.h"
@@ -18,6 +22,7 @@ class SoundsManager : public engine::Behaviour {
   // objects "SoundSource" and "MusicSource" (the music one looping).
   static SoundsManager* AddTo(engine::GameObject& startupObject);
 
+  // The levels when there is no save record to take them from.
   float defaultSoundSourceVolume = 1.0f;
   float defaultMusicSourceVolume = 1.0f;
   engine::AudioSource* soundSource = nullptr;
@@ -66,10 +71,22 @@ class SoundsManager : public engine::Behaviour {
   void Set_MusicVolume(float _val);
   void HudAccelHandingStatus(bool _pressed);
 
+  // The levels the outputs play at while switched on (the settings sliders show these).
+  float SoundLevel() const { return soundLevel_; }
+  float MusicLevel() const { return musicLevel_; }
+
   // The click every button plays first: buttonPress on the manager of Toolbox, when there is one.
   static void PlayButtonPress();
 
  private:
   void FindClips();
   void FindOutputs();
+  // Puts an output at its level when its switch is on, at 0 when off.
+  void ApplySound();
+  void ApplyMusic();
+
+  bool soundOn_ = true;
+  bool musicOn_ = true;
+  float soundLevel_ = 1.0f;
+  float musicLevel_ = 1.0f;
 };

@@ -19,7 +19,13 @@ void loadingscreen::OnDisable() {
 }
 
 void loadingscreen::Start() {
-  Invoke("QuitFL", kLifetime);
+  StartCoroutine(QuitLater());
+}
+
+// Real time: opened while the game is frozen (time scale 0) it must still go, and unmute the app.
+engine::Coroutine loadingscreen::QuitLater() {
+  co_await engine::WaitRealtime(kLifetime);
+  QuitFL();
 }
 
 void loadingscreen::QuitFL() {

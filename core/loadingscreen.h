@@ -21,4 +21,7 @@ class loadingscreen : public engine::Behaviour {
 
   void QuitFL();
   void OnPress_CP1();
+
+ private:
+  engine::Coroutine QuitLater();
 };

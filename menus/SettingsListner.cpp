@@ -29,10 +29,11 @@ void SettingsListner::OnDisable() {
 }
 
 void SettingsListner::Start() {
-  // Showing the current volumes must not write them back: the sliders are set without notifying.
+  // The sliders show the levels, not the gated outputs: a switched-off output still has its level.
+  // Showing them must not write them back, so they are set without notifying.
   if (SoundsManager* sm = Toolbox::Soundmanager()) {
-    if (soundSlider && sm->soundSource) soundSlider->SetValueWithoutNotify(sm->soundSource->volume());
-    if (musicSlider && sm->musicSource) musicSlider->SetValueWithoutNotify(sm->musicSource->volume());
+    if (soundSlider) soundSlider->SetValueWithoutNotify(sm->SoundLevel());
+    if (musicSlider) musicSlider->SetValueWithoutNotify(sm->MusicLevel());
   }
   if (DB* db = Toolbox::DB()) {
     if (musicToggle) musicToggle->SetIsOnWithoutNotify(db->prefs.gameAudio);

@@ -50,8 +50,16 @@ void ReapChildren() {
   });
 }
 
+// Reaps at the end of every frame while a child is out, so none stays a zombie until the next link
+// or the end of the game.
+class ChildReaper : public System {
+ public:
+  void EndOfFrame() override { ReapChildren(); }
+};
+
 void SpawnXdgOpen(const std::string& url) {
   ReapChildren();
+  Engine::Get().GetOrCreateSystem<ChildReaper>();
   pid_t pid = 0;
   std::string prog = "xdg-open";
   std::vector<char*> argv{prog.data(), const_cast<char*>(url.c_str()), nullptr};

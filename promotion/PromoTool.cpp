@@ -7,6 +7,7 @@
 
 #include "platform/Files.h"
 #include "promotion/PromoCipher.h"
+#include "promotion/PromoDocument.h"
 
 namespace {
 constexpr std::size_t kMaxDocumentBytes = 16u << 20;
@@ -92,6 +93,11 @@ int RunPromoTool(const std::vector<std::string>& args, const std::optional<std::
 
   std::string result;
   if (encrypt) {
+    // A document the game could not read is refused before it is made.
+    if (auto failure = promo::PlainTextError(*input)) {
+      err << in << " cannot be a promotion document: it is " << *failure << "\n";
+      return 1;
+    }
     auto document = promo::Encrypt(*input, pass.text);
     if (!document) {
       err << "cannot encrypt: the system's random source failed\n";
@@ -99,7 +105,7 @@ int RunPromoTool(const std::vector<std::string>& args, const std::optional<std::
     }
     result = std::move(*document);
   } else {
-    auto decrypted = promo::Decrypt(*input, pass.text);
+    auto decrypted = promo::DecryptDocument(*input, pass.text);
     if (!decrypted.plain) {
       err << in << " is not a readable promotion document: " << decrypted.error << "\n";
       return 1;

@@ -1,6 +1,7 @@
 #pragma once
 // `stuntdrive promo encrypt IN OUT` and `stuntdrive promo decrypt IN OUT`: the enciphered promotion
-// documents (promotion/PromoCipher.h) to and from their plain XML.
+// documents (promotion/PromoCipher.h) to and from their plain XML. Both refuse a plain text that is not
+// UTF-8 XML (promotion/PromoDocument.h); decrypt writes it without a byte-order mark.
 //
 // The pass phrase comes from the environment variable STUNTDRIVE_PROMO_PASSPHRASE, or from a file given
 // with `--passphrase-file F` (which wins; one trailing line break is dropped). It is never taken from

@@ -185,13 +185,13 @@ void AudioSource::Play() {
   Notify(*this, *clip, false);
 }
 
+// A paused source stays paused when stopped: only UnPause, or Play starting it anew, ends a pause.
 void AudioSource::Stop() {
   voices_.clear();
-  paused_ = false;
 }
 
 void AudioSource::Pause() {
-  if (!voices_.empty()) paused_ = true;
+  paused_ = true;
 }
 
 void AudioSource::UnPause() {
@@ -211,7 +211,8 @@ void AudioSource::SetTime(float seconds) {
 }
 
 void AudioSource::PlayOneShot(const AudioClip* oneShotClip, float volumeScale) {
-  if (!oneShotClip || !isActiveAndEnabled()) return;
+  // A one-shot on a paused output is dropped: kept, it would burst out with every other one on resume.
+  if (!oneShotClip || !isActiveAndEnabled() || paused_ || AudioListener::pause()) return;
   voices_.push_back(Voice{oneShotClip, 0, std::isnan(volumeScale) ? 0.0f : std::max(0.0f, volumeScale), true});
   Notify(*this, *oneShotClip, true);
 }

@@ -54,13 +54,15 @@ class AudioSource : public Behaviour {
   // inactive source, or without a clip.
   void Play();
   void Stop();  // every voice
+  // Pauses the source whether or not anything plays; it stays paused until UnPause or Play.
   void Pause();
   void UnPause();
   bool isPlaying() const;  // the main voice plays (and is not paused)
   bool isPaused() const { return paused_; }
   float time() const;  // position of the main voice
   void SetTime(float seconds);
-  // Plays `clip` once on top of whatever plays, at volume() × volumeScale.
+  // Plays `clip` once on top of whatever plays, at volume() × volumeScale. Dropped while the source
+  // or the listener is paused.
   void PlayOneShot(const AudioClip* oneShotClip, float volumeScale = 1);
   // The main voice (if playing) first, then the one-shots.
   const std::vector<Voice>& voices() const { return voices_; }

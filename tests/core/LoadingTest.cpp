@@ -160,3 +160,16 @@ TEST_F(LoadingTest, FadeFadesTheFirstRectangleInWhenShownAndOutWhenHidden) {
   root->SetActive(false);
   EXPECT_TRUE(Logged("fade_Out"));
 }
+
+TEST_F(LoadingTest, FakeLoadingOpenedWithTheGameFrozenStillGoesAfterEightSecondsAndUnmutes) {
+  Boot();
+  engine::Time::SetTimeScale(0);
+  GM().InstantiateUI_FakeLoading();
+  RunFor(7.9);
+  EXPECT_EQ(Count("UI/FakeLoading"), 1);
+  EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
+  RunFor(0.2);
+  EXPECT_EQ(Count("UI/FakeLoading"), 0);
+  EXPECT_EQ(engine::AudioListener::volume(), 1.0f);
+  engine::Time::SetTimeScale(1);
+}

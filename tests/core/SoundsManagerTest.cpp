@@ -1,5 +1,5 @@
-// The sound manager: its outputs and clips, the start order with the saved settings, the switches,
-// the accelerator feedback and the play operations.
+// The sound manager: its outputs and clips, the saved settings at start, the switches that gate the
+// levels, the accelerator feedback and the play operations.
 #include "support/GameHarness.h"
 
 class SoundsManagerTest : public GameHarness {
@@ -65,19 +65,21 @@ TEST_F(SoundsManagerTest, OutputsAreChildrenOfTheStartupObjectAndEveryNamedClipI
   EXPECT_EQ(sm.startAnimationSound[0]->name, "startAnimationSound0");
 }
 
-TEST_F(SoundsManagerTest, StartAppliesTheSwitchesFirstAndTheSavedVolumesLast) {
+TEST_F(SoundsManagerTest, StartPlaysTheSavedVolumesThroughTheSavedSwitches) {
   struct Case {
     bool gameAudio, gameSound;
     float soundVolume, musicVolume;
   };
   const Case cases[] = {
-      {true, true, 1, 0.4f}, {false, true, 0.7f, 0.4f}, {true, false, 0.3f, 0.9f}, {false, false, 0, 0}};
+      {true, true, 1, 0.4f}, {false, true, 0.7f, 0.4f}, {true, false, 0.3f, 0.9f}, {false, false, 0.5f, 0.6f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.gameAudio << c.gameSound << " " << c.soundVolume << " " << c.musicVolume);
     BootWith(c.gameAudio, c.gameSound, c.soundVolume, c.musicVolume);
-    EXPECT_FLOAT_EQ(SM().soundSource->volume(), c.soundVolume);
-    EXPECT_FLOAT_EQ(SM().musicSource->volume(), c.musicVolume);
-    // The switches only write their saved states back.
+    // A switched-off output stays silent at every start; its level is still the saved one.
+    EXPECT_FLOAT_EQ(SM().soundSource->volume(), c.gameSound ? c.soundVolume : 0);
+    EXPECT_FLOAT_EQ(SM().musicSource->volume(), c.gameAudio ? c.musicVolume : 0);
+    EXPECT_FLOAT_EQ(SM().SoundLevel(), c.soundVolume);
+    EXPECT_FLOAT_EQ(SM().MusicLevel(), c.musicVolume);
     EXPECT_EQ(Prefs().gameAudio, c.gameAudio);
     EXPECT_EQ(Prefs().gameSound, c.gameSound);
     engine::Engine::Reset();
@@ -102,7 +104,16 @@ TEST_F(SoundsManagerTest, AcceleratorLowersTheMusicAndReleaseReturnsToTheSavedVo
   EXPECT_FLOAT_EQ(SM().musicSource->volume(), 0.4f);
 }
 
-TEST_F(SoundsManagerTest, SwitchesUseTheDefaultVolumesAndVolumeSettersLeaveTheRecord) {
+TEST_F(SoundsManagerTest, AcceleratorNeverBringsSwitchedOffMusicBack) {
+  BootWith(false, true, 1, 0.4f);
+  SM().HudAccelHandingStatus(true);
+  SM().HudAccelHandingStatus(false);
+  EXPECT_EQ(SM().musicSource->volume(), 0.0f);
+  SM().Set_MusicStatus(true);
+  EXPECT_FLOAT_EQ(SM().musicSource->volume(), 0.4f);
+}
+
+TEST_F(SoundsManagerTest, SwitchesGateTheLevelsAndVolumeSettersLeaveTheRecord) {
   BootWith(true, true, 1, 0.4f);
   SM().Set_MusicStatus(false);
   SM().Set_SoundStatus(false);
@@ -111,12 +122,18 @@ TEST_F(SoundsManagerTest, SwitchesUseTheDefaultVolumesAndVolumeSettersLeaveTheRe
   EXPECT_FALSE(Prefs().gameAudio);
   EXPECT_FALSE(Prefs().gameSound);
   SM().Set_MusicStatus(true);
-  EXPECT_EQ(SM().musicSource->volume(), 1.0f);  // the default, not the saved 0.4
+  EXPECT_FLOAT_EQ(SM().musicSource->volume(), 0.4f);  // the saved level, not full volume
   EXPECT_TRUE(Prefs().gameAudio);
+
+  // A level set while switched off is kept silent and played once switched on.
   SM().Set_SoundVolume(0.25f);
-  SM().Set_MusicVolume(1.5f);
+  EXPECT_EQ(SM().soundSource->volume(), 0.0f);
+  EXPECT_FLOAT_EQ(SM().SoundLevel(), 0.25f);
+  SM().Set_SoundStatus(true);
   EXPECT_FLOAT_EQ(SM().soundSource->volume(), 0.25f);
+  SM().Set_MusicVolume(1.5f);
   EXPECT_EQ(SM().musicSource->volume(), 1.0f);
+  EXPECT_EQ(SM().MusicLevel(), 1.0f);
   EXPECT_FLOAT_EQ(Prefs().soundVolume, 1);
   EXPECT_FLOAT_EQ(Prefs().musicVolume, 0.4f);
 }
@@ -152,4 +169,23 @@ TEST_F(SoundsManagerTest, EffectsOverlapUnlessStoppedFirstAndMusicRestarts) {
   sm.UnPause();
   EXPECT_TRUE(sm.musicSource->isPlaying());
   EXPECT_FALSE(sm.soundSource->isPaused());
+}
+
+TEST_F(SoundsManagerTest, PauseTakesWhenNothingPlaysAndEffectsWhilePausedDoNotPileUp) {
+  BootWith(true, true, 1, 0.4f);
+  SoundsManager& sm = SM();
+  sm.Stop_PlayingSound();
+  sm.Pause();
+  sm.PlayMusic_Menu();  // starting the music anew is a start, not a resume
+  EXPECT_TRUE(sm.musicSource->isPlaying());
+  sm.Pause();
+  sounds.clear();
+  for (int i = 0; i < 3; ++i) sm.PlaySound(sm.buttonPress);
+  EXPECT_TRUE(sounds.empty());
+  RunFor(1);
+  sm.UnPause();
+  EXPECT_TRUE(sm.soundSource->voices().empty());
+  EXPECT_NEAR(sm.musicSource->time(), 0, 0.02);  // held where it was
+  sm.PlaySound(sm.buttonPress);
+  EXPECT_EQ(sm.soundSource->voices().size(), 1u);
 }

@@ -43,7 +43,7 @@ TEST_F(DialogsTest, SettingsShowTheOutputsAndTheVersionAndTheSlidersStoreTheirVa
   EXPECT_FLOAT_EQ(s->musicSlider->value(), 0.8f);
   Switch("OnPress_Sound", false);
   Switch("OnPress_Sound", true);
-  EXPECT_EQ(SM().soundSource->volume(), 1.0f);
+  EXPECT_EQ(SM().soundSource->volume(), 0.0f);  // back at the slider's level
   EXPECT_FLOAT_EQ(s->soundSlider->value(), 0);
 
   sounds.clear();

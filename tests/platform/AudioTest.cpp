@@ -136,6 +136,36 @@ TEST_F(AudioTest, PauseHoldsAndDisabledSourcesAreSilent) {
   EXPECT_TRUE(Audio::ActiveSources().empty());
 }
 
+TEST_F(AudioTest, PauseTakesWithNothingPlayingAndOneShotsWhilePausedAreDropped) {
+  std::vector<std::string> heard;
+  Audio::SetObserver([&](const AudioSource&, const AudioClip& c, bool) { heard.push_back(c.name); });
+  AudioSource* s = Source();
+  s->Pause();  // nothing plays yet
+  EXPECT_TRUE(s->isPaused());
+  s->PlayOneShot(&kHalf);
+  s->Stop();  // stopping does not end the pause
+  s->PlayOneShot(&kHalf);
+  EXPECT_TRUE(s->voices().empty());
+  s->UnPause();
+  s->PlayOneShot(&kHalf);
+  RunFor(0.2);
+  s->Pause();
+  for (int i = 0; i < 3; ++i) s->PlayOneShot(&kHalf);  // e.g. clicks on a pause screen
+  RunFor(1);
+  s->UnPause();
+  // Only the one-shot from before the pause plays on, from where it was.
+  ASSERT_EQ(s->voices().size(), 1u);
+  EXPECT_NEAR(s->voices()[0].position, 0.2, 0.02);
+
+  // The listener's pause holds every source the same way.
+  AudioListener::SetPause(true);
+  s->PlayOneShot(&kHalf);
+  EXPECT_EQ(s->voices().size(), 1u);
+  AudioListener::SetPause(false);
+  Audio::SetObserver(nullptr);
+  EXPECT_EQ(heard, std::vector<std::string>{"half"});
+}
+
 TEST_F(AudioTest, ObserverHearsEveryStart) {
   std::vector<std::string> heard;
   Audio::SetObserver([&](const AudioSource&, const AudioClip& c, bool oneShot) {

@@ -1,9 +1,13 @@
 #pragma once
-// Shared by the promotion document tests: hex helpers and the known-answer document.
+// Shared by the promotion document tests: hex helpers, the known-answer document and a wrong pass
+// phrase that slips past the padding check.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "promotion/PromoCipher.h"
 
 namespace promo_test {
 
@@ -42,5 +46,18 @@ inline constexpr const char* kCipherText = "8aceba265eb354243181427965b52859a4f1
 inline constexpr const char* kDocument =
     "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8gISIjJCUmJygpKissLS4vMDEyMzQ1Njc4OTo7PD0+P4rOuiZes1QkMYFCeWW1KFmk8W/"
     "CZASAXcDfD0X6onZ3";
+
+// kDocument and a wrong pass phrase whose garbage happens to end in valid padding (about one in 256
+// does): the first "wrong-N" that does, found once. Nothing if none of the first 8192 does.
+inline const std::optional<std::string>& PaddingPassingWrongPhrase() {
+  static const std::optional<std::string> phrase = [] {
+    for (int n = 0; n < 8192; ++n) {
+      std::string candidate = "wrong-" + std::to_string(n);
+      if (promo::Decrypt(kDocument, candidate).plain) return std::optional<std::string>(candidate);
+    }
+    return std::optional<std::string>();
+  }();
+  return phrase;
+}
 
 }  // namespace promo_test

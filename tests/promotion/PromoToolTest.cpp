@@ -103,6 +103,26 @@ TEST_F(PromoToolTest, FailuresGiveAReasonAndWriteNothing) {
   }
 }
 
+TEST_F(PromoToolTest, DecryptReportsSuccessOnlyForUtf8XmlAndEncryptMakesNoOtherDocument) {
+  const auto& wrong = PaddingPassingWrongPhrase();
+  ASSERT_TRUE(wrong) << "no wrong pass phrase among the first 8192 passes the padding";
+  Write("doc.txt", kDocument);
+  EXPECT_EQ(Run({"decrypt", Path("doc.txt"), Path("out")}, *wrong), 1);
+  EXPECT_NE(err.str().find("wrong pass phrase"), std::string::npos) << err.str();
+  EXPECT_FALSE(fs::exists(dir / "out"));
+
+  Write("garbage.txt", "not a document, just text");
+  EXPECT_EQ(Run({"encrypt", Path("garbage.txt"), Path("out")}), 1);
+  EXPECT_NE(err.str().find("not well-formed XML"), std::string::npos) << err.str();
+  EXPECT_FALSE(fs::exists(dir / "out"));
+
+  // A byte-order mark is taken on encrypting and left out on decrypting.
+  Write("bom.xml", "\xEF\xBB\xBF<root/>");
+  ASSERT_EQ(Run({"encrypt", Path("bom.xml"), Path("doc.txt")}), 0) << err.str();
+  ASSERT_EQ(Run({"decrypt", Path("doc.txt"), Path("back.xml")}), 0) << err.str();
+  EXPECT_EQ(Read("back.xml"), "<root/>");
+}
+
 TEST_F(PromoToolTest, WrongUsageExitsTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {},
