@@ -1,12 +1,15 @@
 #include "app/Runner.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <type_traits>
 #include <vector>
@@ -22,6 +25,8 @@
 #include "platform/Resources.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/audio/Audio.h"
+#include "platform/input/ActionInput.h"
+#include "platform/input/ActionMap.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/UI.h"
 #include "platform/vehicle/VehicleController.h"
@@ -71,6 +76,7 @@ class Runner {
 
   void InstallObservers() {
     installed_ = true;
+    actions_.reset();
     // Lines may come from other threads, even while the run shuts down: the sink keeps the log alive.
     logSink_ = engine::Log::AddSink([events = eventsOwner_](engine::LogLevel level, std::string_view text) {
       events->Emit("log", {{"level", LevelName(level)}, {"text", std::string(text)}});
@@ -108,6 +114,9 @@ class Runner {
         for (auto it = event.begin(); it != event.end(); ++it) fields[it.key()] = it.value();
       events_.Emit("analytics", fields);
     });
+    // Keys go through the desktop's action map; read now so its problems are logged as events.
+    engine::ActionMap::Load();
+    actions_.emplace();
   }
 
   void RemoveObservers() {
@@ -128,6 +137,7 @@ class Runner {
     auto& e = engine::Engine::Get();
     // Events during the frame carry its number and the real time at its end.
     events_.SetClock(e.frameCount() + 1, e.unscaledTime() + kFrame);
+    if (actions_) actions_->Update();  // as the desktop does before each frame
     e.Tick(kFrame);
     events_.SetClock(e.frameCount(), e.unscaledTime());
     CheckScreens();
@@ -266,7 +276,7 @@ class Runner {
         Widget(engine::UI::InputFieldsBoundTo(c.action), c, 1, "input field")->SetText(c.text);
         break;
       case Kind::Key:
-        engine::Input::SetKey(c.key, c.on);
+        if (actions_) actions_->Key(c.key, c.on);
         break;
       case Kind::Focus:
         engine::Engine::Get().SetFocus(c.on);
@@ -275,10 +285,17 @@ class Runner {
       case Kind::ClockSet: {
         auto* clock = dynamic_cast<engine::ManualClock*>(&engine::Clock::Source());
         if (!clock) Fail("the clock cannot be moved in this run");
-        if (c.kind == Kind::ClockMove)
-          clock->Move(c.move);
-        else
+        if (c.kind == Kind::ClockSet) {
           clock->Set(c.at);
+          break;
+        }
+        // The calendar runs from 0001-01-01 to 9999-12-31: a move past either end would print nonsense.
+        const int64_t ticks = engine::Clock::Now().Ticks();
+        const int64_t move = c.move.Ticks();
+        if ((move < 0 && ticks + move < 0) || (move > 0 && ticks > engine::DateTime::MaxTicks - move))
+          Fail("the clock cannot move " + c.verb + " " + c.text + " from " + engine::Clock::Now().ToString() +
+               " (it runs from 0001-01-01T00:00:00 to 9999-12-31T23:59:59)");
+        clock->Move(c.move);
         break;
       }
       case Kind::Net:
@@ -321,6 +338,7 @@ class Runner {
   std::vector<Watched> screens_;
   std::map<std::string, Held> held_;  // by operation; each hold has a pointer of its own
   int nextPointer_ = 1;
+  std::optional<engine::ActionInput> actions_;  // `key`: the desktop's keys-to-actions path
 };
 
 }  // namespace
@@ -359,8 +377,12 @@ int RunHeadless(const RunnerOptions& options, std::ostream& err) {
     std::ifstream file;
     std::istream* in = &std::cin;
     if (options.script != "-") {
+      std::error_code ec;
+      const auto status = fs::status(options.script, ec);
+      if (!fs::exists(status)) return fail("cannot read the script '" + options.script + "': no such file");
+      if (fs::is_directory(status)) return fail("cannot read the script '" + options.script + "': it is a folder");
       file.open(options.script);
-      if (!file) return fail("cannot read the script '" + options.script + "'");
+      if (!file) return fail("cannot read the script '" + options.script + "': " + std::strerror(errno));
       in = &file;
     }
     ScriptError error;

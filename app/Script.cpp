@@ -5,6 +5,9 @@
 #include <cmath>
 #include <regex>
 
+#include "app/Options.h"
+#include "platform/input/Actions.h"
+
 namespace app {
 
 namespace {
@@ -207,8 +210,8 @@ Command ParseLine(const std::string& text, int line) {
   } else if (v == "key") {
     c.kind = K::Key;
     const std::string name = w.Need("key name");
-    c.key = engine::KeyFromName(name);
-    if (c.key == engine::Key::None) throw BadLine{"unknown key '" + name + "'"};
+    c.key = engine::ParseKeyName(name);
+    if (c.key == engine::Key::None) throw BadLine{"unknown key '" + name + "' (keys: " + engine::KeyNamesText() + ")"};
     c.on = NeedSwitch(w, "down", "up");
     w.End(v);
   } else if (v == "focus") {
@@ -222,7 +225,7 @@ Command ParseLine(const std::string& text, int line) {
     const std::string arg = w.Need("+1d2h3m4s or set YYYY-MM-DDTHH:MM:SS");
     if (arg == "set") {
       const std::string when = w.Need("time as YYYY-MM-DDTHH:MM:SS");
-      auto t = engine::DateTime::Parse(when, engine::DateTimeKind::Local);
+      auto t = ParseWallClock(when);
       if (!t) throw BadLine{"clock set needs a time as YYYY-MM-DDTHH:MM:SS, not '" + when + "'"};
       c.kind = K::ClockSet;
       c.at = *t;
@@ -231,6 +234,7 @@ Command ParseLine(const std::string& text, int line) {
       if (!span) throw BadLine{"clock takes +1d2h3m4s (days, hours, minutes, seconds) or set T, not '" + arg + "'"};
       c.kind = K::ClockMove;
       c.move = *span;
+      c.text = arg;
     }
     w.End(v);
   } else if (v == "net") {

@@ -17,7 +17,7 @@ const char* kOps[] = {"OnPress_Gas",        "OnRelease_Gas",       "OnPress_Brak
                       "OnPress_Handbrake",  "OnRelease_Handbrake", "OnPress_LeftSteer", "OnRelease_Steer1",
                       "OnPress_RightSteer", "OnRelease_Steer2",    "OnPress_NOS",       "OnRelease_NOS",
                       "OnPress_Camera",     "OnPress_Pause",       "OnPress_Retry",     "OnPress_SkipStartAnimation",
-                      "OnPress_Resume"};
+                      "OnPress_Resume",     "OnPress_Yes",         "OnPress_No"};
 
 class Recorder : public engine::Behaviour {
  public:
@@ -144,13 +144,11 @@ TEST_F(InputMapperTest, ACoveredOrMissingButtonIsNotPressed) {
   SUCCEED();
 }
 
-TEST_F(InputMapperTest, EscapeUsesTheTopmostScreen) {
+TEST_F(InputMapperTest, EscapePressesTheTopmostCancelButton) {
   BuildHud();
-  mapper.Key(Key::Escape, true);
-  Step();
-  mapper.Key(Key::Escape, false);
-  Step();
-  EXPECT_EQ(hud->calls, Calls{"OnPress_Pause"}) << "over the HUD alone Escape pauses";
+  engine::UI::ButtonsBoundTo("OnPress_Pause").front()->cancel = true;
+  Tap(Key::Escape);
+  EXPECT_EQ(hud->calls, Calls{"OnPress_Pause"}) << "over the HUD alone Escape presses its pause button";
 
   hud->calls.clear();
   Recorder* pause = nullptr;
@@ -159,12 +157,57 @@ TEST_F(InputMapperTest, EscapeUsesTheTopmostScreen) {
     pause = screen->AddComponent<Recorder>();
     UI::Panel(&screen->transform(), "Shade", UI::Placement::Fill(), {0, 0, 0, 0.6f});
     UI::MakeButton(&screen->transform(), "Resume", UI::Placement::Centered({0, 0}, {300, 100}), "RESUME", pause,
-                   "OnPress_Resume");
+                   "OnPress_Resume")
+        ->cancel = true;
     return screen;
   });
   Tap(Key::Escape);
   EXPECT_EQ(pause->calls, Calls{"OnPress_Resume"});
-  EXPECT_TRUE(hud->calls.empty());
+  EXPECT_TRUE(hud->calls.empty()) << "the covered pause button is not pressed";
+}
+
+// A consent question has no cancel button: Escape leaves it open, and the keyboard answers it.
+TEST_F(InputMapperTest, AQuestionIsAnsweredWithTabAndEnterNotEscape) {
+  Recorder* dialog = nullptr;
+  engine::Construct([&] {
+    engine::GameObject* screen = UI::MakeCanvas("Question", 10);
+    dialog = screen->AddComponent<Recorder>();
+    UI::Panel(&screen->transform(), "Shade", UI::Placement::Fill(), {0, 0, 0, 0.6f});
+    UI::MakeButton(&screen->transform(), "Yes", UI::Placement::Centered({-200, 0}, {300, 100}), "YES", dialog,
+                   "OnPress_Yes");
+    UI::MakeButton(&screen->transform(), "No", UI::Placement::Centered({200, 0}, {300, 100}), "NO", dialog,
+                   "OnPress_No");
+    return screen;
+  });
+  Tap(Key::Escape);
+  Tap(Key::Return);  // nothing has the focus yet
+  EXPECT_TRUE(dialog->calls.empty());
+  Tap(Key::Tab);
+  EXPECT_EQ(UI::KeyboardFocus()->gameObject().name, "Yes");
+  Tap(Key::RightArrow);
+  EXPECT_EQ(UI::KeyboardFocus()->gameObject().name, "No");
+  Tap(Key::Tab);  // wraps round
+  EXPECT_EQ(UI::KeyboardFocus()->gameObject().name, "Yes");
+  Tap(Key::Return);
+  EXPECT_EQ(dialog->calls, Calls{"OnPress_Yes"});
+
+  // The pad walks and presses the same way.
+  dialog->calls.clear();
+  mapper.PadButton(PadControl::DPadRight, true);
+  Step();
+  mapper.PadButton(PadControl::DPadRight, false);
+  mapper.PadButton(PadControl::A, true);
+  Step();
+  mapper.PadButton(PadControl::A, false);
+  Step();
+  EXPECT_EQ(dialog->calls, Calls{"OnPress_No"});
+}
+
+TEST_F(InputMapperTest, ArrowsDriveWhileDrivingButtonsAreOnScreen) {
+  BuildHud();
+  Tap(Key::UpArrow);
+  EXPECT_EQ(hud->calls, (Calls{"OnPress_Gas", "OnRelease_Gas"}));
+  EXPECT_EQ(UI::KeyboardFocus(), nullptr) << "the arrows steer and accelerate here; they do not walk the focus";
 }
 
 TEST_F(InputMapperTest, GamepadTriggersAndStickPassTheDeadZoneAndSensitivity) {
