@@ -10,7 +10,6 @@
 namespace {
 
 using app::Command;
-using Kind = Command::Kind;
 
 std::optional<std::vector<Command>> Parse(const std::string& text, app::ScriptError* error = nullptr) {
   std::istringstream in(text);
@@ -52,12 +51,14 @@ TEST(ScriptTest, ReadsEveryCommand) {
   app::ScriptError error;
   auto commands = Parse(script, &error);
   ASSERT_TRUE(commands) << error.line << ": " << error.message;
-  const std::vector<Kind> kinds{Kind::Frames,  Kind::Frames,    Kind::Press,    Kind::Press, Kind::Hold,
-                                Kind::Release, Kind::Slider,    Kind::Toggle,   Kind::Type,  Kind::Key,
-                                Kind::Focus,   Kind::ClockMove, Kind::ClockSet, Kind::Net,   Kind::Print,
-                                Kind::Print,   Kind::Expect,    Kind::Expect,   Kind::Quit};
-  ASSERT_EQ(commands->size(), kinds.size());
-  for (std::size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ((*commands)[i].kind, kinds[i]) << "command " << i;
+  const std::vector<std::string> verbs{"wait",   "frames", "press",  "press",  "hold",  "release", "slider",
+                                       "toggle", "type",   "key",    "focus",  "clock", "clock",   "net",
+                                       "print",  "print",  "expect", "expect", "quit"};
+  ASSERT_EQ(commands->size(), verbs.size());
+  for (std::size_t i = 0; i < verbs.size(); ++i) {
+    ASSERT_NE((*commands)[i].type, nullptr) << "command " << i;
+    EXPECT_EQ((*commands)[i].type->verb, verbs[i]) << "command " << i;
+  }
 
   const auto& c = *commands;
   EXPECT_EQ(c[0].line, 3);
