@@ -131,13 +131,15 @@ std::map<std::string, Printer> BuiltIn() {
                     if (b->isPressed())
                       for (const engine::Binding& binding : b->onDown.empty() ? b->onClick : b->onDown)
                         pressed.push_back(binding.operation);
+                  const engine::Selectable* focus = engine::UI::KeyboardFocus();
                   return {{"keys", keys},
                           {"axes",
                            {{"Horizontal", FloatJson(engine::Input::GetAxis("Horizontal"))},
                             {"Vertical", FloatJson(engine::Input::GetAxis("Vertical"))}}},
-                          {"pressed", pressed}};
+                          {"pressed", pressed},
+                          {"focus", focus ? Json(focus->gameObject().name) : Json(nullptr)}};
                 },
-                "keys held, the on-screen axes, and the operations of the buttons held down"};
+                "keys held, the on-screen axes, the operations of the buttons held down, the focused widget"};
   return t;
 }
 

@@ -226,8 +226,9 @@ void UiDrawer::Draw(ImDrawList* list, const CanvasMapping& map, double time, std
       }
     }
   }
-  // The keyboard focus: a ring round the focused widget, over everything (it may sit under its label).
-  if (const engine::Selectable* focus = engine::UI::KeyboardFocus(); focus && focus->IsInteractable()) {
+  // The keyboard focus: a ring round the focused widget while nothing covers it.
+  if (const engine::Selectable* focus = engine::UI::KeyboardFocus();
+      focus && focus->IsInteractable() && engine::UI::IsUncovered(*focus)) {
     if (const auto* rt = focus->GetComponent<engine::RectTransform>()) {
       const engine::Rect r = rt->WorldRect();
       const float pad = 6, width = std::max(2.0f, 5 * map.scale);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "frontend/InputMapper.h"
+#include "platform/Files.h"
+#include "platform/input/ActionMap.h"
 #include "platform/ui/UI.h"
 #include "platform/vehicle/DrivingInput.h"
 #include "support/EngineFixture.h"
@@ -288,4 +290,43 @@ TEST_F(InputMapperTest, HeldBoostLetsGoWhenTheReserveRunsOut) {
   mapper.Key(Key::LeftShift, true);
   Step();
   EXPECT_EQ(hud->calls, (Calls{"OnPress_NOS", "OnRelease_NOS", "OnPress_NOS"}));
+}
+
+TEST(ActionMap, TheGamesMapIsValid) {
+  const auto text = engine::Files::ReadAll(engine::Files::ContentFolder() / engine::ActionMap::kFile);
+  ASSERT_TRUE(text);
+  const engine::ActionMapLoad map = engine::ParseActionMap(*text);
+  EXPECT_TRUE(map.problems.empty()) << map.problems.front();
+  const auto& gas = map.operations[static_cast<std::size_t>(Action::Gas)];
+  EXPECT_EQ(gas.press, "OnPress_Gas");
+  EXPECT_EQ(gas.release, "OnRelease_Gas");
+  EXPECT_FALSE(map.operations[static_cast<std::size_t>(Action::Camera)].hold());
+  EXPECT_TRUE(map.operations[static_cast<std::size_t>(Action::Back)].press.empty());
+}
+
+TEST(ActionMap, BadEntriesAreNamedAndCostOnlyThemselves) {
+  struct Case {
+    const char* text;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"{\n  \"actions\": {,\n}", "line 2, column 15: not valid JSON"},
+      {R"({"actions": []})", "expected an object with \"actions\""},
+      {R"({"actions": {"Fly": {"press": "OnPress_Fly"}}})", "actions.Fly: unknown action"},
+      {R"({"actions": {"Back": {"press": "OnPress_Back"}}})", "actions.Back: acts on the screen itself"},
+      {R"({"actions": {"Gas": {"release": "OnRelease_Gas"}}})", "actions.Gas: expected {\"press\": OPERATION}"},
+      {R"({"actions": {"Gas": {"press": "OnPress_Gas", "release": 3}}})", "actions.Gas.release: expected"},
+      {R"({"actions": {"Gas": {"press": "On Press"}}})", "actions.Gas: expected"},
+      {R"({"actions": {}})", "actions.Brake: missing; the action does nothing"},
+  };
+  for (const Case& c : cases) {
+    const engine::ActionMapLoad map = engine::ParseActionMap(c.text);
+    bool found = false;
+    for (const std::string& p : map.problems) found = found || p.find(c.problem) != std::string::npos;
+    EXPECT_TRUE(found) << c.text << " -> " << (map.problems.empty() ? "no problem" : map.problems.front());
+    EXPECT_TRUE(map.operations[static_cast<std::size_t>(Action::Gas)].press.empty()) << c.text;
+  }
+  // A good entry beside a bad one is taken.
+  const auto mixed = engine::ParseActionMap(R"({"actions": {"Fly": 1, "Camera": {"press": "OnPress_Camera"}}})");
+  EXPECT_EQ(mixed.operations[static_cast<std::size_t>(Action::Camera)].press, "OnPress_Camera");
 }
