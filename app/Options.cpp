@@ -16,6 +16,13 @@ bool ParseInteger(const std::string& text, T& out) {
 
 }  // namespace
 
+std::optional<engine::DateTime> ParseWallClock(const std::string& text) {
+  auto t = engine::DateTime::Parse(text, engine::DateTimeKind::Local);
+  // The parser rolls a day past the month's end into the next month; reading it back tells.
+  if (!t || t->ToString() != text) return std::nullopt;
+  return t;
+}
+
 std::string UsageText() {
   return R"(Usage:
   stuntdrive [options]                 the game (a window when there is a display, else headless)
@@ -51,9 +58,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   bool framesGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    // Every option with a value takes the next argument, which must exist.
+    // Every option with a value takes the next argument, which must exist and not be another option
+    // (`--data-dir --events x` forgot the folder).
     auto value = [&](std::string& out) -> bool {
-      if (i + 1 >= args.size()) return false;
+      if (i + 1 >= args.size() || args[i + 1].starts_with("--")) return false;
       out = args[++i];
       return true;
     };
@@ -75,7 +83,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.seed = seed;
     } else if (a == "--clock") {
       if (!value(v)) return fail("--clock needs a time as YYYY-MM-DDTHH:MM:SS");
-      auto t = engine::DateTime::Parse(v, engine::DateTimeKind::Local);
+      auto t = ParseWallClock(v);
       if (!t) return fail("--clock needs a time as YYYY-MM-DDTHH:MM:SS, not '" + v + "'");
       o.clock = *t;
     } else if (a == "--script") {

@@ -33,6 +33,9 @@ struct Options {
 // one-line message naming the option.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error);
 
+// "YYYY-MM-DDTHH:MM:SS" as a local time; nothing for a date that is not in the calendar (2026-02-30).
+std::optional<engine::DateTime> ParseWallClock(const std::string& text);
+
 // The text `--help` prints.
 std::string UsageText();
 

@@ -10,6 +10,7 @@
 #include "core/Toolbox.h"
 #include "platform/DateTime.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Resources.h"
 #include "platform/audio/Audio.h"
@@ -119,6 +120,26 @@ std::map<std::string, Printer> BuiltIn() {
                     return vehicle ? vehicle->Describe() : Json();
                   },
                   "the first active vehicle's description (null when there is none)"};
+  t["input"] = {false,
+                [](const std::string&) -> Json {
+                  Json keys = Json::array();
+                  for (auto k = static_cast<int>(engine::Key::None) + 1; k < static_cast<int>(engine::Key::Count); ++k)
+                    if (engine::Input::GetKey(static_cast<engine::Key>(k)))
+                      keys.push_back(std::string(engine::KeyName(static_cast<engine::Key>(k))));
+                  Json pressed = Json::array();
+                  for (const engine::Button* b : engine::FindObjectsOfType<engine::Button>())
+                    if (b->isPressed())
+                      for (const engine::Binding& binding : b->onDown.empty() ? b->onClick : b->onDown)
+                        pressed.push_back(binding.operation);
+                  const engine::Selectable* focus = engine::UI::KeyboardFocus();
+                  return {{"keys", keys},
+                          {"axes",
+                           {{"Horizontal", FloatJson(engine::Input::GetAxis("Horizontal"))},
+                            {"Vertical", FloatJson(engine::Input::GetAxis("Vertical"))}}},
+                          {"pressed", pressed},
+                          {"focus", focus ? Json(focus->gameObject().name) : Json(nullptr)}};
+                },
+                "keys held, the on-screen axes, the operations of the buttons held down, the focused widget"};
   return t;
 }
 

@@ -1,17 +1,22 @@
 #include "app/Runner.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <type_traits>
 #include <vector>
 
 #include "app/Events.h"
+#include "app/Options.h"
 #include "app/Printers.h"
 #include "app/Script.h"
 #include "platform/Application.h"
@@ -22,6 +27,8 @@
 #include "platform/Resources.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/audio/Audio.h"
+#include "platform/input/ActionInput.h"
+#include "platform/input/ActionMap.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/UI.h"
 #include "platform/vehicle/VehicleController.h"
@@ -31,7 +38,6 @@ namespace app {
 namespace {
 
 namespace fs = std::filesystem;
-using Kind = Command::Kind;
 
 constexpr double kFrame = 1.0 / 60.0;
 
@@ -63,14 +69,18 @@ std::string FileName(const fs::path& path) {
   return rel.string();
 }
 
-class Runner {
+}  // namespace
+
+// The run in progress: the game's observers turned into events, the frames, and what the commands do.
+class ScriptRun {
  public:
-  Runner(std::shared_ptr<EventLog> events, std::ostream& err, std::string scriptName)
+  ScriptRun(std::shared_ptr<EventLog> events, std::ostream& err, std::string scriptName)
       : eventsOwner_(std::move(events)), events_(*eventsOwner_), err_(err), scriptName_(std::move(scriptName)) {}
-  ~Runner() { RemoveObservers(); }
+  ~ScriptRun() { RemoveObservers(); }
 
   void InstallObservers() {
     installed_ = true;
+    actions_.reset();
     // Lines may come from other threads, even while the run shuts down: the sink keeps the log alive.
     logSink_ = engine::Log::AddSink([events = eventsOwner_](engine::LogLevel level, std::string_view text) {
       events->Emit("log", {{"level", LevelName(level)}, {"text", std::string(text)}});
@@ -108,6 +118,9 @@ class Runner {
         for (auto it = event.begin(); it != event.end(); ++it) fields[it.key()] = it.value();
       events_.Emit("analytics", fields);
     });
+    // Keys go through the desktop's action map; read now so its problems are logged as events.
+    engine::ActionMap::Load();
+    actions_.emplace();
   }
 
   void RemoveObservers() {
@@ -128,6 +141,7 @@ class Runner {
     auto& e = engine::Engine::Get();
     // Events during the frame carry its number and the real time at its end.
     events_.SetClock(e.frameCount() + 1, e.unscaledTime() + kFrame);
+    if (actions_) actions_->Update();  // as the desktop does before each frame
     e.Tick(kFrame);
     events_.SetClock(e.frameCount(), e.unscaledTime());
     CheckScreens();
@@ -146,27 +160,20 @@ class Runner {
   // Runs the commands and returns the exit code. Once the game has quit by itself no more frames run and input goes
   // nowhere, but print and expect lines still read the state it left, so a check after a quit is never skipped unseen.
   int Run(const std::vector<Command>& commands) {
-    bool gameQuit = false;
     try {
       for (const Command& c : commands) {
         line_ = c.line;
-        if (!gameQuit && QuitRequested()) {
-          gameQuit = true;
+        if (!gameQuit_ && QuitRequested()) {
+          gameQuit_ = true;
           events_.Emit("quit", {{"by", "game"}, {"line", c.line}});
         }
-        if (c.kind == Kind::Quit) {
-          if (gameQuit) break;
-          events_.Emit("quit", {{"by", "script"}});
-          engine::Engine::Get().Quit();
-          return kExitOk;
-        }
-        if (gameQuit && c.kind != Kind::Print && c.kind != Kind::Expect) continue;
-        Execute(c);
+        if (gameQuit_ && !c.type->afterGameQuit) continue;
+        c.type->run(*this, c);
       }
     } catch (const Stop& stop) {
       return stop.code;
     }
-    if (!gameQuit && QuitRequested()) events_.Emit("quit", {{"by", "game"}});
+    if (!gameQuit_ && QuitRequested()) events_.Emit("quit", {{"by", "game"}});
     return kExitOk;
   }
 
@@ -226,84 +233,85 @@ class Runner {
     return found[index - 1];
   }
 
-  void Execute(const Command& c) {
-    switch (c.kind) {
-      case Kind::Frames:
-        Frames(c.frames);
-        break;
-      case Kind::Press: {
-        engine::Button* b = Widget(engine::UI::ButtonsBoundTo(c.action), c, c.index, "button");
-        const engine::Vector2 p = Centre(*b);
-        engine::UI::PointerDown(p, kClickPointer);
-        engine::UI::PointerUp(p, kClickPointer);
-        Frame();
-        break;
-      }
-      case Kind::Hold: {
-        engine::Button* b = Widget(engine::UI::ButtonsPressBoundTo(c.action), c, c.index, "button");
-        auto [it, added] = held_.try_emplace(c.action, Held{Centre(*b), nextPointer_});
-        if (!added) Fail(c.action + " is already held");
-        ++nextPointer_;
-        engine::UI::PointerDown(it->second.point, it->second.pointer);
-        Frame();
-        break;
-      }
-      case Kind::Release: {
-        auto it = held_.find(c.action);
-        if (it == held_.end()) Fail(c.action + " is not held (hold it first)");
-        engine::UI::PointerUp(it->second.point, it->second.pointer);
-        held_.erase(it);
-        Frame();
-        break;
-      }
-      case Kind::Slider:
-        Widget(engine::UI::SlidersBoundTo(c.action), c, 1, "slider")->SetValue(c.number);
-        break;
-      case Kind::Toggle:
-        Widget(engine::UI::TogglesBoundTo(c.action), c, 1, "toggle")->SetIsOn(c.on);
-        break;
-      case Kind::Type:
-        Widget(engine::UI::InputFieldsBoundTo(c.action), c, 1, "input field")->SetText(c.text);
-        break;
-      case Kind::Key:
-        engine::Input::SetKey(c.key, c.on);
-        break;
-      case Kind::Focus:
-        engine::Engine::Get().SetFocus(c.on);
-        break;
-      case Kind::ClockMove:
-      case Kind::ClockSet: {
-        auto* clock = dynamic_cast<engine::ManualClock*>(&engine::Clock::Source());
-        if (!clock) Fail("the clock cannot be moved in this run");
-        if (c.kind == Kind::ClockMove)
-          clock->Move(c.move);
-        else
-          clock->Set(c.at);
-        break;
-      }
-      case Kind::Net:
-        engine::Application::SetInternetReachability(c.on ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
-                                                          : engine::NetworkReachability::NotReachable);
-        break;
-      case Kind::Print:
-        events_.Emit("print", {{"what", c.what}, {"value", Print(c.request)}});
-        break;
-      case Kind::Expect: {
-        const nlohmann::json value = Print(c.request);
-        events_.Emit("print", {{"what", c.what}, {"value", value}});
-        if (!JsonMatches(c.expected, value)) {
-          err_ << scriptName_ << ":" << c.line << ": expect " << c.what << ": expected " << Text(c.expected) << ", got "
-               << Text(value) << "\n";
-          events_.Emit("expect", {{"line", c.line}, {"what", c.what}, {"expected", c.expected}, {"value", value}});
-          throw Stop{kExitExpectFailed};
-        }
-        break;
-      }
-      case Kind::Quit:
-        break;  // handled in Run
-    }
+ public:
+  // ---- what the commands do (the table below names them) ----
+
+  void Press(const Command& c) {
+    engine::Button* b = Widget(engine::UI::ButtonsBoundTo(c.action), c, c.index, "button");
+    const engine::Vector2 p = Centre(*b);
+    engine::UI::PointerDown(p, kClickPointer);
+    engine::UI::PointerUp(p, kClickPointer);
+    Frame();
   }
 
+  void Hold(const Command& c) {
+    engine::Button* b = Widget(engine::UI::ButtonsPressBoundTo(c.action), c, c.index, "button");
+    auto [it, added] = held_.try_emplace(c.action, Held{Centre(*b), nextPointer_});
+    if (!added) Fail(c.action + " is already held");
+    ++nextPointer_;
+    engine::UI::PointerDown(it->second.point, it->second.pointer);
+    Frame();
+  }
+
+  void Release(const Command& c) {
+    auto it = held_.find(c.action);
+    if (it == held_.end()) Fail(c.action + " is not held (hold it first)");
+    engine::UI::PointerUp(it->second.point, it->second.pointer);
+    held_.erase(it);
+    Frame();
+  }
+
+  void Slider(const Command& c) { Widget(engine::UI::SlidersBoundTo(c.action), c, 1, "slider")->SetValue(c.number); }
+  void Toggle(const Command& c) { Widget(engine::UI::TogglesBoundTo(c.action), c, 1, "toggle")->SetIsOn(c.on); }
+  void Type(const Command& c) {
+    Widget(engine::UI::InputFieldsBoundTo(c.action), c, 1, "input field")->SetText(c.text);
+  }
+
+  // The same path as the desktop's keys: the key's action presses its on-screen button.
+  void Key(const Command& c) {
+    if (actions_) actions_->Key(c.key, c.on);
+  }
+
+  engine::ManualClock& Clock() {
+    auto* clock = dynamic_cast<engine::ManualClock*>(&engine::Clock::Source());
+    if (!clock) Fail("the clock cannot be moved in this run");
+    return *clock;
+  }
+
+  void MoveClock(const Command& c) {
+    engine::ManualClock& clock = Clock();
+    // The calendar runs from 0001-01-01 to 9999-12-31: a move past either end would print nonsense.
+    const int64_t ticks = engine::Clock::Now().Ticks();
+    const int64_t move = c.move.Ticks();
+    if ((move < 0 && ticks + move < 0) || (move > 0 && ticks > engine::DateTime::MaxTicks - move))
+      Fail("the clock cannot move " + c.verb + " " + c.text + " from " + engine::Clock::Now().ToString() +
+           " (it runs from 0001-01-01T00:00:00 to 9999-12-31T23:59:59)");
+    clock.Move(c.move);
+  }
+
+  void SetClock(const Command& c) { Clock().Set(c.at); }
+
+  void Print(const Command& c) { events_.Emit("print", {{"what", c.what}, {"value", app::Print(c.request)}}); }
+
+  void Expect(const Command& c) {
+    const nlohmann::json value = app::Print(c.request);
+    events_.Emit("print", {{"what", c.what}, {"value", value}});
+    if (JsonMatches(c.expected, value)) return;
+    err_ << scriptName_ << ":" << c.line << ": expect " << c.what << ": expected " << Text(c.expected) << ", got "
+         << Text(value) << "\n";
+    events_.Emit("expect", {{"line", c.line}, {"what", c.what}, {"expected", c.expected}, {"value", value}});
+    throw Stop{kExitExpectFailed};
+  }
+
+  [[noreturn]] void Quit() {
+    if (!gameQuit_) {
+      events_.Emit("quit", {{"by", "script"}});
+      engine::Engine::Get().Quit();
+    }
+    throw Stop{kExitOk};
+  }
+
+ private:
   struct Held {
     engine::Vector2 point;
     int pointer;
@@ -321,9 +329,155 @@ class Runner {
   std::vector<Watched> screens_;
   std::map<std::string, Held> held_;  // by operation; each hold has a pointer of its own
   int nextPointer_ = 1;
+  bool gameQuit_ = false;
+  std::optional<engine::ActionInput> actions_;  // `key`: the desktop's keys-to-actions path
 };
 
+// ---------------------------------------------------------------- the commands
+
+namespace {
+
+// `press ACTION [N]`, `hold ACTION [N]`, `release ACTION`: the operation and which button.
+void ParseButton(ScriptWords& w, Command& c) {
+  c.action = w.Need("operation");
+  if (!w.AtEnd()) c.index = static_cast<int>(w.NeedWhole("button number", 1, 10000));
+  w.End(c.verb);
+}
+
+void ParsePrint(ScriptWords& w, Command& c) {
+  const std::size_t start = w.position();
+  c.request = ParseWhatName(w.Need("what to print"));
+  if (Printers().at(c.request.name).takesArgument) {
+    std::string arg = w.Rest();
+    if (!arg.empty() && arg.front() == '"')
+      if (auto unquoted = ScriptWords::Unquote(arg)) arg = *unquoted;
+    if (arg.empty()) throw BadLine{"print " + c.request.name + " needs a name"};
+    c.request.argument = arg;
+  }
+  w.End(c.verb);
+  c.what = ScriptWords::Trim(w.text().substr(start));
+}
+
+void ParseExpect(ScriptWords& w, Command& c) {
+  const std::size_t start = w.position();
+  c.request = ParseWhatName(w.Need("what to expect"));
+  if (Printers().at(c.request.name).takesArgument) c.request.argument = w.Need("name for " + c.request.name);
+  const std::size_t valueStart = w.position();
+  c.what = ScriptWords::Trim(w.text().substr(start, valueStart - start));
+  const std::string value = w.Rest();
+  if (value.empty()) throw BadLine{"expect " + c.what + " needs the value it expects"};
+  // JSON when it reads as JSON, else the text itself.
+  c.expected = nlohmann::json::parse(value, nullptr, false);
+  if (c.expected.is_discarded()) c.expected = value;
+}
+
+void ParseClock(ScriptWords& w, Command& c) {
+  const std::string arg = w.Need("+1d2h3m4s or set YYYY-MM-DDTHH:MM:SS");
+  if (arg == "set") {
+    const std::string when = w.Need("time as YYYY-MM-DDTHH:MM:SS");
+    auto t = ParseWallClock(when);
+    if (!t) throw BadLine{"clock set needs a time as YYYY-MM-DDTHH:MM:SS, not '" + when + "'"};
+    c.at = *t;
+    c.text = "set";
+  } else {
+    auto span = ParseClockMove(arg);
+    if (!span) throw BadLine{"clock takes +1d2h3m4s (days, hours, minutes, seconds) or set T, not '" + arg + "'"};
+    c.move = *span;
+    c.text = arg;
+  }
+  w.End(c.verb);
+}
+
 }  // namespace
+
+const std::vector<CommandType>& CommandTypes() {
+  using W = ScriptWords;
+  using R = ScriptRun;
+  using C = Command;
+  static const std::vector<CommandType> table = {
+      {"wait",
+       [](W& w, C& c) {
+         const double seconds = w.NeedNumber("seconds");
+         if (seconds < 0 || seconds > 1e6) throw BadLine{"wait takes 0 to 1000000 seconds"};
+         c.frames = std::lround(seconds * 60.0);
+         w.End(c.verb);
+       },
+       [](R& r, const C& c) { r.Frames(c.frames); }},
+      {"frames",
+       [](W& w, C& c) {
+         c.frames = w.NeedWhole("frame count", 0, 100'000'000);
+         w.End(c.verb);
+       },
+       [](R& r, const C& c) { r.Frames(c.frames); }},
+      {"press", ParseButton, [](R& r, const C& c) { r.Press(c); }},
+      {"hold", ParseButton, [](R& r, const C& c) { r.Hold(c); }},
+      {"release", ParseButton, [](R& r, const C& c) { r.Release(c); }},
+      {"slider",
+       [](W& w, C& c) {
+         c.action = w.Need("operation");
+         c.number = static_cast<float>(w.NeedNumber("slider value"));
+         w.End(c.verb);
+       },
+       [](R& r, const C& c) { r.Slider(c); }},
+      {"toggle",
+       [](W& w, C& c) {
+         c.action = w.Need("operation");
+         c.on = w.NeedSwitch("on", "off");
+         w.End(c.verb);
+       },
+       [](R& r, const C& c) { r.Toggle(c); }},
+      {"type",
+       [](W& w, C& c) {
+         c.action = w.Need("operation");
+         const std::string rest = w.Rest();
+         if (rest.empty()) throw BadLine{"type needs a text (\"\" for an empty one)"};
+         if (rest.front() != '"') {
+           c.text = rest;
+           return;
+         }
+         auto unquoted = W::Unquote(rest);
+         if (!unquoted) throw BadLine{"bad quoted text " + rest};
+         c.text = *unquoted;
+       },
+       [](R& r, const C& c) { r.Type(c); }},
+      {"key",
+       [](W& w, C& c) {
+         const std::string name = w.Need("key name");
+         c.key = engine::ParseKeyName(name);
+         if (c.key == engine::Key::None)
+           throw BadLine{"unknown key '" + name + "' (keys: " + engine::KeyNamesText() + ")"};
+         c.on = w.NeedSwitch("down", "up");
+         w.End(c.verb);
+       },
+       [](R& r, const C& c) { r.Key(c); }},
+      {"focus",
+       [](W& w, C& c) {
+         c.on = w.NeedSwitch("on", "off");
+         w.End(c.verb);
+       },
+       [](R&, const C& c) { engine::Engine::Get().SetFocus(c.on); }},
+      {"quit", [](W& w, C& c) { w.End(c.verb); }, [](R& r, const C&) { r.Quit(); }, true},
+      {"clock", ParseClock,
+       [](R& r, const C& c) {
+         if (c.text == "set")
+           r.SetClock(c);
+         else
+           r.MoveClock(c);
+       }},
+      {"net",
+       [](W& w, C& c) {
+         c.on = w.NeedSwitch("on", "off");
+         w.End(c.verb);
+       },
+       [](R&, const C& c) {
+         engine::Application::SetInternetReachability(c.on ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
+                                                           : engine::NetworkReachability::NotReachable);
+       }},
+      {"print", ParsePrint, [](R& r, const C& c) { r.Print(c); }, true},
+      {"expect", ParseExpect, [](R& r, const C& c) { r.Expect(c); }, true},
+  };
+  return table;
+}
 
 int RunHeadless(const RunnerOptions& options, std::ostream& err) {
   std::shared_ptr<EventLog> events;
@@ -351,16 +505,21 @@ int RunHeadless(const RunnerOptions& options, std::ostream& err) {
   std::vector<Command> commands;
   const std::string scriptName = options.script == "-" ? "<stdin>" : options.script;
   if (options.script.empty()) {
+    ScriptWords words(std::to_string(kFramesWithoutScript));
     Command wait;
-    wait.kind = Kind::Frames;
-    wait.frames = kFramesWithoutScript;
+    wait.type = FindCommand("frames");
+    wait.type->parse(words, wait);
     commands.push_back(wait);
   } else {
     std::ifstream file;
     std::istream* in = &std::cin;
     if (options.script != "-") {
+      std::error_code ec;
+      const auto status = fs::status(options.script, ec);
+      if (!fs::exists(status)) return fail("cannot read the script '" + options.script + "': no such file");
+      if (fs::is_directory(status)) return fail("cannot read the script '" + options.script + "': it is a folder");
       file.open(options.script);
-      if (!file) return fail("cannot read the script '" + options.script + "'");
+      if (!file) return fail("cannot read the script '" + options.script + "': " + std::strerror(errno));
       in = &file;
     }
     ScriptError error;
@@ -373,7 +532,7 @@ int RunHeadless(const RunnerOptions& options, std::ostream& err) {
     commands = std::move(*parsed);
   }
 
-  Runner runner(events, err, scriptName);
+  ScriptRun runner(events, err, scriptName);
   runner.InstallObservers();
   if (auto bootError = Boot(options.boot)) return fail(*bootError);
   runner.CheckScreens();

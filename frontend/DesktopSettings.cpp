@@ -2,20 +2,21 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/input/ActionMap.h"
 
 namespace frontend {
 
 namespace {
 using json = nlohmann::json;
-
-constexpr std::array<std::string_view, kActionCount> kActionNames = {
-    "Gas", "Brake", "Handbrake", "Left", "Right", "Boost", "Camera", "Pause", "Retry", "Skip", "Back", "Click"};
 
 constexpr std::array<std::string_view, static_cast<std::size_t>(PadControl::Count)> kPadNames = {"None",
                                                                                                  "A",
@@ -42,31 +43,6 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(PadControl::Coun
                                                                                                  "RightStickRight",
                                                                                                  "RightStickUp",
                                                                                                  "RightStickDown"};
-
-struct BindingDefault {
-  Action action;
-  std::vector<std::string> keys, pad;
-  const char* help;
-};
-
-// Keyboard defaults follow the HUD's keyboard mapping (W, S, A, D, Space, Left Shift).
-const std::vector<BindingDefault>& BindingDefaults() {
-  static const std::vector<BindingDefault> d = {
-      {Action::Gas, {"W", "UpArrow"}, {"RightTrigger"}, "accelerate (the gas pedal)"},
-      {Action::Brake, {"S", "DownArrow"}, {"LeftTrigger"}, "brake and reverse"},
-      {Action::Handbrake, {"Space"}, {"B"}, "pull the handbrake"},
-      {Action::Left, {"A", "LeftArrow"}, {"LeftStickLeft", "DPadLeft"}, "steer left"},
-      {Action::Right, {"D", "RightArrow"}, {"LeftStickRight", "DPadRight"}, "steer right"},
-      {Action::Boost, {"LeftShift"}, {"X", "RightShoulder"}, "boost (let go by itself when the reserve runs out)"},
-      {Action::Camera, {"C"}, {"Y"}, "switch to the next camera"},
-      {Action::Pause, {"P"}, {"Start"}, "pause the level"},
-      {Action::Retry, {"R"}, {"LeftShoulder"}, "go back to the last checkpoint"},
-      {Action::Skip, {"Return"}, {"RightStick"}, "skip the level's start animation"},
-      {Action::Back, {"Escape"}, {"Back"}, "close the screen on top, go back, or pause"},
-      {Action::Click, {}, {"A"}, "click at the gamepad cursor (moved with the right stick)"},
-  };
-  return d;
-}
 
 template <class T>
 SettingDecl::Field FieldOf(T* p) {
@@ -96,7 +72,7 @@ std::vector<SettingDecl> MakeDecls() {
       [](DesktopSettings& s, std::size_t) { return FieldOf(&s.steeringSensitivity); });
   add("gamepad", "pointerSpeed", "speed of the gamepad cursor in canvas pixels a second (100 to 5000)", 1200.0f, 100.0,
       5000.0, [](DesktopSettings& s, std::size_t) { return FieldOf(&s.pointerSpeed); });
-  for (const BindingDefault& b : BindingDefaults()) {
+  for (const engine::DefaultBinding& b : engine::DefaultBindings()) {
     const auto i = static_cast<std::size_t>(b.action);
     add(
         "keys", std::string(ActionName(b.action)), std::string("keys to ") + b.help, b.keys, 0, 0,
@@ -130,14 +106,70 @@ std::string Check(const SettingDecl& d, const json& v) {
     return !std::isfinite(x) || x < d.min || x > d.max ? "expected " + range() : "";
   }
   if (!v.is_array()) return "expected a list of names";
-  for (const json& e : v) {
+  for (const json& e : v)
     if (!e.is_string()) return "expected a list of names";
-    const auto name = e.get<std::string>();
-    const bool known = d.group == "keys" ? engine::KeyFromName(name) != engine::Key::None
-                                         : PadControlFromName(name) != PadControl::None;
-    if (!known) return fmt::format("unknown {} \"{}\"", d.group == "keys" ? "key" : "gamepad control", name);
-  }
   return "";
+}
+
+bool KnownName(const SettingDecl& d, const std::string& name) {
+  return d.group == "keys" ? engine::ParseKeyName(name) != engine::Key::None
+                           : PadControlFromName(name) != PadControl::None;
+}
+
+// The names of a binding list that this game knows; each unknown one is reported and dropped alone. A
+// list left empty, where the default binds something, keeps the default: an action nothing can reach.
+std::vector<std::string> KnownNames(const SettingDecl& d, const json& v, std::vector<std::string>& problems) {
+  std::vector<std::string> kept;
+  for (const json& e : v) {
+    const auto name = e.get<std::string>();
+    if (KnownName(d, name))
+      kept.push_back(name);
+    else
+      problems.push_back(fmt::format("{}.{}: unknown {} \"{}\" is dropped", d.group, d.name,
+                                     d.group == "keys" ? "key" : "gamepad control", name));
+  }
+  const auto& fallback = std::get<std::vector<std::string>>(d.fallback);
+  if (kept.empty() && !fallback.empty()) {
+    if (v.empty())
+      problems.push_back(fmt::format("{}.{}: no {} bound; the default is kept", d.group, d.name,
+                                     d.group == "keys" ? "key" : "gamepad control"));
+    else
+      problems.back() += "; none is left, so the default is kept";
+    return fallback;
+  }
+  return kept;
+}
+
+// A key (or pad control) that drives two HUD actions would press both buttons at once: it stays with
+// the first action and is reported.
+void DropDoubleBindings(Bindings& bindings, const char* group, std::vector<std::string>& problems) {
+  for (std::size_t a = 0; a < kActionCount; ++a) {
+    if (!engine::IsHudAction(static_cast<Action>(a))) continue;
+    for (std::size_t later = a + 1; later < kActionCount; ++later) {
+      if (!engine::IsHudAction(static_cast<Action>(later))) continue;
+      std::erase_if(bindings[later], [&](const std::string& name) {
+        const bool twice = std::find(bindings[a].begin(), bindings[a].end(), name) != bindings[a].end();
+        if (twice)
+          problems.push_back(fmt::format("{}: \"{}\" is bound to both {} and {}; it stays with {}", group, name,
+                                         ActionName(static_cast<Action>(a)), ActionName(static_cast<Action>(later)),
+                                         ActionName(static_cast<Action>(a))));
+        return twice;
+      });
+    }
+  }
+}
+
+// The file's version: a whole number from 0 to kMaxVersion, else nothing (the problem is reported).
+constexpr std::int64_t kMaxVersion = 1'000'000;
+std::optional<int> VersionOf(const json& root, std::vector<std::string>* problems) {
+  if (!root.contains("version")) return std::nullopt;
+  const json& v = root["version"];
+  if (v.is_number_integer()) {
+    const bool negative = v.is_number_integer() && !v.is_number_unsigned() && v.get<std::int64_t>() < 0;
+    if (!negative && v.get<std::uint64_t>() <= static_cast<std::uint64_t>(kMaxVersion)) return v.get<int>();
+  }
+  if (problems) problems->push_back(fmt::format("version: expected a whole number from 0 to {}", kMaxVersion));
+  return std::nullopt;
 }
 
 void Assign(const SettingDecl::Field& f, const json& v) {
@@ -155,10 +187,6 @@ bool HasEveryEntry(const json& root) {
   return true;
 }
 }  // namespace
-
-std::string_view ActionName(Action action) {
-  return kActionNames[static_cast<std::size_t>(action)];
-}
 
 PadControl PadControlFromName(std::string_view name) {
   for (std::size_t i = 1; i < kPadNames.size(); ++i)
@@ -195,24 +223,29 @@ std::string SettingsToJson(const DesktopSettings& settings) {
     root[d.group][d.name] = ToJson(d.at(copy, d.index));
     help[d.group + "." + d.name] = d.help;
   }
-  help["names"] =
-      "keys: A-Z, 0-9, F1-F12, Space, LeftShift, RightShift, LeftControl, RightControl, LeftAlt, Return, "
-      "Escape, Backspace, Tab, UpArrow, DownArrow, LeftArrow, RightArrow. Gamepad: A, B, X, Y, Back, Start, "
-      "LeftShoulder, RightShoulder, LeftStick, RightStick, DPadUp/Down/Left/Right, LeftTrigger, RightTrigger, "
-      "LeftStickLeft/Right/Up/Down, RightStickLeft/Right/Up/Down.";
+  help["names"] = "keys: " + engine::KeyNamesText() +
+                  ". Gamepad: A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, LeftStick, RightStick, "
+                  "DPadUp/Down/Left/Right, LeftTrigger, RightTrigger, LeftStickLeft/Right/Up/Down, "
+                  "RightStickLeft/Right/Up/Down.";
   root["help"] = help;
   return root.dump(2) + "\n";
 }
 
 SettingsLoad ParseDesktopSettings(const std::string& text) {
   SettingsLoad out;
-  json root = json::parse(text, nullptr, false);
-  if (root.is_discarded() || !root.is_object()) {
+  json root;
+  try {
+    root = json::parse(text);
+  } catch (const json::parse_error& e) {
+    out.problems.push_back(
+        fmt::format("{}: not valid JSON; every setting keeps its default", engine::TextPlace(text, e.byte)));
+    return out;
+  }
+  if (!root.is_object()) {
     out.problems.push_back("not a JSON object; every setting keeps its default");
     return out;
   }
-  if (root.contains("version") && !root["version"].is_number_integer())
-    out.problems.push_back("version: expected a whole number");
+  VersionOf(root, &out.problems);
   for (auto& [group, entries] : root.items()) {
     if (group == "version" || group == "help") continue;
     bool knownGroup = false;
@@ -237,9 +270,15 @@ SettingsLoad ParseDesktopSettings(const std::string& text) {
         out.problems.push_back(fmt::format("{}.{}: {}; the default is kept", group, name, why));
         continue;
       }
-      Assign(decl->at(out.settings, decl->index), value);
+      const SettingDecl::Field field = decl->at(out.settings, decl->index);
+      if (auto* names = std::get_if<std::vector<std::string>*>(&field))
+        **names = KnownNames(*decl, value, out.problems);
+      else
+        Assign(field, value);
     }
   }
+  DropDoubleBindings(out.settings.keys, "keys", out.problems);
+  DropDoubleBindings(out.settings.pad, "pad", out.problems);
   return out;
 }
 
@@ -254,7 +293,7 @@ SettingsLoad LoadDesktopSettings(const std::filesystem::path& file) {
     const json root = json::parse(*text, nullptr, false);
     if (root.is_object()) {
       complete = HasEveryEntry(root);
-      if (root.contains("version") && root["version"].is_number_integer()) version = root["version"].get<int>();
+      version = VersionOf(root, nullptr).value_or(kSettingsVersion);
     }
     for (const std::string& p : out.problems) engine::Log::Warning(fmt::format("{}: {}", file.string(), p));
   } else if (std::filesystem::exists(file)) {

@@ -8,12 +8,14 @@
 #include <variant>
 #include <vector>
 
+#include "platform/input/Actions.h"
+
 namespace frontend {
 
-// What a key or a gamepad control can be bound to.
-enum class Action { Gas, Brake, Handbrake, Left, Right, Boost, Camera, Pause, Retry, Skip, Back, Click, Count };
-constexpr std::size_t kActionCount = static_cast<std::size_t>(Action::Count);
-std::string_view ActionName(Action action);
+// What a key or a gamepad control can be bound to: the actions the runner shares (platform/input/).
+using engine::Action;
+using engine::ActionName;
+using engine::kActionCount;
 
 // Gamepad controls by the names the settings file uses.
 enum class PadControl {

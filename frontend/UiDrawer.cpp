@@ -226,6 +226,16 @@ void UiDrawer::Draw(ImDrawList* list, const CanvasMapping& map, double time, std
       }
     }
   }
+  // The keyboard focus: a ring round the focused widget while nothing covers it.
+  if (const engine::Selectable* focus = engine::UI::KeyboardFocus();
+      focus && focus->IsInteractable() && engine::UI::IsUncovered(*focus)) {
+    if (const auto* rt = focus->GetComponent<engine::RectTransform>()) {
+      const engine::Rect r = rt->WorldRect();
+      const float pad = 6, width = std::max(2.0f, 5 * map.scale);
+      list->AddRect(V(map.ToWindow({r.x - pad, r.y - pad})), V(map.ToWindow({r.xMax() + pad, r.yMax() + pad})),
+                    IM_COL32(255, 210, 60, 255), 4 * map.scale, 0, width);
+    }
+  }
   if (cursor) {
     const engine::Vector2 c = map.ToWindow(*cursor);
     const float rad = std::max(6.0f, 18 * map.scale);

@@ -28,6 +28,8 @@ class UISystem : public System {
       case PointerEvent::Kind::Down: {
         const UI::Hit hit = UI::Raycast(e.p);
         held_[e.pointer] = Ref<Selectable>(hit.handler);
+        // A press made by focus (the pointer the focus used) keeps the focus; any other press ends it.
+        if (e.pointer != focusPointer_) keyboardFocus_ = {};
         if (auto* field = dynamic_cast<InputField*>(hit.handler))
           focused_ = Ref<InputField>(field);
         else
@@ -76,6 +78,8 @@ class UISystem : public System {
   std::vector<PointerEvent> queue_;
   std::map<int, Ref<Selectable>> held_;
   Ref<InputField> focused_;
+  Ref<Selectable> keyboardFocus_;
+  int focusPointer_ = -1;  // the pointer of the last press made through the keyboard focus
 };
 
 namespace {
@@ -349,6 +353,10 @@ void Slider::OnDrag(Vector2 p) {
   SetValue(minValue + t * (maxValue - minValue));
 }
 
+bool Selectable::hasKeyboardFocus() const {
+  return Sys().keyboardFocus_.get() == this;
+}
+
 void Toggle::SetIsOn(bool on) {
   if (on == isOn_) return;
   SetIsOnWithoutNotify(on);
@@ -452,6 +460,72 @@ InputField* FocusedInputField() {
 }
 void ClearFocus() {
   Sys().focused_ = {};
+}
+
+bool IsUncovered(const Selectable& widget) {
+  const auto* rt = widget.GetComponent<RectTransform>();
+  return rt && Raycast(rt->WorldRect().Center()).handler == &widget;
+}
+
+namespace {
+// Uncovered interactable widgets in reading order: top to bottom, then left to right.
+std::vector<Selectable*> FocusOrder() {
+  std::vector<Selectable*> out;
+  WalkAll([&](GameObject& o, bool) {
+    for (Selectable* s : o.GetComponents<Selectable>())
+      if (s->IsInteractable() && IsUncovered(*s)) out.push_back(s);
+  });
+  std::stable_sort(out.begin(), out.end(), [](const Selectable* a, const Selectable* b) {
+    const Vector2 pa = a->GetComponent<RectTransform>()->WorldRect().Center();
+    const Vector2 pb = b->GetComponent<RectTransform>()->WorldRect().Center();
+    return pa.y != pb.y ? pa.y < pb.y : pa.x < pb.x;
+  });
+  return out;
+}
+}  // namespace
+
+Selectable* KeyboardFocus() {
+  return Sys().keyboardFocus_.get();
+}
+
+void SetKeyboardFocus(Selectable* widget) {
+  Sys().keyboardFocus_ = Ref<Selectable>(widget);
+}
+
+Selectable* MoveKeyboardFocus(int step) {
+  const std::vector<Selectable*> order = FocusOrder();
+  if (order.empty()) return nullptr;
+  const auto n = static_cast<long>(order.size());
+  const auto at = std::find(order.begin(), order.end(), KeyboardFocus());
+  long index = 0;
+  if (at == order.end())
+    index = step >= 0 ? 0 : n - 1;
+  else
+    index = (((at - order.begin()) + step) % n + n) % n;
+  SetKeyboardFocus(order[static_cast<std::size_t>(index)]);
+  return order[static_cast<std::size_t>(index)];
+}
+
+bool PressKeyboardFocus(int pointer) {
+  Selectable* s = KeyboardFocus();
+  if (!s || !s->IsInteractable() || !IsUncovered(*s)) return false;
+  if (auto* field = dynamic_cast<InputField*>(s)) {
+    Sys().focused_ = Ref<InputField>(field);
+    return true;
+  }
+  if (dynamic_cast<Slider*>(s)) return false;  // a click would set it to its middle
+  Sys().focusPointer_ = pointer;
+  Click(s->GetComponent<RectTransform>()->WorldRect().Center(), pointer);
+  return true;
+}
+
+Button* TopmostCancelButton() {
+  Button* top = nullptr;
+  WalkAll([&](GameObject& o, bool) {
+    for (Button* b : o.GetComponents<Button>())
+      if (b->cancel && b->IsInteractable() && IsUncovered(*b)) top = b;  // later in draw order = on top
+  });
+  return top;
 }
 
 std::vector<Button*> ButtonsBoundTo(std::string_view op) {

@@ -154,6 +154,8 @@ class Selectable : public Behaviour {
   // interactable, active and enabled, and no canvas group above turns interaction off.
   bool IsInteractable() const;
   bool isPressed() const { return pressed_; }
+  // Tab/arrows walked here (UI::KeyboardFocus); the front end draws a focus ring.
+  bool hasKeyboardFocus() const;
 
   // Pointer events, called by the UI system after the ray cast.
   virtual void OnPointerDown(Vector2 /*p*/) {}
@@ -173,6 +175,7 @@ class Button : public Selectable {
   std::vector<Binding> onClick;  // pointer up over the button that got the down
   std::vector<Binding> onDown;   // pointer down (driving buttons: press)
   std::vector<Binding> onUp;     // pointer up, wherever it is (driving buttons: release)
+  bool cancel = false;           // the back/close button of its screen: what Escape and the pad's Back press
 
   void Bind(Behaviour* target, std::string operation, Value arg = {});
   void BindPress(Behaviour* target, std::string downOp, std::string upOp);
@@ -261,6 +264,23 @@ bool IsHeld(const Selectable& widget);
 // Text typed by the player goes to the focused input field (the one last clicked).
 InputField* FocusedInputField();
 void ClearFocus();
+
+// Whether a click at the widget's centre reaches it: nothing covers it.
+bool IsUncovered(const Selectable& widget);
+
+// Keyboard focus: the widget Tab or the arrows walked to, which Enter or the pad's A presses. A pointer
+// press clears it, so the focus ring shows only while the player uses keys or a pad.
+Selectable* KeyboardFocus();
+void SetKeyboardFocus(Selectable* widget);
+// Moves the focus `step` places through the uncovered interactable widgets in reading order (top to
+// bottom, then left to right), wrapping round; with no focus yet, +1 takes the first and -1 the last.
+Selectable* MoveKeyboardFocus(int step);
+// Presses the focused widget: a click at its centre (through the ray cast, as a pointer's) for a button or
+// a toggle, text focus for an input field. False when nothing uncovered has the focus.
+bool PressKeyboardFocus(int pointer);
+
+// The topmost uncovered interactable button marked `cancel`, or nullptr.
+Button* TopmostCancelButton();
 
 // Active, interactable widgets with a binding of that operation, in draw order.
 std::vector<Button*> ButtonsBoundTo(std::string_view op);       // onClick

@@ -162,6 +162,8 @@ TEST_F(BinaryTest, ExitCodesOfScripts) {
       {"frames 1\n\npress OnPress_Nowhere\n", 2, "test.script:3: no active button bound to OnPress_Nowhere", 3},
       {"release OnPress_Gas\n", 2, "test.script:1: OnPress_Gas is not held", 1},
       {"expect timescale 2\nframes 5\n", 1, "test.script:1: expect timescale: expected 2, got 1", 0},
+      // The calendar starts at 0001-01-01: the clock never goes before it (and never prints negative seconds).
+      {"frames 1\nclock -800000d\n", 2, "test.script:2: the clock cannot move clock -800000d", 2},
   };
   for (const Case& c : cases) {
     const Outcome r = Script(c.script);
@@ -213,7 +215,9 @@ TEST_F(BinaryTest, BadOptions) {
       {{"--headless", "--bogus"}, "unknown option '--bogus'"},
       {{"--headless", "--seed", "x"}, "--seed needs a whole number"},
       {{"--headless", "--data-dir", (dir_.path() / "d").string(), "--scene", "Nowhere"}, "no scene 'Nowhere'"},
-      {{"--headless", "--script", (dir_.path() / "missing.script").string()}, "cannot read the script"},
+      {{"--headless", "--script", (dir_.path() / "missing.script").string()}, "missing.script': no such file"},
+      {{"--headless", "--script", dir_.path().string()}, "it is a folder"},
+      {{"--headless", "--data-dir", "--events", "-"}, "--data-dir needs a folder"},
       {{"--headless", "--events", (dir_.path() / "no/such/folder/e.jsonl").string()}, "cannot write the events file"},
   };
   for (const Case& c : cases) {
@@ -295,6 +299,7 @@ class Probe : public engine::Behaviour {
     Expose("OnPress_Events", std::function<void()>([this] { MakeEvents(); }));
     Expose("OnPress_QuitGame", std::function<void()>([] { engine::Application::Quit(); }));
     Expose("OnPress_Drive", std::function<void()>([this] { car->SetVelocity({0, 0, 10}); }));
+    Expose("OnPress_Close", std::function<void()>([] { engine::Log::Info("probe: closed"); }));
   }
 
   engine::AudioSource* sfx = nullptr;
@@ -349,6 +354,10 @@ void BuildProbeScene() {
                          "OnPress_QuitGame");
   engine::UI::MakeButton(t, "DriveButton", Placement::Centered({600, 300}, {200, 100}), "Drive", probe,
                          "OnPress_Drive");
+  // Escape's button: the screen's close button, marked as its cancel.
+  engine::UI::MakeButton(t, "CloseButton", Placement::Centered({-600, 300}, {200, 100}), "Close", probe,
+                         "OnPress_Close")
+      ->cancel = true;
   // A vehicle body without wheels, floating towards a trigger gate 5 m ahead.
   engine::GameObject* car = engine::CreateGameObject("ProbeCar");
   probe->car = car->AddComponent<engine::Rigidbody>();
@@ -421,6 +430,9 @@ key W down
 frames 1
 key W up
 frames 1
+key Escape down
+frames 1
+key Escape up
 focus off
 focus on
 expect clock 2026-01-01T12:00:00
@@ -461,6 +473,7 @@ frames 100
   EXPECT_TRUE(Logged(events, "probe: gas up"));
   EXPECT_TRUE(Logged(events, "probe: W down"));
   EXPECT_TRUE(Logged(events, "probe: W up"));
+  EXPECT_TRUE(Logged(events, "probe: closed")) << "Escape presses the cancel button, as on the desktop";
   EXPECT_TRUE(Logged(events, "probe: focus off"));
   EXPECT_TRUE(Logged(events, "probe: focus on"));
   EXPECT_TRUE(Logged(events, "probe: quit"));

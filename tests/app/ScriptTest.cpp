@@ -10,7 +10,6 @@
 namespace {
 
 using app::Command;
-using Kind = Command::Kind;
 
 std::optional<std::vector<Command>> Parse(const std::string& text, app::ScriptError* error = nullptr) {
   std::istringstream in(text);
@@ -52,12 +51,14 @@ TEST(ScriptTest, ReadsEveryCommand) {
   app::ScriptError error;
   auto commands = Parse(script, &error);
   ASSERT_TRUE(commands) << error.line << ": " << error.message;
-  const std::vector<Kind> kinds{Kind::Frames,  Kind::Frames,    Kind::Press,    Kind::Press, Kind::Hold,
-                                Kind::Release, Kind::Slider,    Kind::Toggle,   Kind::Type,  Kind::Key,
-                                Kind::Focus,   Kind::ClockMove, Kind::ClockSet, Kind::Net,   Kind::Print,
-                                Kind::Print,   Kind::Expect,    Kind::Expect,   Kind::Quit};
-  ASSERT_EQ(commands->size(), kinds.size());
-  for (std::size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ((*commands)[i].kind, kinds[i]) << "command " << i;
+  const std::vector<std::string> verbs{"wait",   "frames", "press",  "press",  "hold",  "release", "slider",
+                                       "toggle", "type",   "key",    "focus",  "clock", "clock",   "net",
+                                       "print",  "print",  "expect", "expect", "quit"};
+  ASSERT_EQ(commands->size(), verbs.size());
+  for (std::size_t i = 0; i < verbs.size(); ++i) {
+    ASSERT_NE((*commands)[i].type, nullptr) << "command " << i;
+    EXPECT_EQ((*commands)[i].type->verb, verbs[i]) << "command " << i;
+  }
 
   const auto& c = *commands;
   EXPECT_EQ(c[0].line, 3);
@@ -107,13 +108,14 @@ TEST(ScriptTest, BadLinesNameTheirLine) {
       {"press", "missing operation"},
       {"press OnPress_Next 0", "button number must be a whole number from 1"},
       {"toggle Op maybe", "expected on or off"},
-      {"key Banana down", "unknown key 'Banana'"},
+      {"key Banana down", "unknown key 'Banana' (keys: A-Z, 0-9, F1-F12, Space,"},
       {"key W sideways", "expected down or up"},
       {"focus", "missing on or off"},
       {"quit now", "unexpected 'now' after quit"},
       {"clock +1x", "clock takes +1d2h3m4s"},
       {"clock +", "clock takes +1d2h3m4s"},
       {"clock set tomorrow", "clock set needs a time"},
+      {"clock set 2026-02-30T00:00:00", "clock set needs a time"},
       {"net maybe", "expected on or off"},
       {"print nothing", "nothing to print called 'nothing'"},
       {"print prefs..x", "empty field"},
@@ -129,6 +131,15 @@ TEST(ScriptTest, BadLinesNameTheirLine) {
     EXPECT_EQ(error.line, 3) << c.line;
     EXPECT_NE(error.message.find(c.message), std::string::npos) << c.line << " -> " << error.message;
   }
+}
+
+TEST(ScriptTest, KeysGoByTheirNamesOrTheNamesPlayersWrite) {
+  app::ScriptError error;
+  const auto script = Parse("key Enter down\nkey Return up\nkey UpArrow down\n", &error);
+  ASSERT_TRUE(script) << error.message;
+  EXPECT_EQ((*script)[0].key, engine::Key::Return);
+  EXPECT_EQ((*script)[1].key, engine::Key::Return);
+  EXPECT_EQ((*script)[2].key, engine::Key::UpArrow);
 }
 
 TEST(ScriptTest, ClockMoves) {
@@ -198,6 +209,8 @@ TEST(OptionsTest, BadOptionsSayWhatIsWrong) {
       {{"--seed", "-3"}, "--seed needs a whole number"},
       {{"--seed", "12abc"}, "--seed needs a whole number"},
       {{"--clock", "2026-13-01T00:00:00"}, "--clock needs a time"},
+      {{"--clock", "2026-02-30T00:00:00"}, "--clock needs a time"},
+      {{"--data-dir", "--events", "e.jsonl"}, "--data-dir needs a folder"},
       {{"--data-dir"}, "--data-dir needs a folder"},
       {{"--frames", "0"}, "--frames needs a whole number above 0"},
       {{"--screenshot", "a.png"}, "--screenshot needs --frames"},

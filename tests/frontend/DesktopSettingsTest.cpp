@@ -56,7 +56,7 @@ TEST(DesktopSettings, WrittenFileReadsBackUnchanged) {
   s.frameCap = 144;
   s.deadZone = 0.1f;
   s.keys[static_cast<std::size_t>(Action::Gas)] = {"UpArrow"};
-  s.pad[static_cast<std::size_t>(Action::Boost)] = {"A", "LeftTrigger"};
+  s.pad[static_cast<std::size_t>(Action::Boost)] = {"A", "DPadUp"};
   const std::string text = frontend::SettingsToJson(s);
   const auto back = frontend::ParseDesktopSettings(text);
   EXPECT_TRUE(back.problems.empty());
@@ -77,14 +77,16 @@ TEST(DesktopSettings, BadEntriesAreReportedAndKeepTheirDefaults) {
       {R"({"window": {"vsync": "yes"}})", "window.vsync: expected true or false"},
       {R"({"window": {"renderScale": 9}})", "window.renderScale: expected a number from 0.25 to 2"},
       {R"({"gamepad": {"deadZone": null}})", "gamepad.deadZone"},
-      {R"({"keys": {"Gas": ["W", "Banana"]}})", "keys.Gas: unknown key \"Banana\""},
+      {R"({"keys": {"Gas": ["Banana"]}})", "keys.Gas: unknown key \"Banana\""},
       {R"({"pad": {"Gas": "A"}})", "pad.Gas: expected a list of names"},
       {R"({"pad": {"Gas": ["Trigger"]}})", "unknown gamepad control \"Trigger\""},
       {R"({"window": {"sparkles": true}})", "window.sparkles: unknown setting"},
       {R"({"colours": {}})", "colours: unknown group"},
       {R"({"keys": []})", "keys: expected an object"},
       {R"([1, 2])", "not a JSON object"},
-      {R"({"window": )", "not a JSON object"},
+      {R"({"keys": {"Gas": []}})", "keys.Gas: no key bound; the default is kept"},
+      {R"({"version": 4294967297})", "version: expected a whole number from 0 to"},
+      {R"({"version": -1})", "version: expected a whole number"},
   };
   const DesktopSettings defaults;
   for (const Case& c : cases) {
@@ -93,6 +95,32 @@ TEST(DesktopSettings, BadEntriesAreReportedAndKeepTheirDefaults) {
     EXPECT_NE(r.problems[0].find(c.problem), std::string::npos) << r.problems[0];
     EXPECT_EQ(frontend::SettingsToJson(r.settings), frontend::SettingsToJson(defaults)) << c.text;
   }
+}
+
+TEST(DesktopSettings, SyntaxErrorsNameLineAndColumn) {
+  const auto r = frontend::ParseDesktopSettings("{\n  \"window\": {\n    \"vsync\": tru\n  }\n}\n");
+  ASSERT_EQ(r.problems.size(), 1u);
+  EXPECT_NE(r.problems[0].find("line 3, column"), std::string::npos) << r.problems[0];
+  EXPECT_NE(frontend::ParseDesktopSettings("{\"window\": ").problems[0].find("line 1, column"), std::string::npos);
+}
+
+TEST(DesktopSettings, BindingProblemsLoseOnlyTheBadNames) {
+  const auto key = [](const frontend::SettingsLoad& r, Action a) {
+    return r.settings.keys[static_cast<std::size_t>(a)];
+  };
+  using Names = std::vector<std::string>;
+  // One unknown name goes; the rest of the list stays. "Enter" is the Return key.
+  const auto unknown = frontend::ParseDesktopSettings(R"({"keys": {"Gas": ["W", "Banana", "Enter"]}})");
+  ASSERT_EQ(unknown.problems.size(), 1u);
+  EXPECT_NE(unknown.problems[0].find("unknown key \"Banana\" is dropped"), std::string::npos) << unknown.problems[0];
+  EXPECT_EQ(key(unknown, Action::Gas), (Names{"W", "Enter"}));
+  // A key that would drive two actions stays with the first.
+  const auto twice = frontend::ParseDesktopSettings(R"({"keys": {"Gas": ["W"], "Brake": ["W", "S"]}})");
+  ASSERT_EQ(twice.problems.size(), 1u);
+  EXPECT_NE(twice.problems[0].find("\"W\" is bound to both Gas and Brake"), std::string::npos) << twice.problems[0];
+  EXPECT_EQ(key(twice, Action::Brake), Names{"S"});
+  // Driving and walking the focus may share a key: the arrows do both.
+  EXPECT_TRUE(frontend::ParseDesktopSettings(frontend::SettingsToJson(DesktopSettings())).problems.empty());
 }
 
 TEST(DesktopSettings, GoodEntriesBesideABadOneAreTaken) {
@@ -139,6 +167,15 @@ TEST_F(DesktopSettingsFile, DamagedFileIsKeptAndReplacedByDefaults) {
   EXPECT_EQ(r.problems.size(), 1u);
   EXPECT_EQ(Read(dir / "desktop.json.old"), "{ this is not json");
   EXPECT_EQ(Read(file), frontend::SettingsToJson(DesktopSettings()));
+}
+
+TEST_F(DesktopSettingsFile, AHugeVersionIsRefusedNotTakenForANewerGame) {
+  Write(file, R"({"version": 4294967297, "window": {"frameCap": 75}})");  // 2^32 + 1 would wrap to 1
+  const auto r = frontend::LoadDesktopSettings(file);
+  EXPECT_EQ(r.settings.frameCap, 75);
+  EXPECT_EQ(r.problems.size(), 1u);
+  EXPECT_TRUE(r.written);
+  EXPECT_EQ(json::parse(Read(file))["version"], frontend::kSettingsVersion);
 }
 
 TEST_F(DesktopSettingsFile, FileOfANewerVersionIsReadButNotRewritten) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "frontend/InputMapper.h"
+#include "platform/Files.h"
+#include "platform/input/ActionMap.h"
 #include "platform/ui/UI.h"
 #include "platform/vehicle/DrivingInput.h"
 #include "support/EngineFixture.h"
@@ -17,7 +19,7 @@ const char* kOps[] = {"OnPress_Gas",        "OnRelease_Gas",       "OnPress_Brak
                       "OnPress_Handbrake",  "OnRelease_Handbrake", "OnPress_LeftSteer", "OnRelease_Steer1",
                       "OnPress_RightSteer", "OnRelease_Steer2",    "OnPress_NOS",       "OnRelease_NOS",
                       "OnPress_Camera",     "OnPress_Pause",       "OnPress_Retry",     "OnPress_SkipStartAnimation",
-                      "OnPress_Resume"};
+                      "OnPress_Resume",     "OnPress_Yes",         "OnPress_No"};
 
 class Recorder : public engine::Behaviour {
  public:
@@ -144,13 +146,11 @@ TEST_F(InputMapperTest, ACoveredOrMissingButtonIsNotPressed) {
   SUCCEED();
 }
 
-TEST_F(InputMapperTest, EscapeUsesTheTopmostScreen) {
+TEST_F(InputMapperTest, EscapePressesTheTopmostCancelButton) {
   BuildHud();
-  mapper.Key(Key::Escape, true);
-  Step();
-  mapper.Key(Key::Escape, false);
-  Step();
-  EXPECT_EQ(hud->calls, Calls{"OnPress_Pause"}) << "over the HUD alone Escape pauses";
+  engine::UI::ButtonsBoundTo("OnPress_Pause").front()->cancel = true;
+  Tap(Key::Escape);
+  EXPECT_EQ(hud->calls, Calls{"OnPress_Pause"}) << "over the HUD alone Escape presses its pause button";
 
   hud->calls.clear();
   Recorder* pause = nullptr;
@@ -159,12 +159,57 @@ TEST_F(InputMapperTest, EscapeUsesTheTopmostScreen) {
     pause = screen->AddComponent<Recorder>();
     UI::Panel(&screen->transform(), "Shade", UI::Placement::Fill(), {0, 0, 0, 0.6f});
     UI::MakeButton(&screen->transform(), "Resume", UI::Placement::Centered({0, 0}, {300, 100}), "RESUME", pause,
-                   "OnPress_Resume");
+                   "OnPress_Resume")
+        ->cancel = true;
     return screen;
   });
   Tap(Key::Escape);
   EXPECT_EQ(pause->calls, Calls{"OnPress_Resume"});
-  EXPECT_TRUE(hud->calls.empty());
+  EXPECT_TRUE(hud->calls.empty()) << "the covered pause button is not pressed";
+}
+
+// A consent question has no cancel button: Escape leaves it open, and the keyboard answers it.
+TEST_F(InputMapperTest, AQuestionIsAnsweredWithTabAndEnterNotEscape) {
+  Recorder* dialog = nullptr;
+  engine::Construct([&] {
+    engine::GameObject* screen = UI::MakeCanvas("Question", 10);
+    dialog = screen->AddComponent<Recorder>();
+    UI::Panel(&screen->transform(), "Shade", UI::Placement::Fill(), {0, 0, 0, 0.6f});
+    UI::MakeButton(&screen->transform(), "Yes", UI::Placement::Centered({-200, 0}, {300, 100}), "YES", dialog,
+                   "OnPress_Yes");
+    UI::MakeButton(&screen->transform(), "No", UI::Placement::Centered({200, 0}, {300, 100}), "NO", dialog,
+                   "OnPress_No");
+    return screen;
+  });
+  Tap(Key::Escape);
+  Tap(Key::Return);  // nothing has the focus yet
+  EXPECT_TRUE(dialog->calls.empty());
+  Tap(Key::Tab);
+  EXPECT_EQ(UI::KeyboardFocus()->gameObject().name, "Yes");
+  Tap(Key::RightArrow);
+  EXPECT_EQ(UI::KeyboardFocus()->gameObject().name, "No");
+  Tap(Key::Tab);  // wraps round
+  EXPECT_EQ(UI::KeyboardFocus()->gameObject().name, "Yes");
+  Tap(Key::Return);
+  EXPECT_EQ(dialog->calls, Calls{"OnPress_Yes"});
+
+  // The pad walks and presses the same way.
+  dialog->calls.clear();
+  mapper.PadButton(PadControl::DPadRight, true);
+  Step();
+  mapper.PadButton(PadControl::DPadRight, false);
+  mapper.PadButton(PadControl::A, true);
+  Step();
+  mapper.PadButton(PadControl::A, false);
+  Step();
+  EXPECT_EQ(dialog->calls, Calls{"OnPress_No"});
+}
+
+TEST_F(InputMapperTest, ArrowsDriveWhileDrivingButtonsAreOnScreen) {
+  BuildHud();
+  Tap(Key::UpArrow);
+  EXPECT_EQ(hud->calls, (Calls{"OnPress_Gas", "OnRelease_Gas"}));
+  EXPECT_EQ(UI::KeyboardFocus(), nullptr) << "the arrows steer and accelerate here; they do not walk the focus";
 }
 
 TEST_F(InputMapperTest, GamepadTriggersAndStickPassTheDeadZoneAndSensitivity) {
@@ -245,4 +290,43 @@ TEST_F(InputMapperTest, HeldBoostLetsGoWhenTheReserveRunsOut) {
   mapper.Key(Key::LeftShift, true);
   Step();
   EXPECT_EQ(hud->calls, (Calls{"OnPress_NOS", "OnRelease_NOS", "OnPress_NOS"}));
+}
+
+TEST(ActionMap, TheGamesMapIsValid) {
+  const auto text = engine::Files::ReadAll(engine::Files::ContentFolder() / engine::ActionMap::kFile);
+  ASSERT_TRUE(text);
+  const engine::ActionMapLoad map = engine::ParseActionMap(*text);
+  EXPECT_TRUE(map.problems.empty()) << map.problems.front();
+  const auto& gas = map.operations[static_cast<std::size_t>(Action::Gas)];
+  EXPECT_EQ(gas.press, "OnPress_Gas");
+  EXPECT_EQ(gas.release, "OnRelease_Gas");
+  EXPECT_FALSE(map.operations[static_cast<std::size_t>(Action::Camera)].hold());
+  EXPECT_TRUE(map.operations[static_cast<std::size_t>(Action::Back)].press.empty());
+}
+
+TEST(ActionMap, BadEntriesAreNamedAndCostOnlyThemselves) {
+  struct Case {
+    const char* text;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"{\n  \"actions\": {,\n}", "line 2, column 15: not valid JSON"},
+      {R"({"actions": []})", "expected an object with \"actions\""},
+      {R"({"actions": {"Fly": {"press": "OnPress_Fly"}}})", "actions.Fly: unknown action"},
+      {R"({"actions": {"Back": {"press": "OnPress_Back"}}})", "actions.Back: acts on the screen itself"},
+      {R"({"actions": {"Gas": {"release": "OnRelease_Gas"}}})", "actions.Gas: expected {\"press\": OPERATION}"},
+      {R"({"actions": {"Gas": {"press": "OnPress_Gas", "release": 3}}})", "actions.Gas.release: expected"},
+      {R"({"actions": {"Gas": {"press": "On Press"}}})", "actions.Gas: expected"},
+      {R"({"actions": {}})", "actions.Brake: missing; the action does nothing"},
+  };
+  for (const Case& c : cases) {
+    const engine::ActionMapLoad map = engine::ParseActionMap(c.text);
+    bool found = false;
+    for (const std::string& p : map.problems) found = found || p.find(c.problem) != std::string::npos;
+    EXPECT_TRUE(found) << c.text << " -> " << (map.problems.empty() ? "no problem" : map.problems.front());
+    EXPECT_TRUE(map.operations[static_cast<std::size_t>(Action::Gas)].press.empty()) << c.text;
+  }
+  // A good entry beside a bad one is taken.
+  const auto mixed = engine::ParseActionMap(R"({"actions": {"Fly": 1, "Camera": {"press": "OnPress_Camera"}}})");
+  EXPECT_EQ(mixed.operations[static_cast<std::size_t>(Action::Camera)].press, "OnPress_Camera");
 }

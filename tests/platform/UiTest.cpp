@@ -220,3 +220,61 @@ TEST_F(UiTest, MaskClipsClicksOutsideTheViewport) {
   Frames(1);
   EXPECT_EQ(listener->calls, std::vector<std::string>{"Click"});
 }
+
+// Tab and the arrows walk what a player could click, in reading order; what a screen covers is skipped.
+TEST_F(UiTest, KeyboardFocusWalksUncoveredWidgetsInReadingOrder) {
+  GameObject* menu = UI::MakeCanvas("Menu");
+  Button* bottom = UI::MakeButton(&menu->transform(), "Bottom", UI::Placement::Centered({0, 300}, {200, 100}), "",
+                                  listener, "Other");
+  Button* right =
+      UI::MakeButton(&menu->transform(), "Right", UI::Placement::Centered({300, 0}, {200, 100}), "", listener, "Click");
+  UI::MakeButton(&menu->transform(), "Left", UI::Placement::Centered({-300, 0}, {200, 100}), "", listener, "Left");
+  InputField* name = UI::MakeInputField(&menu->transform(), "Name", UI::Placement::Centered({0, -300}, {300, 80}), "",
+                                        listener, "Name");
+  std::vector<std::string> order;
+  for (int i = 0; i < 5; ++i) order.push_back(UI::MoveKeyboardFocus(1)->gameObject().name);
+  EXPECT_EQ(order, (std::vector<std::string>{"Name", "Left", "Right", "Bottom", "Name"})) << "wraps round";
+  EXPECT_EQ(UI::MoveKeyboardFocus(-1), bottom);
+  EXPECT_TRUE(bottom->hasKeyboardFocus());
+
+  // Enter on a button clicks it through the ray cast; on a field it starts the typing.
+  UI::SetKeyboardFocus(right);
+  EXPECT_TRUE(UI::PressKeyboardFocus(7));
+  Frames(1);
+  EXPECT_EQ(listener->calls, std::vector<std::string>{"Click"});
+  EXPECT_TRUE(right->hasKeyboardFocus()) << "its own press keeps the focus";
+  UI::SetKeyboardFocus(name);
+  EXPECT_TRUE(UI::PressKeyboardFocus(7));
+  EXPECT_EQ(UI::FocusedInputField(), name);
+
+  // A dialog over the menu: only its own button can take the focus; a pointer press ends the focus.
+  GameObject* dialog = UI::MakeCanvas("Dialog", 5);
+  UI::Panel(&dialog->transform(), "Shade", UI::Placement::Fill(), {0, 0, 0, 0.5f});
+  Button* ok =
+      UI::MakeButton(&dialog->transform(), "Ok", UI::Placement::Centered({0, 0}, {200, 100}), "", listener, "Other");
+  EXPECT_FALSE(UI::PressKeyboardFocus(7)) << "the covered field cannot be pressed";
+  EXPECT_EQ(UI::MoveKeyboardFocus(1), ok);
+  EXPECT_EQ(UI::MoveKeyboardFocus(1), ok);
+  UI::Click({10, 10}, 0);
+  Frames(1);
+  EXPECT_EQ(UI::KeyboardFocus(), nullptr);
+}
+
+TEST_F(UiTest, TheTopmostUncoveredCancelButtonIsEscapes) {
+  GameObject* menu = UI::MakeCanvas("Menu");
+  Button* back = UI::MakeButton(&menu->transform(), "Back", UI::Placement::At({0, 0}, {100, 100}, {150, 100}), "",
+                                listener, "Other");
+  EXPECT_EQ(UI::TopmostCancelButton(), nullptr) << "no button is a cancel button unless it is marked";
+  back->cancel = true;
+  EXPECT_EQ(UI::TopmostCancelButton(), back);
+
+  // A question over it, with no cancel of its own: Escape has nothing to press.
+  GameObject* question = UI::MakeCanvas("Question", 5);
+  UI::Panel(&question->transform(), "Shade", UI::Placement::Fill(), {0, 0, 0, 0.5f});
+  UI::MakeButton(&question->transform(), "No", UI::Placement::Centered({0, 0}, {200, 100}), "", listener, "Other");
+  EXPECT_EQ(UI::TopmostCancelButton(), nullptr);
+  Button* close = UI::MakeButton(&question->transform(), "Close", UI::Placement::At({1, 0}, {-100, 100}, {100, 100}),
+                                 "", listener, "Click");
+  close->cancel = true;
+  EXPECT_EQ(UI::TopmostCancelButton(), close);
+}
