@@ -281,6 +281,7 @@ struct DesktopSession::Impl {
 
   void PollEvents();
   void Draw();
+  void DrawUi();
 
   DesktopOptions options;
   std::filesystem::path settingsFile;
@@ -432,7 +433,11 @@ void DesktopSession::Impl::PollEvents() {
 
 void DesktopSession::Impl::Draw() {
   UpdateMapping();
-  renderer->Draw(dw, dh, {settings.shadows, settings.renderScale});
+  renderer->Draw(dw, dh, {settings.shadows, settings.renderScale}, [this] { DrawUi(); });
+}
+
+// The widget tree through ImGui's draw lists, over the finished scene.
+void DesktopSession::Impl::DrawUi() {
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(dw), static_cast<float>(dh));
   io.DisplayFramebufferScale = ImVec2(1, 1);
