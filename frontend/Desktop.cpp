@@ -12,6 +12,7 @@
 #include <memory>
 #include <thread>
 
+#include "frontend/AlsaLog.h"
 #include "frontend/AudioOutput.h"
 #include "frontend/CanvasMapping.h"
 #include "frontend/DesktopSettings.h"
@@ -269,6 +270,7 @@ struct DesktopSession::Impl {
         [this](const std::string& name, float* aspect) { return renderer->Texture(name, aspect); });
     ui->LoadFonts(STUNTDRIVE_FONT_DIR);
     if (!window.StartUiBackend()) return false;
+    RouteAlsaErrorsToLog();  // before SDL probes the sound devices
     audio = std::make_unique<AudioOutput>();
     return true;
   }
