@@ -422,7 +422,7 @@ void Renderer::Draw(int width, int height, const Options& options, const UiPass&
     BindSceneTarget(frame);  // the shaders did not build: a black picture under the UI
     ClearToBlack();
   }
-  if (ui) ui();
+  if (ui) ui();  // the UI pass, over everything at the window's resolution
 }
 
 Renderer::Frame Renderer::BeginFrame(int width, int height, const Options& options) {
