@@ -45,6 +45,18 @@ WidgetLook LookOf(const engine::Graphic& g, const engine::Selectable* hovered) {
   return s == hovered ? WidgetLook::Hovered : WidgetLook::Normal;
 }
 
+engine::Color TintFor(WidgetLook look, engine::Color c) {
+  switch (look) {
+    case WidgetLook::Hovered:
+      return {c.r + (1 - c.r) * 0.25f, c.g + (1 - c.g) * 0.25f, c.b + (1 - c.b) * 0.25f, c.a};
+    case WidgetLook::Pressed:
+      return {c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, c.a};
+    case WidgetLook::Normal:
+      break;
+  }
+  return c;
+}
+
 bool IsTagName(std::string_view tag) {
   for (std::string_view t : {"b", "/b", "i", "/i", "/color", "/size"})
     if (tag == t) return true;
@@ -95,18 +107,6 @@ std::vector<std::string> WrapText(const std::string& text, float maxWidth,
     start = end + 1;
   }
   return lines;
-}
-
-engine::Color TintFor(WidgetLook look, engine::Color c) {
-  switch (look) {
-    case WidgetLook::Hovered:
-      return {c.r + (1 - c.r) * 0.25f, c.g + (1 - c.g) * 0.25f, c.b + (1 - c.b) * 0.25f, c.a};
-    case WidgetLook::Pressed:
-      return {c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, c.a};
-    case WidgetLook::Normal:
-      break;
-  }
-  return c;
 }
 
 UiDrawer::UiDrawer(TextureLookup lookup) : lookup_(std::move(lookup)) {}

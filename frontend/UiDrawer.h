@@ -30,10 +30,8 @@ std::string StripRichText(std::string_view text);
 std::vector<std::string> WrapText(const std::string& text, float maxWidth,
                                   const std::function<float(std::string_view)>& measure);
 
-// How a widget looks this frame.
+// How a widget looks this frame: lighter with a rim under the pointer, darker while held.
 enum class WidgetLook { Normal, Hovered, Pressed };
-// The colour of a widget's own pictures in that look: lighter under the pointer, darker while held.
-engine::Color TintFor(WidgetLook look, engine::Color color);
 
 // What the drawer shows of the player's input this frame.
 struct InputView {
