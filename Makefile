@@ -10,7 +10,7 @@ CMAKE_ARGS ?=
 # Every Debian package the build, the tests and the tools need.
 PACKAGES := build-essential cmake ninja-build pkg-config git \
   libbullet-dev libsdl2-dev libgl-dev libgl1-mesa-dev libgl1-mesa-dri libegl1 libegl-mesa0 libglm-dev \
-  libimgui-dev libstb-dev nlohmann-json3-dev libpugixml-dev libssl-dev libcurl4-openssl-dev libfmt-dev \
+  libimgui-dev libstb-dev libasound2-dev nlohmann-json3-dev libpugixml-dev libssl-dev libcurl4-openssl-dev libfmt-dev \
   fonts-dejavu-core xdg-utils xvfb xauth libgtest-dev libgmock-dev libbenchmark-dev \
   mono-mcs mono-runtime clang-format clang-tidy python3 sox espeak-ng
 

@@ -118,6 +118,45 @@ constexpr Color kGround{0.36f, 0.52f, 0.30f, 1};
 constexpr Color kConcrete{0.62f, 0.62f, 0.60f, 1};
 constexpr Color kRampPaint{0.95f, 0.62f, 0.12f, 1};
 constexpr Color kGate{0.20f, 0.75f, 0.95f, 1};
+constexpr Color kGateBanner{0.20f, 0.75f, 0.95f, 0.45f};
+constexpr Color kGateGlow{0.10f, 0.40f, 0.55f, 1};
+constexpr Color kStripe{0.92f, 0.95f, 0.98f, 1};
+
+// A part of a gate's marker: a mesh scaled on its own object; solid ones get a collider of that size.
+void Marker(Transform* gate, const std::string& name, MeshKind mesh, const Vector3& at, const Vector3& size,
+            Color color, Color emission, bool solid) {
+  GameObject* o = CreateGameObject(name, gate);
+  o->transform().localPosition = at;
+  if (solid) o->AddComponent<BoxCollider>()->size = size;
+  GameObject* shape = CreateGameObject("Mesh", &o->transform());
+  shape->transform().localScale = size;
+  auto* renderer = shape->AddComponent<MeshRenderer>();
+  renderer->mesh = mesh;
+  renderer->castShadows = solid;
+  renderer->material().color = color;
+  renderer->material().emissionColor = emission;
+}
+
+// A gate is a trigger volume the car drives through, so the volume itself is not drawn: a post on
+// each side (solid, outside the volume), a see-through glowing banner across the top and a stripe on
+// the road show where it is.
+void Gate(int number, float z) {
+  constexpr float width = 16, height = 4, post = 0.3f, banner = 0.5f;
+  GameObject* o = CreateGameObject("Gate" + std::to_string(number));
+  o->tag = "Gate";
+  o->transform().localPosition = {0, height / 2, z};
+  auto* volume = o->AddComponent<BoxCollider>();
+  volume->size = {width, height, L::gateThickness};
+  volume->isTrigger = true;
+  Transform* t = &o->transform();
+  const float postX = width / 2 + post / 2;
+  for (const float side : {-1.0f, 1.0f})
+    Marker(t, side < 0 ? "PostLeft" : "PostRight", MeshKind::Cylinder, {side * postX, 0, 0}, {post, height, post},
+           kGate, Color::Black(), true);
+  Marker(t, "Banner", MeshKind::Box, {0, height / 2 - banner / 2, 0}, {width, banner, L::gateThickness}, kGateBanner,
+         kGateGlow, false);
+  Marker(t, "Stripe", MeshKind::Box, {0, 0.01f - height / 2, 0}, {width, 0.02f, 0.3f}, kStripe, Color::Black(), false);
+}
 
 void BuildTrack() {
   Box("Ground", {0, -0.5f, 250}, {80, 1, 700}, kGround);
@@ -142,13 +181,7 @@ void BuildTrack() {
   Box("DownRamp", downMid - downNormal * (thickness / 2), {14, thickness, std::hypot(L::deckHeight, downLength)},
       kRampPaint, {glm::degrees(down), 0, 0});
   // The row of thin gates.
-  for (int i = 0; i < L::gateCount; ++i) {
-    BoxCollider* gate =
-        Box("Gate" + std::to_string(i + 1), {0, 2, L::gateStart + L::gateSpacing * static_cast<float>(i)},
-            {16, 4, L::gateThickness}, kGate);
-    gate->isTrigger = true;
-    gate->gameObject().tag = "Gate";
-  }
+  for (int i = 0; i < L::gateCount; ++i) Gate(i + 1, L::gateStart + L::gateSpacing * static_cast<float>(i));
 }
 
 void BuildButtons(DrivingButtons* target) {

@@ -5,16 +5,35 @@
 #include "core/SoundsManager.h"
 #include "core/Toolbox.h"
 #include "platform/Engine.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/UI.h"
 #include "save/DB.h"
 
 namespace {
+using engine::UI::Placement;
+
+// The start-up sequence waits a long while on this screen: a light sweeping to and fro under the
+// title shows that the game is working, not hung. In real time, whatever the time scale.
+void BuildLoadingBar(engine::Transform* splash) {
+  constexpr float width = 600, height = 10, light = 150;
+  engine::GameObject* track =
+      engine::UI::Panel(splash, "LoadingBar", Placement::Centered({0, 110}, {width, height}), {1, 1, 1, 0.12f});
+  engine::GameObject* sweep = engine::UI::Panel(&track->transform(), "LoadingLight",
+                                                Placement::Centered({0, 0}, {light, height}), {0.95f, 0.65f, 0.1f, 1});
+  const float reach = (width - light) / 2;
+  engine::Tween::MoveLocalX(sweep, reach, 0.9f)
+      .setFrom(-reach)
+      .setEase(engine::Tween::Ease::InOutQuad)
+      .setLoopPingPong()
+      .setIgnoreTimeScale();
+}
+
 void BuildSplash() {
-  using engine::UI::Placement;
   engine::GameObject* splash = engine::UI::MakeCanvas("Splash");
   engine::UI::Panel(&splash->transform(), "Backdrop", Placement::Fill(), engine::Color{0.08f, 0.10f, 0.16f, 1});
   engine::UI::Label(&splash->transform(), "Title", Placement::Centered({0, -40}, {1400, 200}), "STUNT DRIVE", 120,
                     engine::Color::White());
+  BuildLoadingBar(&splash->transform());
 }
 }  // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
 // Scene 0: the start-up object (Toolbox, GameManager, SoundsManager, DB, AdIconHandler), kept for
-// the whole run, and a splash shown while the start-up sequence waits. Scene 1 is a bare menu scene
-// until the menus replace it.
+// the whole run, and a splash with a moving loading bar shown while the start-up sequence waits.
+// Scene 1 is a bare menu scene until the menus replace it.
 namespace engine {
 class GameObject;
 }

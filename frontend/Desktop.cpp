@@ -12,6 +12,7 @@
 #include <memory>
 #include <thread>
 
+#include "frontend/AlsaLog.h"
 #include "frontend/AudioOutput.h"
 #include "frontend/CanvasMapping.h"
 #include "frontend/DesktopSettings.h"
@@ -23,11 +24,15 @@
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/input/ActionMap.h"
 #include "platform/ui/UI.h"
 
 namespace frontend {
 
 namespace {
+
+// Stick or trigger travel (of 32767) that counts as playing with the pad; less is drift.
+constexpr int kPadInputShown = 16000;
 
 bool EnvSet(const char* name) {
   const char* v = std::getenv(name);
@@ -225,6 +230,18 @@ class Window {
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
 };
 
+// The press operations of the held driving actions (gas, brake, steering...): the on-screen buttons
+// that run them are for pointers and touch, and hide while the player drives with keys or a pad.
+// Taps such as the camera or pause stay on screen.
+std::vector<std::string> DrivingOperations() {
+  std::vector<std::string> ops;
+  for (std::size_t a = 0; a < kActionCount; ++a) {
+    const engine::ActionOperations& o = engine::ActionMap::Of(static_cast<Action>(a));
+    if (o.hold()) ops.push_back(o.press);
+  }
+  return ops;
+}
+
 bool SaveScreenshot(const std::string& path, int w, int h) {
   Picture shot;
   shot.width = w;
@@ -268,7 +285,9 @@ struct DesktopSession::Impl {
     ui = std::make_unique<UiDrawer>(
         [this](const std::string& name, float* aspect) { return renderer->Texture(name, aspect); });
     ui->LoadFonts(STUNTDRIVE_FONT_DIR);
+    ui->SetDrivingOperations(DrivingOperations());
     if (!window.StartUiBackend()) return false;
+    RouteAlsaErrorsToLog();  // before SDL probes the sound devices
     audio = std::make_unique<AudioOutput>();
     return true;
   }
@@ -281,6 +300,7 @@ struct DesktopSession::Impl {
 
   void PollEvents();
   void Draw();
+  void DrawUi();
 
   DesktopOptions options;
   std::filesystem::path settingsFile;
@@ -297,6 +317,8 @@ struct DesktopSession::Impl {
   CanvasMapping mapping;
   bool dragging = false;  // the mouse went down on no widget: it turns the on-screen axes
   engine::Vector2 lastMouse{0, 0};
+  bool mouseInWindow = false;
+  bool pointerInput = true;             // the last input was the mouse or a finger, not keys or a pad
   std::map<SDL_FingerID, int> fingers;  // finger -> UI pointer id
   std::map<int, bool> fingerDrags;
   bool typing = false;
@@ -319,10 +341,13 @@ void DesktopSession::Impl::PollEvents() {
           audio->SetFocus(focused);
           eng.SetFocus(focused);
         }
+        if (ev.window.event == SDL_WINDOWEVENT_ENTER || ev.window.event == SDL_WINDOWEVENT_LEAVE)
+          mouseInWindow = ev.window.event == SDL_WINDOWEVENT_ENTER;
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         const bool down = ev.type == SDL_KEYDOWN;
+        if (down) pointerInput = false;
         if (ev.key.repeat && !(down && field && ev.key.keysym.sym == SDLK_BACKSPACE)) break;
         if (down && ev.key.keysym.sym == SDLK_F11) {
           window.ToggleFullscreen();
@@ -347,6 +372,7 @@ void DesktopSession::Impl::PollEvents() {
         if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
         const engine::Vector2 p = CanvasAt(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
         input.HideCursor();
+        pointerInput = true;
         if (ev.type == SDL_MOUSEBUTTONDOWN) {
           dragging = engine::UI::Raycast(p).graphic == nullptr;
           lastMouse = p;
@@ -361,6 +387,7 @@ void DesktopSession::Impl::PollEvents() {
         if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
         const engine::Vector2 p = CanvasAt(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
         input.HideCursor();
+        pointerInput = mouseInWindow = true;
         if (ev.motion.state & SDL_BUTTON_LMASK) {
           engine::UI::PointerMove(p, 0);
           if (dragging) input.Drag(p - lastMouse);
@@ -374,6 +401,7 @@ void DesktopSession::Impl::PollEvents() {
         // Finger positions come as fractions of the window.
         const engine::Vector2 p =
             mapping.ToCanvas({ev.tfinger.x * static_cast<float>(dw), ev.tfinger.y * static_cast<float>(dh)});
+        pointerInput = true;
         if (ev.type == SDL_FINGERDOWN) {
           int id = 1;
           for (bool taken = true; taken;) {
@@ -407,9 +435,11 @@ void DesktopSession::Impl::PollEvents() {
         break;
       case SDL_CONTROLLERBUTTONDOWN:
       case SDL_CONTROLLERBUTTONUP:
+        if (ev.type == SDL_CONTROLLERBUTTONDOWN) pointerInput = false;
         input.PadButton(PadOf(ev.cbutton.button), ev.type == SDL_CONTROLLERBUTTONDOWN);
         break;
       case SDL_CONTROLLERAXISMOTION:
+        if (std::abs(ev.caxis.value) > kPadInputShown) pointerInput = false;
         if (auto axis = PadAxisOf(ev.caxis.axis)) input.PadMotion(*axis, static_cast<float>(ev.caxis.value) / 32767.0f);
         break;
       default:
@@ -432,14 +462,25 @@ void DesktopSession::Impl::PollEvents() {
 
 void DesktopSession::Impl::Draw() {
   UpdateMapping();
-  renderer->Draw(dw, dh, {settings.shadows, settings.renderScale});
+  renderer->Draw(dw, dh, {settings.shadows, settings.renderScale}, [this] { DrawUi(); });
+}
+
+// The widget tree through ImGui's draw lists, over the finished scene.
+void DesktopSession::Impl::DrawUi() {
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(dw), static_cast<float>(dh));
   io.DisplayFramebufferScale = ImVec2(1, 1);
   io.DeltaTime = std::max(1e-4f, engine::Engine::Get().unscaledDeltaTime());
   ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
-  ui->Draw(ImGui::GetBackgroundDrawList(), mapping, engine::Engine::Get().unscaledTime(), input.cursor());
+  InputView view;
+  view.cursor = input.cursor();
+  if (view.cursor)
+    view.pointer = view.cursor;
+  else if (pointerInput && mouseInWindow)
+    view.pointer = lastMouse;
+  view.drivingButtons = pointerInput;
+  ui->Draw(ImGui::GetBackgroundDrawList(), mapping, engine::Engine::Get().unscaledTime(), view);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

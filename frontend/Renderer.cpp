@@ -185,14 +185,38 @@ struct GpuMesh {
   GLsizei count = 0;
 };
 
-struct DrawItem {
+}  // namespace
+
+struct Renderer::DrawItem {
   const engine::MeshRenderer* renderer;
   const engine::Material* material;
   glm::mat4 model;
   float depth;  // distance along the view, for sorting see-through ones
+
+  // Blended over what is behind it, after every opaque mesh.
+  bool seeThrough() const { return material && material->color.a < 0.999f; }
 };
 
-}  // namespace
+struct Renderer::Frame {
+  int width = 1, height = 1;  // the window
+  bool scaled = false;        // drawn into the scene framebuffer, then stretched over the window
+  int sceneWidth = 1, sceneHeight = 1;
+  float aspect = 1;
+  glm::vec3 lightDir{0, -1, 0};
+  glm::vec3 lightColor{1, 1, 1};
+  bool lightShadows = true;
+  std::vector<DrawItem> draws;
+  glm::mat4 lightViewProj{1};
+  bool haveShadow = false;
+};
+
+struct Renderer::View {
+  glm::mat4 view{1};
+  glm::mat4 proj{1};
+  glm::mat4 viewProj{1};
+  glm::vec3 eye{0, 0, 0};
+  bool drawSky = false;
+};
 
 struct Renderer::Impl {
   GLuint mesh = 0, depth = 0, sky = 0, emptyVao = 0;
@@ -375,219 +399,267 @@ GLuint Renderer::Texture(const std::string& name, float* aspect) {
   return it->second.id;
 }
 
-void Renderer::Draw(int width, int height, const Options& options) {
+void Renderer::Draw(int width, int height, const Options& options, const UiPass& ui) {
   stats_ = {};
-  Impl& m = *impl_;
-  width = std::max(1, width);
-  height = std::max(1, height);
-  if (!ok_) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    return;
+  Frame frame = BeginFrame(width, height, options);
+  if (ok_) {
+    ShadowPass(frame, options);
+    BindSceneTarget(frame);
+    const std::vector<engine::Camera*> cameras = engine::Camera::AllActive();
+    if (cameras.empty()) ClearToBlack();
+    for (const engine::Camera* cam : cameras) {
+      ++stats_.cameras;
+      const View view = ViewOf(*cam, frame);
+      ClearForCamera(*cam);
+      if (view.drawSky) SkyPass(view);
+      if (frame.draws.empty()) continue;
+      UseMeshShader(frame, view);
+      OpaquePass(frame);
+      TransparentPass(frame, view);
+    }
+    ScaleToWindow(frame);
+  } else {
+    BindSceneTarget(frame);  // the shaders did not build: a black picture under the UI
+    ClearToBlack();
   }
+  if (ui) ui();  // the UI pass, over everything at the window's resolution
+}
+
+Renderer::Frame Renderer::BeginFrame(int width, int height, const Options& options) {
+  Frame f;
+  f.width = std::max(1, width);
+  f.height = std::max(1, height);
+  f.sceneWidth = f.width;
+  f.sceneHeight = f.height;
+  if (!ok_) return f;
+
   const float scale = std::clamp(options.renderScale, 0.25f, 2.0f);
-  const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
-  const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
-  const bool scaled = (sw != width || sh != height) && m.EnsureScene(sw, sh);
-  const int vw = scaled ? sw : width, vh = scaled ? sh : height;
-  const float aspect = static_cast<float>(vw) / static_cast<float>(vh);
+  const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(f.width) * scale)));
+  const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(f.height) * scale)));
+  f.scaled = (sw != f.width || sh != f.height) && impl_->EnsureScene(sw, sh);
+  if (f.scaled) {
+    f.sceneWidth = sw;
+    f.sceneHeight = sh;
+  }
+  f.aspect = static_cast<float>(f.sceneWidth) / static_cast<float>(f.sceneHeight);
 
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
-  const auto& settings = engine::RenderSettings::Current();
-  const std::shared_ptr<engine::SkyMaterial> sky = settings.skybox;
-
   // The light: the first active one, else the sky's sun.
-  glm::vec3 lightDir(0.3f, -0.6f, 0.5f), lightColor(1, 1, 1);
-  bool lightShadows = true;
+  const std::shared_ptr<engine::SkyMaterial> sky = engine::RenderSettings::Current().skybox;
+  f.lightDir = {0.3f, -0.6f, 0.5f};
   const std::vector<engine::Light*> lights = engine::Light::AllActive();
   if (!lights.empty()) {
-    lightDir = lights.front()->transform().forward();
-    lightColor = Rgb(lights.front()->color) * lights.front()->intensity;
-    lightShadows = lights.front()->shadows;
+    f.lightDir = lights.front()->transform().forward();
+    f.lightColor = Rgb(lights.front()->color) * lights.front()->intensity;
+    f.lightShadows = lights.front()->shadows;
   } else if (sky) {
-    lightDir = sky->sunDirection;
-    lightColor = Rgb(sky->sunColor);
+    f.lightDir = sky->sunDirection;
+    f.lightColor = Rgb(sky->sunColor);
   }
-  if (glm::length(lightDir) < 1e-4f) lightDir = {0, -1, 0};
-  lightDir = glm::normalize(lightDir);
+  if (glm::length(f.lightDir) < 1e-4f) f.lightDir = {0, -1, 0};
+  f.lightDir = glm::normalize(f.lightDir);
 
   const std::vector<engine::MeshRenderer*> renderers = engine::MeshRenderer::AllVisible();
-  std::vector<DrawItem> draws;
-  draws.reserve(renderers.size());
+  f.draws.reserve(renderers.size());
   for (const engine::MeshRenderer* r : renderers) {
     const engine::Material* mat = r->materials.empty() ? nullptr : r->materials.front().get();
-    draws.push_back({r, mat, r->transform().localToWorldMatrix(), 0});
+    f.draws.push_back({r, mat, r->transform().localToWorldMatrix(), 0});
   }
-  stats_.meshes = static_cast<int>(draws.size());
+  stats_.meshes = static_cast<int>(f.draws.size());
+  return f;
+}
 
-  // Shadows around what the main camera looks at.
-  glm::mat4 lightViewProj(1);
-  bool haveShadow = false;
+// The scene framebuffer when drawing at another resolution, else the window.
+void Renderer::BindSceneTarget(const Frame& frame) {
+  glBindFramebuffer(GL_FRAMEBUFFER, frame.scaled ? impl_->sceneFbo : 0);
+  glViewport(0, 0, frame.sceneWidth, frame.sceneHeight);
+}
+
+void Renderer::ClearToBlack() {
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+Renderer::View Renderer::ViewOf(const engine::Camera& camera, const Frame& frame) {
+  View v;
+  v.view = camera.ViewMatrix();
+  v.proj = camera.ProjectionMatrix(frame.aspect);
+  v.viewProj = v.proj * v.view;
+  v.eye = camera.transform().position();
+  v.drawSky = camera.clearFlags == engine::Camera::Clear::Skybox && engine::RenderSettings::Current().skybox;
+  return v;
+}
+
+// Depth from the light, in a square around what the main camera looks at.
+void Renderer::ShadowPass(Frame& frame, const Options& options) {
+  Impl& m = *impl_;
   const engine::Camera* mainCam = engine::Camera::main();
-  if (options.shadows && lightShadows && mainCam && !draws.empty() && m.EnsureShadowMap()) {
-    const glm::vec3 focus = mainCam->transform().position() + mainCam->transform().forward() * (kShadowReach * 0.6f);
-    const glm::vec3 up = std::abs(lightDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    glm::mat4 view = glm::lookAt(focus - lightDir * (kShadowDepth / 2), focus, up);
-    // Snap to whole shadow texels so that the edges do not crawl as the camera moves.
-    const float texel = 2 * kShadowReach / kShadowSize;
-    glm::vec4 origin = view * glm::vec4(0, 0, 0, 1);
-    const glm::vec2 snapped = glm::floor(glm::vec2(origin) / texel) * texel;
-    view = glm::translate(glm::mat4(1), glm::vec3(snapped - glm::vec2(origin), 0)) * view;
-    lightViewProj = glm::ortho(-kShadowReach, kShadowReach, -kShadowReach, kShadowReach, 0.0f, kShadowDepth) * view;
-    glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
-    glViewport(0, 0, kShadowSize, kShadowSize);
+  if (!options.shadows || !frame.lightShadows || !mainCam || frame.draws.empty() || !m.EnsureShadowMap()) return;
+  const glm::vec3 lightDir = frame.lightDir;
+  const glm::vec3 focus = mainCam->transform().position() + mainCam->transform().forward() * (kShadowReach * 0.6f);
+  const glm::vec3 up = std::abs(lightDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  glm::mat4 view = glm::lookAt(focus - lightDir * (kShadowDepth / 2), focus, up);
+  // Snap to whole shadow texels so that the edges do not crawl as the camera moves.
+  const float texel = 2 * kShadowReach / kShadowSize;
+  glm::vec4 origin = view * glm::vec4(0, 0, 0, 1);
+  const glm::vec2 snapped = glm::floor(glm::vec2(origin) / texel) * texel;
+  view = glm::translate(glm::mat4(1), glm::vec3(snapped - glm::vec2(origin), 0)) * view;
+  frame.lightViewProj = glm::ortho(-kShadowReach, kShadowReach, -kShadowReach, kShadowReach, 0.0f, kShadowDepth) * view;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
+  glViewport(0, 0, kShadowSize, kShadowSize);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  glUseProgram(m.depth);
+  glUniformMatrix4fv(m.dLightViewProj, 1, GL_FALSE, glm::value_ptr(frame.lightViewProj));
+  for (const DrawItem& d : frame.draws) {
+    if (!d.renderer->castShadows || (d.material && d.material->color.a < 0.5f)) continue;
+    const GpuMesh& g = m.meshes[static_cast<std::size_t>(d.renderer->mesh)];
+    glUniformMatrix4fv(m.dModel, 1, GL_FALSE, glm::value_ptr(d.model));
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  frame.haveShadow = true;
+}
+
+// As the camera asks: depth only, or colour and depth with its background colour (the sky paints over it).
+void Renderer::ClearForCamera(const engine::Camera& camera) {
+  if (camera.clearFlags == engine::Camera::Clear::DepthOnly) {
     glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
-    glUseProgram(m.depth);
-    glUniformMatrix4fv(m.dLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    for (const DrawItem& d : draws) {
-      if (!d.renderer->castShadows || (d.material && d.material->color.a < 0.5f)) continue;
-      const GpuMesh& g = m.meshes[static_cast<std::size_t>(d.renderer->mesh)];
-      glUniformMatrix4fv(m.dModel, 1, GL_FALSE, glm::value_ptr(d.model));
-      glBindVertexArray(g.vao);
-      glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-      ++stats_.drawCalls;
-    }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    haveShadow = true;
+    return;
   }
+  const engine::Color bg = camera.backgroundColor;
+  glClearColor(bg.r, bg.g, bg.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
 
-  glBindFramebuffer(GL_FRAMEBUFFER, scaled ? m.sceneFbo : 0);
-  glViewport(0, 0, vw, vh);
-  const std::vector<engine::Camera*> cameras = engine::Camera::AllActive();
-  if (cameras.empty()) {
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+// One screen-covering triangle behind everything; the colour comes from each pixel's view direction.
+void Renderer::SkyPass(const View& view) {
+  const Impl& m = *impl_;
+  const engine::SkyMaterial& sky = *engine::RenderSettings::Current().skybox;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glUseProgram(m.sky);
+  glm::mat4 rotOnly = view.view;
+  rotOnly[3] = glm::vec4(0, 0, 0, 1);
+  const glm::mat4 inv = glm::inverse(view.proj * rotOnly);
+  glUniformMatrix4fv(glGetUniformLocation(m.sky, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+  glUniform3fv(glGetUniformLocation(m.sky, "uTop"), 1, glm::value_ptr(Rgb(sky.top)));
+  glUniform3fv(glGetUniformLocation(m.sky, "uHorizon"), 1, glm::value_ptr(Rgb(sky.horizon)));
+  glUniform3fv(glGetUniformLocation(m.sky, "uBottom"), 1, glm::value_ptr(Rgb(sky.bottom)));
+  glUniform1i(glGetUniformLocation(m.sky, "uProcedural"), sky.kind == engine::SkyMaterial::Kind::Procedural);
+  const glm::vec3 sunDir =
+      glm::length(sky.sunDirection) > 1e-4f ? glm::normalize(sky.sunDirection) : glm::vec3(0, -1, 0);
+  glUniform3fv(glGetUniformLocation(m.sky, "uSunDir"), 1, glm::value_ptr(sunDir));
+  glUniform3fv(glGetUniformLocation(m.sky, "uSunColor"), 1, glm::value_ptr(Rgb(sky.sunColor)));
+  glUniform1f(glGetUniformLocation(m.sky, "uSunSize"), std::clamp(sky.sunSize, 0.0f, 1.0f) * 0.5f + 0.005f);
+  glBindVertexArray(m.emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+  glDepthMask(GL_TRUE);
+}
+
+// The mesh shader's per-camera uniforms: view, light, fog and the shadow map.
+void Renderer::UseMeshShader(const Frame& frame, const View& view) {
+  const Impl& m = *impl_;
+  const engine::RenderSettings::Settings& settings = engine::RenderSettings::Current();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glUseProgram(m.mesh);
+  glUniformMatrix4fv(m.uViewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+  glUniformMatrix4fv(m.uLightViewProj, 1, GL_FALSE, glm::value_ptr(frame.lightViewProj));
+  glUniform3fv(m.uLightDir, 1, glm::value_ptr(frame.lightDir));
+  glUniform3fv(m.uLightColor, 1, glm::value_ptr(frame.lightColor));
+  glUniform3fv(m.uAmbient, 1, glm::value_ptr(Rgb(settings.ambientLight)));
+  glUniform3fv(m.uEye, 1, glm::value_ptr(view.eye));
+  glUniform1i(m.uFog, settings.fog ? 1 : 0);
+  glUniform3fv(m.uFogColor, 1, glm::value_ptr(Rgb(settings.fogColor)));
+  glUniform2f(m.uFogRange, settings.fogStart, settings.fogEnd);
+  glUniform1i(m.uTex, 0);
+  glUniform1i(m.uShadow, 1);
+  glUniform1i(m.uHasShadow, frame.haveShadow ? 1 : 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, frame.haveShadow ? m.shadowTex : 0);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void Renderer::OpaquePass(const Frame& frame) {
+  for (const DrawItem& d : frame.draws)
+    if (!d.seeThrough()) DrawMesh(d);
+}
+
+// See-through meshes from far to near, blended, without writing depth.
+void Renderer::TransparentPass(Frame& frame, const View& view) {
+  std::vector<DrawItem*> clear;
+  for (DrawItem& d : frame.draws)
+    if (d.seeThrough()) {
+      d.depth = -(view.view * d.model[3]).z;
+      clear.push_back(&d);
+    }
+  if (clear.empty()) return;
+  std::sort(clear.begin(), clear.end(), [](const DrawItem* a, const DrawItem* b) { return a->depth > b->depth; });
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (const DrawItem* d : clear) DrawMesh(*d);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void Renderer::DrawMesh(const DrawItem& d) {
+  const Impl& m = *impl_;
+  static const engine::Material kPlain;
+  const engine::Material& mat = d.material ? *d.material : kPlain;
+  const GpuMesh& g = m.meshes[static_cast<std::size_t>(d.renderer->mesh)];
+  const glm::mat3 upper(d.model);
+  const float det = glm::determinant(upper);
+  if (std::abs(det) < 1e-12f) return;  // squashed flat: nothing to see
+  const glm::mat3 normalMat = glm::transpose(glm::inverse(upper));
+  if (d.renderer->mesh == engine::MeshKind::Quad) {
+    glDisable(GL_CULL_FACE);  // flags and signs are seen from both sides
+  } else {
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // The world is left-handed and the view mirrors it into GL's space; a mirrored object mirrors back.
+    glFrontFace(det > 0 ? GL_CW : GL_CCW);
   }
-  for (const engine::Camera* cam : cameras) {
-    ++stats_.cameras;
-    const glm::mat4 view = cam->ViewMatrix();
-    const glm::mat4 proj = cam->ProjectionMatrix(aspect);
-    const glm::mat4 viewProj = proj * view;
-    const glm::vec3 eye = cam->transform().position();
+  glUniformMatrix4fv(m.uModel, 1, GL_FALSE, glm::value_ptr(d.model));
+  glUniformMatrix3fv(m.uNormalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
+  glUniform4f(m.uUv, mat.textureScale.x, mat.textureScale.y, mat.textureOffset.x, mat.textureOffset.y);
+  glUniform4f(m.uColor, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+  glUniform3f(m.uEmission, mat.emissionColor.r, mat.emissionColor.g, mat.emissionColor.b);
+  const GLuint tex = Texture(mat.texture);
+  glUniform1i(m.uHasTex, tex ? 1 : 0);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glBindVertexArray(g.vao);
+  glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+  ++stats_.drawCalls;
+}
 
-    // Clear as the camera asks, then the sky.
-    const bool drawSky = cam->clearFlags == engine::Camera::Clear::Skybox && sky;
-    if (cam->clearFlags == engine::Camera::Clear::DepthOnly) {
-      glClear(GL_DEPTH_BUFFER_BIT);
-    } else {
-      const engine::Color bg = cam->backgroundColor;
-      glClearColor(bg.r, bg.g, bg.b, 1);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
-    if (drawSky) {
-      glDisable(GL_DEPTH_TEST);
-      glDisable(GL_CULL_FACE);
-      glDepthMask(GL_FALSE);
-      glUseProgram(m.sky);
-      glm::mat4 rotOnly = view;
-      rotOnly[3] = glm::vec4(0, 0, 0, 1);
-      const glm::mat4 inv = glm::inverse(proj * rotOnly);
-      glUniformMatrix4fv(glGetUniformLocation(m.sky, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-      glUniform3fv(glGetUniformLocation(m.sky, "uTop"), 1, glm::value_ptr(Rgb(sky->top)));
-      glUniform3fv(glGetUniformLocation(m.sky, "uHorizon"), 1, glm::value_ptr(Rgb(sky->horizon)));
-      glUniform3fv(glGetUniformLocation(m.sky, "uBottom"), 1, glm::value_ptr(Rgb(sky->bottom)));
-      glUniform1i(glGetUniformLocation(m.sky, "uProcedural"), sky->kind == engine::SkyMaterial::Kind::Procedural);
-      const glm::vec3 sunDir =
-          glm::length(sky->sunDirection) > 1e-4f ? glm::normalize(sky->sunDirection) : glm::vec3(0, -1, 0);
-      glUniform3fv(glGetUniformLocation(m.sky, "uSunDir"), 1, glm::value_ptr(sunDir));
-      glUniform3fv(glGetUniformLocation(m.sky, "uSunColor"), 1, glm::value_ptr(Rgb(sky->sunColor)));
-      glUniform1f(glGetUniformLocation(m.sky, "uSunSize"), std::clamp(sky->sunSize, 0.0f, 1.0f) * 0.5f + 0.005f);
-      glBindVertexArray(m.emptyVao);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      ++stats_.drawCalls;
-      glDepthMask(GL_TRUE);
-    }
-    if (draws.empty()) continue;
-
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glUseProgram(m.mesh);
-    glUniformMatrix4fv(m.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(m.uLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    glUniform3fv(m.uLightDir, 1, glm::value_ptr(lightDir));
-    glUniform3fv(m.uLightColor, 1, glm::value_ptr(lightColor));
-    glUniform3fv(m.uAmbient, 1, glm::value_ptr(Rgb(settings.ambientLight)));
-    glUniform3fv(m.uEye, 1, glm::value_ptr(eye));
-    glUniform1i(m.uFog, settings.fog ? 1 : 0);
-    glUniform3fv(m.uFogColor, 1, glm::value_ptr(Rgb(settings.fogColor)));
-    glUniform2f(m.uFogRange, settings.fogStart, settings.fogEnd);
-    glUniform1i(m.uTex, 0);
-    glUniform1i(m.uShadow, 1);
-    glUniform1i(m.uHasShadow, haveShadow ? 1 : 0);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, haveShadow ? m.shadowTex : 0);
-    glActiveTexture(GL_TEXTURE0);
-
-    // Opaque first, then see-through ones from far to near.
-    std::vector<DrawItem*> clear;
-    for (DrawItem& d : draws)
-      if (d.material && d.material->color.a < 0.999f) {
-        d.depth = -(view * d.model[3]).z;
-        clear.push_back(&d);
-      }
-    std::sort(clear.begin(), clear.end(), [](const DrawItem* a, const DrawItem* b) { return a->depth > b->depth; });
-
-    const auto drawOne = [&](const DrawItem& d) {
-      static const engine::Material kPlain;
-      const engine::Material& mat = d.material ? *d.material : kPlain;
-      const GpuMesh& g = m.meshes[static_cast<std::size_t>(d.renderer->mesh)];
-      const glm::mat3 upper(d.model);
-      const float det = glm::determinant(upper);
-      if (std::abs(det) < 1e-12f) return;  // squashed flat: nothing to see
-      const glm::mat3 normalMat = glm::transpose(glm::inverse(upper));
-      if (d.renderer->mesh == engine::MeshKind::Quad) {
-        glDisable(GL_CULL_FACE);  // flags and signs are seen from both sides
-      } else {
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        // The world is left-handed and the view mirrors it into GL's space; a mirrored object mirrors back.
-        glFrontFace(det > 0 ? GL_CW : GL_CCW);
-      }
-      glUniformMatrix4fv(m.uModel, 1, GL_FALSE, glm::value_ptr(d.model));
-      glUniformMatrix3fv(m.uNormalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
-      glUniform4f(m.uUv, mat.textureScale.x, mat.textureScale.y, mat.textureOffset.x, mat.textureOffset.y);
-      glUniform4f(m.uColor, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
-      glUniform3f(m.uEmission, mat.emissionColor.r, mat.emissionColor.g, mat.emissionColor.b);
-      const GLuint tex = Texture(mat.texture);
-      glUniform1i(m.uHasTex, tex ? 1 : 0);
-      glBindTexture(GL_TEXTURE_2D, tex);
-      glBindVertexArray(g.vao);
-      glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-      ++stats_.drawCalls;
-    };
-    for (const DrawItem& d : draws)
-      if (!(d.material && d.material->color.a < 0.999f)) drawOne(d);
-    if (!clear.empty()) {
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      glDepthMask(GL_FALSE);
-      for (const DrawItem* d : clear) drawOne(*d);
-      glDepthMask(GL_TRUE);
-      glDisable(GL_BLEND);
-    }
-  }
+// Stretches a scene drawn at another resolution over the window; leaves the window bound for the UI.
+void Renderer::ScaleToWindow(const Frame& frame) {
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
-
-  if (scaled) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.sceneFbo);
+  if (frame.scaled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, frame.sceneWidth, frame.sceneHeight, 0, 0, frame.width, frame.height, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
-  glViewport(0, 0, width, height);
+  glViewport(0, 0, frame.width, frame.height);
 }
 
 }  // namespace frontend

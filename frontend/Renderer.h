@@ -1,13 +1,22 @@
 #pragma once
 // Draws the engine's rendering model with OpenGL 3.3 core: every active camera in depth order, the
 // sky of the current scene, the mesh renderers with their materials, one directional light with an
-// optional shadow map, and linear fog. Needs a current GL context for its whole life.
+// optional shadow map, and linear fog; then the UI over it. Needs a current GL context for its whole life.
+//
+// One frame, in this order: the shadow pass (depth from the light), then for each camera its clear,
+// the sky pass, the opaque pass and the transparent pass (far to near), then the scaled picture is
+// stretched to the window, and last the UI pass at the window's own resolution.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "frontend/Gl.h"
 #include "frontend/Pictures.h"
+
+namespace engine {
+class Camera;
+}
 
 namespace frontend {
 
@@ -24,8 +33,10 @@ class Renderer {
     bool shadows = true;
     float renderScale = 1;  // the scene is drawn at this fraction of the window and scaled up
   };
+  // Draws the UI over the finished scene, into the window at its full size (the desktop's widget tree).
+  using UiPass = std::function<void()>;
   // Draws into the default framebuffer of size width x height.
-  void Draw(int width, int height, const Options& options);
+  void Draw(int width, int height, const Options& options, const UiPass& ui = {});
 
   // The GL texture of a picture (0 when there is none), made on first use; `aspect` gets width / height.
   GLuint Texture(const std::string& name, float* aspect = nullptr);
@@ -39,6 +50,23 @@ class Renderer {
 
  private:
   struct Impl;
+  struct Frame;     // what every pass of one frame shares
+  struct View;      // one camera's matrices
+  struct DrawItem;  // one mesh renderer to draw this frame
+
+  Frame BeginFrame(int width, int height, const Options& options);
+  void ShadowPass(Frame& frame, const Options& options);
+  void BindSceneTarget(const Frame& frame);
+  void ClearToBlack();
+  static View ViewOf(const engine::Camera& camera, const Frame& frame);
+  void ClearForCamera(const engine::Camera& camera);
+  void SkyPass(const View& view);
+  void OpaquePass(const Frame& frame);
+  void TransparentPass(Frame& frame, const View& view);
+  void UseMeshShader(const Frame& frame, const View& view);
+  void DrawMesh(const DrawItem& item);
+  void ScaleToWindow(const Frame& frame);
+
   std::unique_ptr<Impl> impl_;
   PictureLibrary& pictures_;
   struct Tex {

@@ -36,6 +36,27 @@ engine::Vector2 EdgePoint(const engine::Rect& r, float angle) {
   return c + d * std::min(tx, ty);
 }
 
+// The look of a widget's own picture: only the graphic on the widget's object changes (its label
+// and what lies inside it stay as they are).
+WidgetLook LookOf(const engine::Graphic& g, const engine::Selectable* hovered) {
+  const auto* s = g.gameObject().GetComponent<engine::Selectable>();
+  if (!s || !s->IsInteractable()) return WidgetLook::Normal;
+  if (s->isPressed()) return WidgetLook::Pressed;
+  return s == hovered ? WidgetLook::Hovered : WidgetLook::Normal;
+}
+
+engine::Color TintFor(WidgetLook look, engine::Color c) {
+  switch (look) {
+    case WidgetLook::Hovered:
+      return {c.r + (1 - c.r) * 0.25f, c.g + (1 - c.g) * 0.25f, c.b + (1 - c.b) * 0.25f, c.a};
+    case WidgetLook::Pressed:
+      return {c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, c.a};
+    case WidgetLook::Normal:
+      break;
+  }
+  return c;
+}
+
 bool IsTagName(std::string_view tag) {
   for (std::string_view t : {"b", "/b", "i", "/i", "/color", "/size"})
     if (tag == t) return true;
@@ -127,103 +148,36 @@ ImFont* UiDrawer::FontFor(float pixels, bool bold, float* drawSize) const {
   return bold ? pick->bold : pick->regular;
 }
 
-void UiDrawer::Draw(ImDrawList* list, const CanvasMapping& map, double time, std::optional<engine::Vector2> cursor) {
-  const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
+bool UiDrawer::IsDrivingButton(const engine::Graphic& g) const {
+  const auto* button = g.GetComponentInParent<engine::Button>();
+  if (!button) return false;
+  for (const engine::Binding& b : button->onDown)
+    if (std::find(drivingOperations_.begin(), drivingOperations_.end(), b.operation) != drivingOperations_.end())
+      return true;
+  return false;
+}
+
+void UiDrawer::Draw(ImDrawList* list, const CanvasMapping& map, double time, const InputView& input) {
   const engine::InputField* focused = engine::UI::FocusedInputField();
+  const engine::Selectable* hovered = input.pointer ? engine::UI::Raycast(*input.pointer).handler : nullptr;
   for (const engine::Graphic* g : engine::UI::DrawList()) {
     const engine::Rect r = g->WorldRect();
     const float alpha = g->EffectiveAlpha();
     if (alpha <= 0 || r.width <= 0 || r.height <= 0) continue;
+    if (!input.drivingButtons && IsDrivingButton(*g)) continue;
     const engine::Vector2 p0 = map.ToWindow({r.x, r.y}), p1 = map.ToWindow({r.xMax(), r.yMax()});
-
     if (const auto* img = dynamic_cast<const engine::Image*>(g)) {
-      float aspect = 1;
-      const unsigned tex = img->sprite.empty() ? 0 : lookup_(img->sprite, &aspect);
-      const ImU32 col = Col(img->color, alpha);
-      engine::Vector2 a = p0, b = p1;
-      if (tex && img->preserveAspect && aspect > 0) {
-        const float w = b.x - a.x, h = b.y - a.y;
-        if (w / h > aspect) {
-          const float nw = h * aspect;
-          a.x += (w - nw) / 2;
-          b.x = a.x + nw;
-        } else {
-          const float nh = w / aspect;
-          a.y += (h - nh) / 2;
-          b.y = a.y + nh;
-        }
+      const WidgetLook look = LookOf(*g, hovered);
+      DrawImage(list, *img, p0, p1, alpha, look);
+      if (look != WidgetLook::Normal) {
+        // A rim as well: a white picture cannot get lighter.
+        const bool pressed = look == WidgetLook::Pressed;
+        list->AddRect(V(p0), V(p1), pressed ? IM_COL32(242, 166, 26, 255) : IM_COL32(255, 255, 255, 200), 0, 0,
+                      std::max(1.5f, (pressed ? 6 : 4) * map.scale));
       }
-      // Textures are stored bottom row first: v runs up.
-      const auto uvAt = [&](engine::Vector2 p) {
-        return ImVec2((p.x - a.x) / std::max(1e-4f, b.x - a.x), 1 - (p.y - a.y) / std::max(1e-4f, b.y - a.y));
-      };
-      const float fill = img->fillAmount;
-      const bool filled = img->type == engine::Image::Type::Filled;
-      if (filled && fill <= 0) continue;
-      if (filled && img->fillMethod == engine::Image::FillMethod::Radial360 && fill < 1) {
-        // A pie from the top, clockwise, clipped to the rectangle.
-        const engine::Rect box{a.x, a.y, b.x - a.x, b.y - a.y};
-        std::vector<float> angles;
-        const float end = 2 * kPi * fill;
-        for (float t = 0; t < end; t += kPi / 36) angles.push_back(t);
-        for (engine::Vector2 corner : {engine::Vector2(b.x, a.y), engine::Vector2(b.x, b.y), engine::Vector2(a.x, b.y),
-                                       engine::Vector2(a.x, a.y)}) {
-          const engine::Vector2 d = corner - box.Center();
-          float ang = std::atan2(d.x, -d.y);
-          if (ang < 0) ang += 2 * kPi;
-          if (ang < end) angles.push_back(ang);
-        }
-        angles.push_back(end);
-        std::sort(angles.begin(), angles.end());
-        if (tex) list->PushTextureID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)));
-        const int tris = static_cast<int>(angles.size()) - 1;
-        list->PrimReserve(tris * 3, tris * 3);
-        const engine::Vector2 c = box.Center();
-        for (int i = 0; i < tris; ++i) {
-          const engine::Vector2 e0 = EdgePoint(box, angles[static_cast<std::size_t>(i)]);
-          const engine::Vector2 e1 = EdgePoint(box, angles[static_cast<std::size_t>(i) + 1]);
-          for (engine::Vector2 p : {c, e0, e1}) list->PrimVtx(V(p), tex ? uvAt(p) : white, col);
-        }
-        if (tex) list->PopTextureID();
-        continue;
-      }
-      engine::Vector2 fa = a, fb = b;
-      if (filled && fill < 1) {
-        if (img->fillMethod == engine::Image::FillMethod::Vertical)
-          fa.y = b.y - (b.y - a.y) * fill;  // from the bottom up
-        else
-          fb.x = a.x + (b.x - a.x) * fill;  // from the left
-      }
-      if (tex)
-        list->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), V(fa), V(fb), uvAt(fa),
-                       uvAt(fb), col);
-      else
-        list->AddRectFilled(V(fa), V(fb), col);
-      continue;
-    }
-
-    if (const auto* txt = dynamic_cast<const engine::Text*>(g)) {
-      std::string shown = StripRichText(txt->text);
+    } else if (const auto* txt = dynamic_cast<const engine::Text*>(g)) {
       const bool caret = focused && focused->textComponent.get() == txt && std::fmod(time, 1.0) < 0.5;
-      if (shown.empty() && !caret) continue;
-      float size = 0;
-      ImFont* font = FontFor(static_cast<float>(txt->fontSize) * map.scale, txt->bold, &size);
-      const auto measure = [&](std::string_view s) {
-        return font->CalcTextSizeA(size, FLT_MAX, 0, s.data(), s.data() + s.size()).x;
-      };
-      std::vector<std::string> lines = WrapText(shown, p1.x - p0.x, measure);
-      if (caret) lines.back() += "|";
-      const float lineHeight = size * 1.1f;
-      float y = (p0.y + p1.y) / 2 - lineHeight * static_cast<float>(lines.size()) / 2 + (lineHeight - size) / 2;
-      const ImU32 col = Col(txt->color, alpha);
-      for (const std::string& line : lines) {
-        const float w = measure(line);
-        float x = p0.x;
-        if (txt->align == engine::Text::Align::Center) x = (p0.x + p1.x - w) / 2;
-        if (txt->align == engine::Text::Align::Right) x = p1.x - w;
-        list->AddText(font, size, ImVec2(std::round(x), std::round(y)), col, line.c_str(), line.c_str() + line.size());
-        y += lineHeight;
-      }
+      DrawText(list, *txt, p0, p1, alpha, map, caret);
     }
   }
   // The keyboard focus: a ring round the focused widget while nothing covers it.
@@ -236,12 +190,102 @@ void UiDrawer::Draw(ImDrawList* list, const CanvasMapping& map, double time, std
                     IM_COL32(255, 210, 60, 255), 4 * map.scale, 0, width);
     }
   }
-  if (cursor) {
-    const engine::Vector2 c = map.ToWindow(*cursor);
+  if (input.cursor) {
+    const engine::Vector2 c = map.ToWindow(*input.cursor);
     const float rad = std::max(6.0f, 18 * map.scale);
     list->AddCircleFilled(V(c), rad * 0.35f, IM_COL32(255, 255, 255, 230));
     list->AddCircle(V(c), rad, IM_COL32(255, 255, 255, 230), 24, std::max(2.0f, 4 * map.scale));
     list->AddCircle(V(c), rad + 2, IM_COL32(0, 0, 0, 160), 24, 1.5f);
+  }
+}
+
+void UiDrawer::DrawImage(ImDrawList* list, const engine::Image& img, engine::Vector2 a, engine::Vector2 b, float alpha,
+                         WidgetLook look) const {
+  const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
+  float aspect = 1;
+  const unsigned tex = img.sprite.empty() ? 0 : lookup_(img.sprite, &aspect);
+  const ImU32 col = Col(TintFor(look, img.color), alpha);
+  if (tex && img.preserveAspect && aspect > 0) {
+    const float w = b.x - a.x, h = b.y - a.y;
+    if (w / h > aspect) {
+      const float nw = h * aspect;
+      a.x += (w - nw) / 2;
+      b.x = a.x + nw;
+    } else {
+      const float nh = w / aspect;
+      a.y += (h - nh) / 2;
+      b.y = a.y + nh;
+    }
+  }
+  // Textures are stored bottom row first: v runs up.
+  const auto uvAt = [&](engine::Vector2 p) {
+    return ImVec2((p.x - a.x) / std::max(1e-4f, b.x - a.x), 1 - (p.y - a.y) / std::max(1e-4f, b.y - a.y));
+  };
+  const float fill = img.fillAmount;
+  const bool filled = img.type == engine::Image::Type::Filled;
+  if (filled && fill <= 0) return;
+  if (filled && img.fillMethod == engine::Image::FillMethod::Radial360 && fill < 1) {
+    // A pie from the top, clockwise, clipped to the rectangle.
+    const engine::Rect box{a.x, a.y, b.x - a.x, b.y - a.y};
+    std::vector<float> angles;
+    const float end = 2 * kPi * fill;
+    for (float t = 0; t < end; t += kPi / 36) angles.push_back(t);
+    for (engine::Vector2 corner :
+         {engine::Vector2(b.x, a.y), engine::Vector2(b.x, b.y), engine::Vector2(a.x, b.y), engine::Vector2(a.x, a.y)}) {
+      const engine::Vector2 d = corner - box.Center();
+      float ang = std::atan2(d.x, -d.y);
+      if (ang < 0) ang += 2 * kPi;
+      if (ang < end) angles.push_back(ang);
+    }
+    angles.push_back(end);
+    std::sort(angles.begin(), angles.end());
+    if (tex) list->PushTextureID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)));
+    const int tris = static_cast<int>(angles.size()) - 1;
+    list->PrimReserve(tris * 3, tris * 3);
+    const engine::Vector2 c = box.Center();
+    for (int i = 0; i < tris; ++i) {
+      const engine::Vector2 e0 = EdgePoint(box, angles[static_cast<std::size_t>(i)]);
+      const engine::Vector2 e1 = EdgePoint(box, angles[static_cast<std::size_t>(i) + 1]);
+      for (engine::Vector2 p : {c, e0, e1}) list->PrimVtx(V(p), tex ? uvAt(p) : white, col);
+    }
+    if (tex) list->PopTextureID();
+    return;
+  }
+  engine::Vector2 fa = a, fb = b;
+  if (filled && fill < 1) {
+    if (img.fillMethod == engine::Image::FillMethod::Vertical)
+      fa.y = b.y - (b.y - a.y) * fill;  // from the bottom up
+    else
+      fb.x = a.x + (b.x - a.x) * fill;  // from the left
+  }
+  if (tex)
+    list->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), V(fa), V(fb), uvAt(fa), uvAt(fb),
+                   col);
+  else
+    list->AddRectFilled(V(fa), V(fb), col);
+}
+
+void UiDrawer::DrawText(ImDrawList* list, const engine::Text& txt, engine::Vector2 p0, engine::Vector2 p1, float alpha,
+                        const CanvasMapping& map, bool caret) const {
+  const std::string shown = StripRichText(txt.text);
+  if (shown.empty() && !caret) return;
+  float size = 0;
+  ImFont* font = FontFor(static_cast<float>(txt.fontSize) * map.scale, txt.bold, &size);
+  const auto measure = [&](std::string_view s) {
+    return font->CalcTextSizeA(size, FLT_MAX, 0, s.data(), s.data() + s.size()).x;
+  };
+  std::vector<std::string> lines = WrapText(shown, p1.x - p0.x, measure);
+  if (caret) lines.back() += "|";
+  const float lineHeight = size * 1.1f;
+  float y = (p0.y + p1.y) / 2 - lineHeight * static_cast<float>(lines.size()) / 2 + (lineHeight - size) / 2;
+  const ImU32 col = Col(txt.color, alpha);
+  for (const std::string& line : lines) {
+    const float w = measure(line);
+    float x = p0.x;
+    if (txt.align == engine::Text::Align::Center) x = (p0.x + p1.x - w) / 2;
+    if (txt.align == engine::Text::Align::Right) x = p1.x - w;
+    list->AddText(font, size, ImVec2(std::round(x), std::round(y)), col, line.c_str(), line.c_str() + line.size());
+    y += lineHeight;
   }
 }
 

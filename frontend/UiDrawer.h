@@ -1,7 +1,8 @@
 #pragma once
 // Draws the engine's widget tree (UI::DrawList, back to front) with Dear ImGui's draw lists: panels and
 // pictures (with fill amounts), texts in DejaVu Sans, and the gamepad cursor. The widgets themselves
-// (sliders' fills, toggles' check marks, input fields' texts) are graphics of the tree.
+// (sliders' fills, toggles' check marks, input fields' texts) are graphics of the tree. Every
+// interactable widget looks lit under the pointer and pushed while held.
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,6 +15,12 @@
 struct ImDrawList;
 struct ImFont;
 
+namespace engine {
+class Graphic;
+class Image;
+class Text;
+}  // namespace engine
+
 namespace frontend {
 
 // Rich-text tags (<b>, <color=...>, <size=...>, <i>) removed: the label's own colour is used.
@@ -22,6 +29,16 @@ std::string StripRichText(std::string_view text);
 // Breaks text into lines no wider than `maxWidth` at spaces (a longer word stays whole) and at '\n'.
 std::vector<std::string> WrapText(const std::string& text, float maxWidth,
                                   const std::function<float(std::string_view)>& measure);
+
+// How a widget looks this frame: lighter with a rim under the pointer, darker while held.
+enum class WidgetLook { Normal, Hovered, Pressed };
+
+// What the drawer shows of the player's input this frame.
+struct InputView {
+  std::optional<engine::Vector2> cursor;   // the gamepad's cursor, drawn as a ring
+  std::optional<engine::Vector2> pointer;  // where the mouse or the cursor points: that widget looks hovered
+  bool drivingButtons = true;              // false: the on-screen driving buttons are not drawn
+};
 
 class UiDrawer {
  public:
@@ -33,12 +50,22 @@ class UiDrawer {
   // own font with a log line when the files are missing. Call before the atlas is built.
   void LoadFonts(const std::string& fontDir);
 
-  void Draw(ImDrawList* list, const CanvasMapping& map, double time,
-            std::optional<engine::Vector2> cursor = std::nullopt);
+  // The operations of the on-screen driving buttons: a button whose press runs one of them is drawn
+  // only while InputView::drivingButtons is true. Hidden, it stays in the tree and takes presses (the
+  // keys press it through the UI ray cast).
+  void SetDrivingOperations(std::vector<std::string> operations) { drivingOperations_ = std::move(operations); }
+
+  void Draw(ImDrawList* list, const CanvasMapping& map, double time, const InputView& input = {});
 
  private:
+  bool IsDrivingButton(const engine::Graphic& g) const;
+  void DrawImage(ImDrawList* list, const engine::Image& img, engine::Vector2 p0, engine::Vector2 p1, float alpha,
+                 WidgetLook look) const;
+  void DrawText(ImDrawList* list, const engine::Text& txt, engine::Vector2 p0, engine::Vector2 p1, float alpha,
+                const CanvasMapping& map, bool caret) const;
   ImFont* FontFor(float pixels, bool bold, float* drawSize) const;
   TextureLookup lookup_;
+  std::vector<std::string> drivingOperations_;
   struct Baked {
     float size;
     ImFont* regular;

@@ -102,7 +102,7 @@ void BuildHudScene() {
   recorder = canvas->AddComponent<Recorder>();
   UI::MakeButton(&canvas->transform(), "Gas", UI::Placement::At({1, 1}, {-150, -150}, {200, 200}), "GAS", nullptr, "")
       ->BindPress(recorder, "OnPress_Gas", "OnRelease_Gas");
-  // The camera button sits at canvas (0..300, 0..150): window (0..100, 0..50) at 640x360.
+  // At 640x360 the gas button covers window (523..590, 243..310), the camera button (50..150, 25..75).
   UI::MakeButton(&canvas->transform(), "Camera", UI::Placement::At({0, 0}, {150, 75}, {300, 150}), "CAM", recorder,
                  "OnPress_Camera");
 }
@@ -124,6 +124,14 @@ SDL_Event MouseButton(int x, int y, bool down) {
   e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
   e.button.x = x;
   e.button.y = y;
+  return e;
+}
+
+SDL_Event MouseMotion(int x, int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
   return e;
 }
 
@@ -250,6 +258,54 @@ TEST_F(Window, KeysClicksAndFocusReachTheGame) {
   Push(quit);
   EXPECT_FALSE(session.Frame(1.0 / 60)) << "closing the window ends the loop";
   EXPECT_TRUE(engine::Engine::Get().quitRequested());
+}
+
+// The driving buttons are for the pointer: keys hide them (and still press them); every button lights
+// up under the mouse and darkens while held.
+TEST_F(Window, DrivingButtonsHideForKeysAndButtonsShowHoverAndPress) {
+  engine::Engine::Get().RegisterScene(0, "HudTest", BuildHudScene);
+  engine::Engine::Get().LoadSceneImmediately(0);
+  frontend::DesktopOptions o;
+  o.width = 640;
+  o.height = 360;
+  o.frames = 1;
+  frontend::DesktopSession session(o);
+  ASSERT_TRUE(session.ok());
+  // Inside each button, clear of its label and rim.
+  struct Seen {
+    Rgb gas, camera;
+  };
+  const auto frame = [&](const char* what) {
+    EXPECT_TRUE(session.Frame(1.0 / 60)) << what;
+    const std::string png = (dir / "hud.png").string();
+    EXPECT_TRUE(session.Screenshot(png));
+    std::string error;
+    const auto shot = frontend::LoadPng(png, &error);
+    EXPECT_TRUE(shot) << error;
+    return shot ? Seen{At(*shot, 532, 252), At(*shot, 60, 35)} : Seen{};
+  };
+  const Rgb plain{46, 51, 66};  // the buttons' colour
+  const auto near = [](Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 12; };
+
+  Seen seen = frame("before any input");
+  EXPECT_TRUE(near(seen.gas, plain)) << "the driving button shows until the player uses keys";
+  Push(KeyEvent(SDLK_w, true));
+  seen = frame("gas key held");
+  EXPECT_EQ(recorder->calls, std::vector<std::string>{"OnPress_Gas"}) << "the hidden button still takes the key";
+  EXPECT_LT(seen.gas.r + seen.gas.g + seen.gas.b, 10) << "the driving button is not drawn while driving with keys";
+  EXPECT_TRUE(near(seen.camera, plain)) << "a tap button such as the camera stays";
+  Push(KeyEvent(SDLK_w, false));
+  Push(MouseMotion(70, 62));  // over the camera button
+  seen = frame("mouse over the camera button");
+  EXPECT_TRUE(near(seen.gas, plain)) << "the mouse brings the driving buttons back";
+  EXPECT_GT(seen.camera.r, plain.r + 30) << "hovered looks lighter";
+  Push(MouseButton(70, 62, true));
+  seen = frame("mouse held on the camera button");
+  EXPECT_LT(seen.camera.r, plain.r - 10) << "pressed looks darker";
+  Push(MouseButton(70, 62, false));
+  seen = frame("mouse let go");
+  EXPECT_GT(seen.camera.r, plain.r + 30) << "hovered again";
+  EXPECT_EQ(recorder->calls, (std::vector<std::string>{"OnPress_Gas", "OnRelease_Gas", "OnPress_Camera"}));
 }
 
 // SDL's "disk" driver writes what the device plays to a file: the playing clip must be in it.
