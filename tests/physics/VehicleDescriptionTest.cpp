@@ -38,7 +38,8 @@ TEST_F(PhysicsTest, DamagedVehicleDescriptionsSayWhereAndWhat) {
   const std::string wheels =
       R"("wheels": [{"position": [-1, 0.3, 1], "radius": 0.3, "steer": true},
                     {"position": [1, 0.3, -1], "radius": 0.3, "drive": true}])";
-  const std::string engineOk = R"("engine": {"torque": 2000, "brakeTorque": 2000, "maxSpeed": 150})";
+  const std::string engineOk =
+      R"("engine": {"torque": 2000, "brakeTorque": 2000, "maxSpeed": 150, "reverseSpeed": 20})";
   const std::string chassis = R"("chassis": {"center": [0, 0.7, 0], "size": [1.8, 0.8, 4]})";
   struct Case {
     std::string json;
@@ -61,6 +62,14 @@ TEST_F(PhysicsTest, DamagedVehicleDescriptionsSayWhereAndWhat) {
        "/chassis/size", "within 20 m"},
       {"{\"name\": \"A\", \"mass\": 900, " + chassis + ", " + wheels + R"(, "engine": {"torque": "lots"}})",
        "/engine/torque", "expected a number"},
+      {"{\"name\": \"A\", \"mass\": 900, " + chassis + ", " + wheels +
+           R"(, "engine": {"torque": 2000, "brakeTorque": 2000, "maxSpeed": 150}})",
+       "/engine/reverseSpeed", "missing"},
+      {"{\"name\": \"A\", \"mass\": 900, " + chassis + ", " + wheels + ", " + engineOk + R"(, "boost": {"drian": 5}})",
+       "/boost/drian", "not a known boost value"},
+      {"{\"name\": \"A\", \"mass\": 900, " + chassis + ", " + wheels +
+           R"(, "engine": {"torque": 2000, "brakeTorque": 2000, "maxSpeed": 150, "reverseSpeed": 20, "gears": 2.5}})",
+       "/engine/gears", "expected a whole number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
@@ -83,14 +92,14 @@ TEST_F(PhysicsTest, AnUnreadableDescriptionFallsBackToTheBuiltInSedanWithOneMess
 
 TEST_F(PhysicsTest, BuildVehicleMakesWheelsAndTunesTheController) {
   VehicleDescription d = VehicleDescription::Default();
-  d.engineTorque = 1234;
-  d.maxspeed = 99;
-  d.downForce = 3;
+  d.tuning.engineTorque = 1234;
+  d.tuning.maxspeed = 99;
+  d.tuning.downForce = 3;
   GameObject* car = CreateGameObject("Car");
   VehicleController* v = BuildVehicle(*car, d);
-  EXPECT_EQ(v->engineTorque, 1234);
-  EXPECT_EQ(v->maxspeed, 99);
-  EXPECT_EQ(v->downForce, 3);
+  EXPECT_EQ(v->tuning.engineTorque, 1234);
+  EXPECT_EQ(v->tuning.maxspeed, 99);
+  EXPECT_EQ(v->tuning.downForce, 3);
   ASSERT_NE(car->GetComponent<Rigidbody>(), nullptr);
   EXPECT_EQ(car->GetComponent<Rigidbody>()->mass, d.mass);
   auto wheels = car->GetComponentsInChildren<WheelCollider>();
