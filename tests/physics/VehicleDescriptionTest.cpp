@@ -1,22 +1,19 @@
-// Vehicle descriptions: every shipped file loads; damaged ones give one clear message.
-#include <filesystem>
-
+// Vehicle descriptions and the catalogue: every shipped vehicle loads; damaged files give one clear message.
 #include "physics/PhysicsFixture.h"
-#include "platform/Files.h"
+#include "platform/vehicle/VehicleCatalogue.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleDescription.h"
 
 using namespace engine;
 
-TEST_F(PhysicsTest, EveryShippedVehicleDescriptionLoadsAndDrives) {
-  int count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(Files::ContentFolder() / "vehicles")) {
-    if (entry.path().extension() != ".json") continue;
-    ++count;
-    const std::string file = "vehicles/" + entry.path().filename().string();
-    SCOPED_TRACE(file);
-    ContentError error;
-    auto d = VehicleDescription::Load(file, &error);
+TEST_F(PhysicsTest, EveryCatalogueVehicleLoadsAndDrives) {
+  ContentError error;
+  const auto catalogue = VehicleCatalogue::Load(&error);
+  ASSERT_TRUE(catalogue) << error.Message();
+  EXPECT_GE(catalogue->size(), 4u);
+  for (const VehicleCatalogueEntry& entry : catalogue->vehicles()) {
+    SCOPED_TRACE(entry.file);
+    auto d = VehicleDescription::Load(entry.file, &error);
     ASSERT_TRUE(d) << error.Message();
     EXPECT_FALSE(d->name.empty());
     // Each one stands on its wheels and drives off.
@@ -31,7 +28,51 @@ TEST_F(PhysicsTest, EveryShippedVehicleDescriptionLoadsAndDrives) {
     EXPECT_GT(v->forwardSpeed(), 15);
     EXPECT_NEAR(v->transform().up().y, 1, 0.05f);
   }
-  EXPECT_GE(count, 4);
+}
+
+TEST_F(PhysicsTest, DamagedCataloguesSayWhereAndWhat) {
+  const std::string sedan =
+      R"({"name": "Sedan", "cost": 0, "speed": 0.5, "accel": 0.5, "brake": 0.5, "file": "sedan.json"})";
+  struct Case {
+    std::string json;
+    std::string where;
+    std::string what;
+  };
+  const Case cases[] = {
+      {R"({"vehicles": []})", "/vehicles", "expected from 1"},
+      {R"({"vehicles": [)" + sedan + ", " + sedan + "]}", "/vehicles/1/name", "appears twice"},
+      {R"({"vehicles": [{"name": "A", "cost": 5, "speed": 1.5, "accel": 0.5, "brake": 0.5, "file": "sedan.json"}]})",
+       "/vehicles/0/speed", "must be from"},
+      {R"({"vehicles": [{"name": "A", "cost": -1, "speed": 1, "accel": 0.5, "brake": 0.5, "file": "sedan.json"}]})",
+       "/vehicles/0/cost", "must be from"},
+      {R"({"vehicles": [{"name": "A", "cost": 5, "speed": 1, "accel": 0.5, "file": "sedan.json"}]})",
+       "/vehicles/0/brake", "missing"},
+      {R"({"vehicles": [{"name": "A", "cost": 5, "speed": 1, "accel": 0.5, "brake": 0, "file": "tank.json"}]})",
+       "/vehicles/0/file", "no vehicle file vehicles/tank.json"},
+      {R"({"vehicles": [{"name": "A", "cost": 5, "speed": 1, "accel": 0.5, "brake": 0, "file": "../skies.json"}]})",
+       "/vehicles/0/file", "beside the catalogue"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    ContentError error;
+    EXPECT_FALSE(VehicleCatalogue::FromJson(nlohmann::json::parse(c.json), "vehicles/catalogue.json", &error));
+    EXPECT_EQ(error.file, "vehicles/catalogue.json");
+    EXPECT_EQ(error.where, c.where);
+    EXPECT_NE(error.what.find(c.what), std::string::npos) << error.what;
+  }
+  // The order of the file is the vehicle index.
+  ContentError error;
+  const auto two = VehicleCatalogue::FromJson(
+      nlohmann::json::parse(
+          R"({"vehicles": [)" + sedan +
+          R"(, {"name": "B", "cost": 700, "speed": 1, "accel": 0.25, "brake": 0, "file": "buggy.json"}]})"),
+      "vehicles/catalogue.json", &error);
+  ASSERT_TRUE(two) << error.Message();
+  ASSERT_EQ(two->size(), 2u);
+  EXPECT_EQ(two->vehicles()[1].name, "B");
+  EXPECT_EQ(two->vehicles()[1].cost, 700);
+  EXPECT_EQ(two->vehicles()[1].accel, 0.25f);
+  EXPECT_EQ(two->vehicles()[1].file, "vehicles/buggy.json");
 }
 
 TEST_F(PhysicsTest, DamagedVehicleDescriptionsSayWhereAndWhat) {
