@@ -10,37 +10,38 @@
 namespace engine {
 
 struct VehicleTuning {
+  // Units, ranges and what each value does: the rows of Fields() (VehicleTuning.cpp).
   // ---- engine and brakes ----
-  float engineTorque = 2000;     // N·m at the driven wheels, all of them together, at full gas
-  float brakeTorque = 2500;      // N·m per wheel at full brake
-  float handbrakeTorque = 4000;  // N·m per handbrake wheel
-  float maxspeed = 180;          // km/h; the engine pulls no more above it
-  float reverseSpeed = 25;       // km/h; brake held at a standstill drives backwards up to it
-  float engineInertia = 0.3f;    // seconds the engine takes to follow the gas pedal (and the revs)
-  int gears = 5;                 // for the sound of the revs
+  float engineTorque = 2000;
+  float brakeTorque = 2500;
+  float handbrakeTorque = 4000;
+  float maxspeed = 180;
+  float reverseSpeed = 25;
+  float engineInertia = 0.3f;
+  int gears = 5;
   float minEnginePitch = 0.8f, maxEnginePitch = 2.2f;
 
   // ---- steering ----
-  float steerAngle = 35;           // degrees of wheel lock at low speed
-  float highSpeedSteerAngle = 12;  // degrees of wheel lock at maxspeed
-  float steeringSensitivity = 1;   // how fast the wheels turn towards the lock (1: about 0.1 s)
-  float downForce = 1;             // N per (m/s)²: presses the vehicle onto the road at speed
+  float steerAngle = 35;
+  float highSpeedSteerAngle = 12;
+  float steeringSensitivity = 1;
+  float downForce = 1;
 
   // ---- suspension and tyres (read when the vehicle is made) ----
-  float suspensionRestLength = 0.3f;  // metres
-  float suspensionStiffness = 35;     // per kg of vehicle, N/m
+  float suspensionRestLength = 0.3f;
+  float suspensionStiffness = 35;
   float suspensionCompression = 4.4f;
   float suspensionRelaxation = 2.3f;
-  float suspensionTravel = 0.25f;    // metres up and down
-  float suspensionMaxForce = 60000;  // N per wheel
-  float friction = 2;                // tyre grip: friction coefficient
-  float rollInfluence = 0.1f;        // 0: side forces act at the ground (tips easily), 1: at the centre
+  float suspensionTravel = 0.25f;
+  float suspensionMaxForce = 60000;
+  float friction = 2;
+  float rollInfluence = 0.1f;
 
   // ---- boost ----
-  float boostTorque = 1.6f;  // engine torque multiplier while boosting
-  float boostSpeed = 40;     // km/h added to maxspeed while boosting
-  float boostDrain = 20;     // reserve per second while boosting
-  float boostRefill = 4;     // reserve per second otherwise
+  float boostTorque = 1.6f;
+  float boostSpeed = 40;
+  float boostDrain = 20;
+  float boostRefill = 4;
 
   // One tunable value: where it sits in a vehicle file (`group`/`key`; group "" is the top level),
   // the member, its range, whether a file must give it, and what it does.

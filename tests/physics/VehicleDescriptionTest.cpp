@@ -1,4 +1,6 @@
 // Vehicle descriptions and the catalogue: every shipped vehicle loads; damaged files give one clear message.
+#include <cmath>
+
 #include "physics/PhysicsFixture.h"
 #include "platform/vehicle/VehicleCatalogue.h"
 #include "platform/vehicle/VehicleController.h"
@@ -147,4 +149,29 @@ TEST_F(PhysicsTest, BuildVehicleMakesWheelsAndTunesTheController) {
   ASSERT_EQ(wheels.size(), 4u);
   for (WheelCollider* w : wheels) EXPECT_TRUE(w->model);
   EXPECT_EQ(car->transform().Find("RearLeft")->gameObject().GetComponent<WheelCollider>()->drive, true);
+}
+
+TEST_F(PhysicsTest, EveryTuningRowReadsItsOwnMember) {
+  // Each row gets a value of its own from inside its range; a row pointing at another row's member,
+  // or a key read twice, gives the wrong value back.
+  nlohmann::json file = nlohmann::json::object();
+  std::vector<float> given;
+  int i = 0;
+  for (const VehicleTuning::Field& f : VehicleTuning::Fields()) {
+    const float value = f.min + (f.max - f.min) * (0.1f + 0.02f * static_cast<float>(++i));
+    const bool whole = std::holds_alternative<int VehicleTuning::*>(f.member);
+    given.push_back(whole ? std::round(value) : value);
+    nlohmann::json& at = *f.group ? file[f.group][f.key] : file[f.key];
+    at = whole ? nlohmann::json(static_cast<int>(std::round(value))) : nlohmann::json(value);
+    EXPECT_FALSE(std::string(f.help).empty()) << f.key;
+  }
+  ContentReader r(file, "vehicles/all.json");
+  VehicleTuning t;
+  t.Read(r);
+  ASSERT_TRUE(r.ok()) << r.error()->Message();
+  i = 0;
+  for (const VehicleTuning::Field& f : VehicleTuning::Fields()) {
+    const float read = std::visit([&](auto member) { return static_cast<float>(t.*member); }, f.member);
+    EXPECT_EQ(read, given[static_cast<std::size_t>(i++)]) << f.group << "/" << f.key;
+  }
 }
