@@ -96,6 +96,12 @@ void FollowCamera::Follow(float dt, bool snap) {
   const Vector3 flatRight(flat.z, 0, -flat.x);
   const Vector3 look = tp + Vector3(0, lookHeight, 0);
   Transform& me = transform();
+  if (cameraMode == CameraMode::FirstPerson) {
+    me.SetPosition(tt.TransformPoint(firstPersonOffset));
+    me.SetRotation(tt.rotation());
+    return;
+  }
+  Vector3 p(0), aim = look, up(0, 1, 0);
   switch (cameraMode) {
     case CameraMode::ThirdPerson: {
       const float wantedYaw = glm::degrees(std::atan2(flat.x, flat.z));
@@ -105,33 +111,64 @@ void FollowCamera::Follow(float dt, bool snap) {
           snap ? wantedHeight
                : currentHeight_ + (wantedHeight - currentHeight_) * std::clamp(heightDamping * dt, 0.0f, 1.0f);
       const float yaw = glm::radians(yaw_);
-      Vector3 p = tp - Vector3(std::sin(yaw), 0, std::cos(yaw)) * distance;
+      p = tp - Vector3(std::sin(yaw), 0, std::cos(yaw)) * distance;
       p.y = currentHeight_;
-      me.SetPosition(p);
-      me.SetRotation(LookRotation(look - p));
       break;
     }
-    case CameraMode::FirstPerson:
-      me.SetPosition(tt.TransformPoint(firstPersonOffset));
-      me.SetRotation(tt.rotation());
+    case CameraMode::TopDown:
+      p = tp + Vector3(0, topDownHeight, 0) - flat * 2.0f;
+      aim = tp;
+      up = flat;
       break;
-    case CameraMode::TopDown: {
-      const Vector3 p = tp + Vector3(0, topDownHeight, 0) - flat * 2.0f;
-      me.SetPosition(p);
-      me.SetRotation(LookRotation(tp - p, flat));
-      break;
-    }
-    case CameraMode::Cinematic: {
+    case CameraMode::Cinematic:
       // A spot beside the road ahead; once the vehicle has passed far enough, the next one.
       if (!hasCinematicSpot_ || glm::length(cinematicSpot_ - tp) > cinematicRange) {
         cinematicSpot_ = tp + flat * (cinematicRange * 0.6f) + flatRight * 7.0f + Vector3(0, 2.5f, 0);
         hasCinematicSpot_ = true;
       }
-      me.SetPosition(cinematicSpot_);
-      me.SetRotation(LookRotation(look - cinematicSpot_));
+      p = cinematicSpot_;
       break;
-    }
+    case CameraMode::FirstPerson:
+      break;
   }
+  p = KeepInSight(look, p, dt, snap);
+  me.SetPosition(p);
+  me.SetRotation(LookRotation(aim - p, up));
+}
+
+Vector3 FollowCamera::KeepInSight(const Vector3& from, const Vector3& wanted, float dt, bool snap) {
+  const Vector3 line = wanted - from;
+  const float full = glm::length(line);
+  if (full < 1e-3f) return wanted;
+  const Vector3 direction = line / full;
+  RaycastHit hit;
+  const float blocked = FirstObstacle(from, direction, full + obstacleMargin, &hit)
+                            ? std::max(0.0f, full - (hit.distance - obstacleMargin))
+                            : 0.0f;
+  // In at once, so no frame shows the inside of a wall; out gently, so an edge the ray meets one
+  // frame and misses the next does not make the camera jump back and forth.
+  if (snap || blocked >= pulledIn_)
+    pulledIn_ = blocked;
+  else
+    pulledIn_ -= (pulledIn_ - blocked) * std::clamp(pullOutDamping * dt, 0.0f, 1.0f);
+  return from + direction * std::max(0.0f, full - pulledIn_);
+}
+
+bool FollowCamera::FirstObstacle(const Vector3& from, const Vector3& direction, float range, RaycastHit* hit) const {
+  const VehicleController* v = target();
+  const Rigidbody* own = v ? v->rigidbody() : nullptr;
+  float travelled = 0;
+  // Past the vehicle's own boxes: a ray that starts inside a box does not meet it.
+  for (int i = 0; i < 8; ++i) {
+    if (!Physics::Raycast(from + direction * travelled, direction, range - travelled, obstacleLayers, hit))
+      return false;
+    if (!own || hit->rigidbody != own) {
+      hit->distance += travelled;
+      return true;
+    }
+    travelled += hit->distance + 0.01f;
+  }
+  return false;
 }
 
 // ------------------------------------------------------------------ CinematicCameraRig

@@ -1,6 +1,7 @@
 #pragma once
 // The vehicle package's cameras: the follow camera with its views, and the cinematic rig.
 #include "platform/Object.h"
+#include "platform/physics/Physics.h"
 
 namespace engine {
 
@@ -24,6 +25,12 @@ class FollowCamera final : public Behaviour {
   float topDownHeight = 22;
   float cinematicRange = 45;  // cinematic: metres the vehicle may get from the fixed spot before it moves
 
+  // Line of sight: outside the vehicle, the camera stays in front of the first solid box on these
+  // layers between the vehicle and its place (trigger volumes and the vehicle itself do not count).
+  int obstacleLayers = Physics::DefaultRaycastLayers;
+  float obstacleMargin = 0.3f;  // metres kept between the camera and the obstacle
+  float pullOutDamping = 3;     // how fast (per second) it goes back out once the view is clear
+
   void SetTarget(VehicleController* vehicle);
   VehicleController* target() const { return target_.get(); }
 
@@ -45,6 +52,9 @@ class FollowCamera final : public Behaviour {
 
  private:
   void Follow(float dt, bool snap);
+  // `wanted` pulled towards `from` in front of the first obstacle between them.
+  Vector3 KeepInSight(const Vector3& from, const Vector3& wanted, float dt, bool snap);
+  bool FirstObstacle(const Vector3& from, const Vector3& direction, float range, RaycastHit* hit) const;
   Ref<VehicleController> target_;
   CameraMode remembered_ = CameraMode::ThirdPerson;
   bool snapNext_ = true;
@@ -52,6 +62,7 @@ class FollowCamera final : public Behaviour {
   float currentHeight_ = 0;
   bool hasCinematicSpot_ = false;
   Vector3 cinematicSpot_{0, 0, 0};
+  float pulledIn_ = 0;  // metres the camera now sits nearer than its view wants
 };
 
 // A camera that circles slowly round a target; ResetPosition puts it back to its start.

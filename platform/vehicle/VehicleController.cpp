@@ -127,6 +127,7 @@ struct VehicleController::Impl final : StepListener {
   }
 
   bool Create() {
+    const VehicleTuning& t = owner.tuning;
     Rigidbody* rb = body.get();
     if (!rb) return false;
     BodyRec* rec = RecOf(*rb);
@@ -136,25 +137,25 @@ struct VehicleController::Impl final : StepListener {
     wheelSet.clear();
     for (WheelCollider* w : found)
       wheelSet.push_back({w, std::max(0.05f, w->radius), w->width, w->steer, w->drive, w->handbrake});
-    btRaycastVehicle::btVehicleTuning tuning;
-    tuning.m_suspensionStiffness = owner.suspensionStiffness;
-    tuning.m_suspensionCompression = owner.suspensionCompression;
-    tuning.m_suspensionDamping = owner.suspensionRelaxation;
-    tuning.m_maxSuspensionTravelCm = owner.suspensionTravel * 100;
-    tuning.m_frictionSlip = owner.friction;
-    tuning.m_maxSuspensionForce = owner.suspensionMaxForce;
+    btRaycastVehicle::btVehicleTuning bt;
+    bt.m_suspensionStiffness = t.suspensionStiffness;
+    bt.m_suspensionCompression = t.suspensionCompression;
+    bt.m_suspensionDamping = t.suspensionRelaxation;
+    bt.m_maxSuspensionTravelCm = t.suspensionTravel * 100;
+    bt.m_frictionSlip = t.friction;
+    bt.m_maxSuspensionForce = t.suspensionMaxForce;
     raycaster = std::make_unique<WheelRaycaster>();
     raycaster->world = &rec->world->world;
     raycaster->self = rec->body.get();
-    vehicle = std::make_unique<btRaycastVehicle>(tuning, rec->body.get(), raycaster.get());
+    vehicle = std::make_unique<btRaycastVehicle>(bt, rec->body.get(), raycaster.get());
     vehicle->setCoordinateSystem(0, 1, 2);
     const Pose toObject = WorldPose(rb->transform()).Inverse();
     for (WheelCollider* w : found) {
       const Vector3 center = toObject * WorldPose(w->transform()).position;
-      const Vector3 hardPoint = center + Vector3(0, owner.suspensionRestLength, 0) - rb->centerOfMass;
+      const Vector3 hardPoint = center + Vector3(0, t.suspensionRestLength, 0) - rb->centerOfMass;
       btWheelInfo& info = vehicle->addWheel(ToBt(hardPoint), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                            owner.suspensionRestLength, std::max(0.05f, w->radius), tuning, w->steer);
-      info.m_rollInfluence = owner.rollInfluence;
+                                            t.suspensionRestLength, std::max(0.05f, w->radius), bt, w->steer);
+      info.m_rollInfluence = t.rollInfluence;
     }
     SetAction(*rb, vehicle.get());
     OnTeleported();
@@ -173,6 +174,7 @@ struct VehicleController::Impl final : StepListener {
   float SpeedMs() const { return glm::length(measured); }
 
   void PreStep(float dt) override {
+    const VehicleTuning& t = owner.tuning;
     if (!vehicle && !Create()) return;
     raycaster->hits.clear();
     Rigidbody& rb = *body;
@@ -189,39 +191,41 @@ struct VehicleController::Impl final : StepListener {
     const float kmh = SpeedMs() * kMsToKmh;
 
     // The engine takes its time to pull; letting go of the pedal cuts it at once.
-    throttle = gas < throttle || owner.engineInertia <= 0 ? gas : MoveTowards(throttle, gas, dt / owner.engineInertia);
+    throttle = gas < throttle || t.engineInertia <= 0 ? gas : MoveTowards(throttle, gas, dt / t.engineInertia);
     boosting = wantsBoost && reserve > 0 && gas > 0;
     if (boosting)
-      reserve = std::max(0.0f, reserve - owner.boostDrain * dt);
+      reserve = std::max(0.0f, reserve - t.boostDrain * dt);
     else if (!wantsBoost)
-      reserve = std::min(100.0f, reserve + owner.boostRefill * dt);  // not while the button is held
+      reserve = std::min(100.0f, reserve + t.boostRefill * dt);  // not while the button is held
 
     // Drive: full torque up to 90 % of the top speed, none at it.
-    const float top = std::max(1.0f, owner.maxspeed + (boosting ? owner.boostSpeed : 0.0f));
-    float torque = owner.engineTorque * throttle * (boosting ? std::max(1.0f, owner.boostTorque) : 1.0f);
+    const float top = std::max(1.0f, t.maxspeed + (boosting ? t.boostSpeed : 0.0f));
+    float torque = t.engineTorque * throttle * (boosting ? std::max(1.0f, t.boostTorque) : 1.0f);
     torque *= std::clamp((top - fwdKmh) / (0.1f * top), 0.0f, 1.0f);
-    const bool reversing = gas == 0 && brake > 0 && owner.reverseSpeed > 0 && fwdKmh < 1;
+    // Brake held at a standstill (or rolling back) reverses; while it still rolls forwards it brakes.
+    // A pulled handbrake, the fresh vehicle's included, keeps it parked instead.
+    const bool reversing = gas == 0 && brake > 0 && handbrake == 0 && t.reverseSpeed > 0 && fwdKmh < 1;
     if (reversing) {
-      const float back = std::max(1.0f, owner.reverseSpeed);
-      torque = -0.6f * owner.engineTorque * brake * std::clamp((back + fwdKmh) / (0.1f * back), 0.0f, 1.0f);
+      const float back = std::max(1.0f, t.reverseSpeed);
+      torque = -0.6f * t.engineTorque * brake * std::clamp((back + fwdKmh) / (0.1f * back), 0.0f, 1.0f);
     }
     int driven = 0;
     for (const Wheel& w : wheelSet) driven += w.drive ? 1 : 0;
 
     // Steering: the lock narrows with speed; the wheels turn towards it at the sensitivity's rate.
-    const float speedFactor = std::clamp(kmh / std::max(1.0f, owner.maxspeed), 0.0f, 1.0f);
-    const float lock = owner.steerAngle + (owner.highSpeedSteerAngle - owner.steerAngle) * speedFactor;
-    steering = MoveTowards(steering, steer * lock, dt * 10 * std::max(0.0f, owner.steeringSensitivity));
+    const float speedFactor = std::clamp(kmh / std::max(1.0f, t.maxspeed), 0.0f, 1.0f);
+    const float lock = t.steerAngle + (t.highSpeedSteerAngle - t.steerAngle) * speedFactor;
+    steering = MoveTowards(steering, steer * lock, dt * 10 * std::max(0.0f, t.steeringSensitivity));
 
     for (int i = 0; i < vehicle->getNumWheels(); ++i) {
       const Wheel& w = wheelSet[static_cast<std::size_t>(i)];
       const float r = w.radius;
       float drive = w.drive && driven > 0 ? torque / r / static_cast<float>(driven) : 0.0f;
-      float brakeNm = reversing ? 0.0f : brake * owner.brakeTorque;
-      if (w.handbrake) brakeNm += handbrake * owner.handbrakeTorque;
-      if (gas == 0 && !reversing) brakeNm += 0.02f * owner.brakeTorque;  // engine braking and rolling
+      float brakeNm = reversing ? 0.0f : brake * t.brakeTorque;
+      if (w.handbrake) brakeNm += handbrake * t.handbrakeTorque;
+      if (gas == 0 && !reversing) brakeNm += 0.02f * t.brakeTorque;  // engine braking and rolling
       // Bullet ignores the brake of a wheel that drives: a braked wheel does not drive.
-      if (brakeNm > 0 && (gas == 0 || brakeNm > 0.02f * owner.brakeTorque) && !reversing) drive = 0;
+      if (brakeNm > 0 && (gas == 0 || brakeNm > 0.02f * t.brakeTorque) && !reversing) drive = 0;
       vehicle->applyEngineForce(drive, i);
       // Bullet's brake is the largest impulse a wheel's rolling friction may apply in one step.
       vehicle->setBrake(brakeNm / r * dt, i);
@@ -231,10 +235,10 @@ struct VehicleController::Impl final : StepListener {
     // alone let it creep).
     const bool holding = gas == 0 && (handbrake > 0 || (brake > 0 && !reversing));
     if (holding && grounded >= 2 && SpeedMs() < 0.5f) Park(rb);
-    if (owner.downForce > 0) {
+    if (t.downForce > 0) {
       const float v = SpeedMs();
       // Straight to Bullet: this step has been synced already.
-      RecOf(rb)->body->applyCentralForce(ToBt(rb.rotation() * Vector3(0, -owner.downForce * v * v, 0)));
+      RecOf(rb)->body->applyCentralForce(ToBt(rb.rotation() * Vector3(0, -t.downForce * v * v, 0)));
     }
   }
 
@@ -254,17 +258,18 @@ struct VehicleController::Impl final : StepListener {
   }
 
   void PostStep(float dt) override {
+    const VehicleTuning& t = owner.tuning;
     if (const BodyRec* rec = body ? RecOf(*body) : nullptr; rec && dt > 0)
       measured = (rec->objectPose.position - rec->prevPose.position) / dt;
     if (!vehicle) return;
     ReadWheels(dt);
     const float fwdKmh = std::abs(ForwardSpeedMs() * kMsToKmh);
-    const float gearSpan = std::max(1.0f, owner.maxspeed) / static_cast<float>(std::max(1, owner.gears));
+    const float gearSpan = std::max(1.0f, t.maxspeed) / static_cast<float>(std::max(1, t.gears));
     const float inGear = std::fmod(fwdKmh, gearSpan) / gearSpan;
     const bool firstGear = fwdKmh < gearSpan;
     float target = grounded > 0 ? (firstGear ? inGear : 0.35f + 0.65f * inGear) : throttle;
     target = std::clamp(0.15f + 0.85f * target + 0.1f * throttle, 0.0f, 1.0f);
-    revs = owner.engineInertia > 0 ? MoveTowards(revs, target, dt / owner.engineInertia) : target;
+    revs = t.engineInertia > 0 ? MoveTowards(revs, target, dt / t.engineInertia) : target;
   }
 
   void ReadWheels(float dt) {
@@ -356,7 +361,7 @@ void VehicleController::Update() {
   if (gasInput > 0) impl_->gasEverPressed = true;
   if (!impl_->gasEverPressed && gasInput == 0) handbrakeInput = 1;
 
-  enginePitch = minEnginePitch + (maxEnginePitch - minEnginePitch) * impl_->revs;
+  enginePitch = tuning.minEnginePitch + (tuning.maxEnginePitch - tuning.minEnginePitch) * impl_->revs;
   engineVolume = engineSoundOn ? engineSoundVolume * (0.35f + 0.65f * impl_->throttle) : 0.0f;
   if (auto* source = GetComponent<AudioSource>()) {
     source->pitch = enginePitch;

@@ -1,13 +1,14 @@
 #pragma once
 // The vehicle package: a drivable vehicle on Bullet's raycast vehicle. Its inputs come from
-// DrivingInput every frame (the HUD's contract); its tuning values are the fields the tuning panel
-// reads and writes; vehicle descriptions (content/vehicles/*.json) fill them (VehicleDescription.h).
+// DrivingInput every frame (the HUD's contract); its tuning (VehicleTuning.h) is what the tuning panel
+// reads and writes and what vehicle descriptions (content/vehicles/*.json) fill.
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
 
 #include "platform/Object.h"
 #include "platform/physics/Physics.h"
+#include "platform/vehicle/VehicleTuning.h"
 
 namespace engine {
 
@@ -51,38 +52,12 @@ class VehicleController final : public Behaviour {
   VehicleController();
   ~VehicleController() override;
 
-  // ---- tuning (the tuning panel's values) ----
-  float engineTorque = 2000;       // N·m at the driven wheels, all of them together, at full gas
-  float brakeTorque = 2500;        // N·m per wheel at full brake
-  float handbrakeTorque = 4000;    // N·m per handbrake wheel
-  float maxspeed = 180;            // km/h; the engine pulls no more above it
-  float engineInertia = 0.3f;      // seconds the engine takes to follow the gas pedal (and the revs)
-  float steerAngle = 35;           // degrees of wheel lock at low speed
-  float highSpeedSteerAngle = 12;  // degrees of wheel lock at maxspeed
-  float steeringSensitivity = 1;   // how fast the wheels turn towards the lock (1: about 0.1 s)
-  float downForce = 1;             // N per (m/s)²: presses the vehicle onto the road at speed
-  float reverseSpeed = 0;          // km/h; above 0, brake at a standstill drives backwards
-  int gears = 5;                   // for the sound of the revs
-
-  // ---- suspension and tyres (read when the vehicle is made) ----
-  float suspensionRestLength = 0.3f;  // metres
-  float suspensionStiffness = 35;     // per kg of vehicle, N/m
-  float suspensionCompression = 4.4f;
-  float suspensionRelaxation = 2.3f;
-  float suspensionTravel = 0.25f;    // metres up and down
-  float suspensionMaxForce = 60000;  // N per wheel
-  float friction = 2;                // tyre grip: friction coefficient
-  float rollInfluence = 0.1f;        // 0: side forces act at the ground (tips easily), 1: at the centre
-
-  // ---- boost ----
-  float boostTorque = 1.6f;  // engine torque multiplier while boosting
-  float boostSpeed = 40;     // km/h added to maxspeed while boosting
-  float boostDrain = 20;     // reserve per second while boosting
-  float boostRefill = 4;     // reserve per second otherwise
+  // The tuning panel's values; a vehicle file fills them (VehicleDescription.h). Suspension and
+  // tyres are read when the vehicle is made, the rest every step.
+  VehicleTuning tuning;
 
   // ---- engine sound ----
   bool engineSoundOn = true;
-  float minEnginePitch = 0.8f, maxEnginePitch = 2.2f;
   float engineSoundVolume = 1;  // the loudest the engine gets (full gas)
   float enginePitch = 1;        // now: follows the revs
   float engineVolume = 0;       // now: 0 while the sound is off

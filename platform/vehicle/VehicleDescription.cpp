@@ -60,44 +60,9 @@ std::optional<VehicleDescription> VehicleDescription::FromJson(const nlohmann::j
     for (auto& w : d.wheels) driven = driven || w.drive;
     if (!driven) r.Fail("/wheels", "no wheel has \"drive\": true, so nothing would move the vehicle");
   }
-  if (r.Has("suspension")) {
-    ContentReader s = r.Object("suspension");
-    d.suspensionRestLength = s.Float("restLength", 0.02f, 3, d.suspensionRestLength);
-    d.suspensionStiffness = s.Float("stiffness", 1, 1000, d.suspensionStiffness);
-    d.suspensionCompression = s.Float("compression", 0, 100, d.suspensionCompression);
-    d.suspensionRelaxation = s.Float("relaxation", 0, 100, d.suspensionRelaxation);
-    d.suspensionTravel = s.Float("travel", 0.01f, 3, d.suspensionTravel);
-    d.suspensionMaxForce = s.Float("maxForce", 100, 1e7f, d.suspensionMaxForce);
-    d.friction = s.Float("friction", 0.05f, 100, d.friction);
-    d.rollInfluence = s.Float("rollInfluence", 0, 1, d.rollInfluence);
-  }
-  {
-    ContentReader e = r.Object("engine");
-    d.engineTorque = e.Float("torque", 0, 1e6f);
-    d.brakeTorque = e.Float("brakeTorque", 0, 1e6f);
-    d.handbrakeTorque = e.Float("handbrakeTorque", 0, 1e6f, d.handbrakeTorque);
-    d.maxspeed = e.Float("maxSpeed", 1, 1000);
-    d.engineInertia = e.Float("inertia", 0, 10, d.engineInertia);
-    d.reverseSpeed = e.Float("reverseSpeed", 0, 200, d.reverseSpeed);
-    d.gears = e.Int("gears", 1, 10, d.gears);
-    d.engineSound = e.String("sound", d.engineSound);
-    d.minEnginePitch = e.Float("minPitch", 0.1f, 5, d.minEnginePitch);
-    d.maxEnginePitch = e.Float("maxPitch", 0.1f, 5, d.maxEnginePitch);
-  }
-  if (r.Has("steering")) {
-    ContentReader s = r.Object("steering");
-    d.steerAngle = s.Float("angle", 0, 80, d.steerAngle);
-    d.highSpeedSteerAngle = s.Float("highSpeedAngle", 0, 80, d.highSpeedSteerAngle);
-    d.steeringSensitivity = s.Float("sensitivity", 0, 100, d.steeringSensitivity);
-  }
-  d.downForce = r.Float("downForce", 0, 1000, d.downForce);
-  if (r.Has("boost")) {
-    ContentReader b = r.Object("boost");
-    d.boostTorque = b.Float("torque", 1, 20, d.boostTorque);
-    d.boostSpeed = b.Float("speed", 0, 500, d.boostSpeed);
-    d.boostDrain = b.Float("drain", 0, 1000, d.boostDrain);
-    d.boostRefill = b.Float("refill", 0, 1000, d.boostRefill);
-  }
+  static constexpr const char* kOtherKeys[] = {"engine/sound"};
+  d.tuning.Read(r, kOtherKeys);
+  if (r.Has("engine")) d.engineSound = r.Object("engine").String("sound", d.engineSound);
   if (!r.ok()) {
     if (error) *error = *r.error();
     return std::nullopt;
@@ -177,31 +142,7 @@ VehicleController* BuildVehicle(GameObject& root, const VehicleDescription& d) {
   sound->clip = AudioClips::Get(d.engineSound);
 
   auto* v = root.AddComponent<VehicleController>();
-  v->engineTorque = d.engineTorque;
-  v->brakeTorque = d.brakeTorque;
-  v->handbrakeTorque = d.handbrakeTorque;
-  v->maxspeed = d.maxspeed;
-  v->engineInertia = d.engineInertia;
-  v->reverseSpeed = d.reverseSpeed;
-  v->gears = d.gears;
-  v->steerAngle = d.steerAngle;
-  v->highSpeedSteerAngle = d.highSpeedSteerAngle;
-  v->steeringSensitivity = d.steeringSensitivity;
-  v->downForce = d.downForce;
-  v->suspensionRestLength = d.suspensionRestLength;
-  v->suspensionStiffness = d.suspensionStiffness;
-  v->suspensionCompression = d.suspensionCompression;
-  v->suspensionRelaxation = d.suspensionRelaxation;
-  v->suspensionTravel = d.suspensionTravel;
-  v->suspensionMaxForce = d.suspensionMaxForce;
-  v->friction = d.friction;
-  v->rollInfluence = d.rollInfluence;
-  v->boostTorque = d.boostTorque;
-  v->boostSpeed = d.boostSpeed;
-  v->boostDrain = d.boostDrain;
-  v->boostRefill = d.boostRefill;
-  v->minEnginePitch = d.minEnginePitch;
-  v->maxEnginePitch = d.maxEnginePitch;
+  v->tuning = d.tuning;
   return v;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Vehicle descriptions: mass, size, wheel layout, suspension and engine of one vehicle, as content
+// Vehicle descriptions: mass, size, wheel layout and tuning of one vehicle, as content
 // (content/vehicles/NAME.json), and the builder that makes a drivable vehicle from one.
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -8,6 +8,7 @@
 
 #include "platform/Math.h"
 #include "platform/Resources.h"
+#include "platform/vehicle/VehicleTuning.h"
 
 namespace engine {
 
@@ -22,6 +23,7 @@ struct WheelDescription {
   bool steer = false, drive = false, handbrake = false;
 };
 
+// How a vehicle is built (body, chassis box, wheels, paint, engine sound) and its tuning.
 struct VehicleDescription {
   std::string name;
   float mass = 1200;
@@ -30,19 +32,9 @@ struct VehicleDescription {
   Vector3 chassisSize{1.8f, 0.8f, 4.2f};
   float drag = 0.05f, angularDrag = 0.5f;
   std::vector<WheelDescription> wheels;
-
-  float suspensionRestLength = 0.3f, suspensionStiffness = 35, suspensionCompression = 4.4f,
-        suspensionRelaxation = 2.3f, suspensionTravel = 0.25f, suspensionMaxForce = 60000, friction = 2,
-        rollInfluence = 0.1f;
-
-  float engineTorque = 2000, brakeTorque = 2500, handbrakeTorque = 4000, maxspeed = 180, engineInertia = 0.3f,
-        reverseSpeed = 0;
-  int gears = 5;
-  float steerAngle = 35, highSpeedSteerAngle = 12, steeringSensitivity = 1, downForce = 1;
-  float boostTorque = 1.6f, boostSpeed = 40, boostDrain = 20, boostRefill = 4;
   std::string engineSound = "engine";
   Color bodyColor{0.80f, 0.12f, 0.10f, 1};  // the painted body the front end draws
-  float minEnginePitch = 0.8f, maxEnginePitch = 2.2f;
+  VehicleTuning tuning;
 
   // Reads and checks one description; nothing and a filled `error` when it is damaged.
   static std::optional<VehicleDescription> FromJson(const nlohmann::json& json, const std::string& file,

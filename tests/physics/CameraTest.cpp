@@ -100,3 +100,46 @@ TEST_F(CameraTest, TheCinematicRigCirclesAndResets) {
   rig->ResetPosition();
   EXPECT_NEAR(glm::length(offset() - start), 0, 0.01f);
 }
+
+TEST_F(CameraTest, AWallBetweenVehicleAndCameraPullsTheCameraInFrontOfIt) {
+  const Vector3 car = vehicle->transform().position();
+  const float wallZ = car.z - 4;  // the camera wants to be 7 m behind
+  struct Case {
+    const char* name;
+    bool trigger;
+  };
+  for (const Case c : {Case{"trigger volume", true}, Case{"wall", false}}) {
+    SCOPED_TRACE(c.name);
+    BoxCollider* wall = Box(c.name, {car.x, 1, wallZ}, {20, 10, 0.4f}, c.trigger);
+    Frames(1);
+    const Vector3 cam = camera->transform().position();
+    if (c.trigger) {
+      EXPECT_NEAR(car.z - cam.z, camera->distance, 0.05f);  // trigger volumes do not block the view
+    } else {
+      EXPECT_GT(cam.z, wallZ + 0.2f + 0.25f);  // in front of the wall's face, with the margin
+      EXPECT_LT(cam.z, car.z - 3);
+      // Nothing solid between the camera and the point it looks at; it still looks at the vehicle.
+      const Vector3 look = car + Vector3(0, camera->lookHeight, 0);
+      RaycastHit hit;
+      const bool blocked = Physics::Raycast(cam, glm::normalize(look - cam), glm::length(look - cam), ~0, &hit);
+      EXPECT_TRUE(!blocked || hit.rigidbody == vehicle->rigidbody());
+      EXPECT_GT(glm::dot(glm::normalize(look - cam), camera->transform().forward()), 0.999f);
+      // Held there without jitter.
+      Frames(30);
+      EXPECT_NEAR(camera->transform().position().z, cam.z, 0.01f);
+    }
+    Destroy(&wall->gameObject());
+    Frames(1);
+  }
+  // Once the wall is gone, it eases back out to its distance without a jump.
+  float previous = camera->transform().position().z;
+  float largestStep = 0;
+  for (int i = 0; i < 180; ++i) {
+    Frames(1);
+    const float z = camera->transform().position().z;
+    largestStep = std::max(largestStep, std::abs(z - previous));
+    previous = z;
+  }
+  EXPECT_LT(largestStep, 0.5f);
+  EXPECT_NEAR(car.z - camera->transform().position().z, camera->distance, 0.05f);
+}

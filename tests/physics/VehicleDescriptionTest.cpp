@@ -1,22 +1,21 @@
-// Vehicle descriptions: every shipped file loads; damaged ones give one clear message.
-#include <filesystem>
+// Vehicle descriptions and the catalogue: every shipped vehicle loads; damaged files give one clear message.
+#include <cmath>
 
 #include "physics/PhysicsFixture.h"
-#include "platform/Files.h"
+#include "platform/vehicle/VehicleCatalogue.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleDescription.h"
 
 using namespace engine;
 
-TEST_F(PhysicsTest, EveryShippedVehicleDescriptionLoadsAndDrives) {
-  int count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(Files::ContentFolder() / "vehicles")) {
-    if (entry.path().extension() != ".json") continue;
-    ++count;
-    const std::string file = "vehicles/" + entry.path().filename().string();
-    SCOPED_TRACE(file);
-    ContentError error;
-    auto d = VehicleDescription::Load(file, &error);
+TEST_F(PhysicsTest, EveryCatalogueVehicleLoadsAndDrives) {
+  ContentError error;
+  const auto catalogue = VehicleCatalogue::Load(&error);
+  ASSERT_TRUE(catalogue) << error.Message();
+  EXPECT_GE(catalogue->size(), 4u);
+  for (const VehicleCatalogueEntry& entry : catalogue->vehicles()) {
+    SCOPED_TRACE(entry.file);
+    auto d = VehicleDescription::Load(entry.file, &error);
     ASSERT_TRUE(d) << error.Message();
     EXPECT_FALSE(d->name.empty());
     // Each one stands on its wheels and drives off.
@@ -31,14 +30,59 @@ TEST_F(PhysicsTest, EveryShippedVehicleDescriptionLoadsAndDrives) {
     EXPECT_GT(v->forwardSpeed(), 15);
     EXPECT_NEAR(v->transform().up().y, 1, 0.05f);
   }
-  EXPECT_GE(count, 4);
+}
+
+TEST_F(PhysicsTest, DamagedCataloguesSayWhereAndWhat) {
+  const std::string sedan =
+      R"({"name": "Sedan", "cost": 0, "speed": 0.5, "accel": 0.5, "brake": 0.5, "file": "sedan.json"})";
+  struct Case {
+    std::string json;
+    std::string where;
+    std::string what;
+  };
+  const Case cases[] = {
+      {R"({"vehicles": []})", "/vehicles", "expected from 1"},
+      {R"({"vehicles": [)" + sedan + ", " + sedan + "]}", "/vehicles/1/name", "appears twice"},
+      {R"({"vehicles": [{"name": "A", "cost": 5, "speed": 1.5, "accel": 0.5, "brake": 0.5, "file": "sedan.json"}]})",
+       "/vehicles/0/speed", "must be from"},
+      {R"({"vehicles": [{"name": "A", "cost": -1, "speed": 1, "accel": 0.5, "brake": 0.5, "file": "sedan.json"}]})",
+       "/vehicles/0/cost", "must be from"},
+      {R"({"vehicles": [{"name": "A", "cost": 5, "speed": 1, "accel": 0.5, "file": "sedan.json"}]})",
+       "/vehicles/0/brake", "missing"},
+      {R"({"vehicles": [{"name": "A", "cost": 5, "speed": 1, "accel": 0.5, "brake": 0, "file": "tank.json"}]})",
+       "/vehicles/0/file", "no vehicle file vehicles/tank.json"},
+      {R"({"vehicles": [{"name": "A", "cost": 5, "speed": 1, "accel": 0.5, "brake": 0, "file": "../skies.json"}]})",
+       "/vehicles/0/file", "beside the catalogue"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    ContentError error;
+    EXPECT_FALSE(VehicleCatalogue::FromJson(nlohmann::json::parse(c.json), "vehicles/catalogue.json", &error));
+    EXPECT_EQ(error.file, "vehicles/catalogue.json");
+    EXPECT_EQ(error.where, c.where);
+    EXPECT_NE(error.what.find(c.what), std::string::npos) << error.what;
+  }
+  // The order of the file is the vehicle index.
+  ContentError error;
+  const auto two = VehicleCatalogue::FromJson(
+      nlohmann::json::parse(
+          R"({"vehicles": [)" + sedan +
+          R"(, {"name": "B", "cost": 700, "speed": 1, "accel": 0.25, "brake": 0, "file": "buggy.json"}]})"),
+      "vehicles/catalogue.json", &error);
+  ASSERT_TRUE(two) << error.Message();
+  ASSERT_EQ(two->size(), 2u);
+  EXPECT_EQ(two->vehicles()[1].name, "B");
+  EXPECT_EQ(two->vehicles()[1].cost, 700);
+  EXPECT_EQ(two->vehicles()[1].accel, 0.25f);
+  EXPECT_EQ(two->vehicles()[1].file, "vehicles/buggy.json");
 }
 
 TEST_F(PhysicsTest, DamagedVehicleDescriptionsSayWhereAndWhat) {
   const std::string wheels =
       R"("wheels": [{"position": [-1, 0.3, 1], "radius": 0.3, "steer": true},
                     {"position": [1, 0.3, -1], "radius": 0.3, "drive": true}])";
-  const std::string engineOk = R"("engine": {"torque": 2000, "brakeTorque": 2000, "maxSpeed": 150})";
+  const std::string engineOk =
+      R"("engine": {"torque": 2000, "brakeTorque": 2000, "maxSpeed": 150, "reverseSpeed": 20})";
   const std::string chassis = R"("chassis": {"center": [0, 0.7, 0], "size": [1.8, 0.8, 4]})";
   struct Case {
     std::string json;
@@ -61,6 +105,14 @@ TEST_F(PhysicsTest, DamagedVehicleDescriptionsSayWhereAndWhat) {
        "/chassis/size", "within 20 m"},
       {"{\"name\": \"A\", \"mass\": 900, " + chassis + ", " + wheels + R"(, "engine": {"torque": "lots"}})",
        "/engine/torque", "expected a number"},
+      {"{\"name\": \"A\", \"mass\": 900, " + chassis + ", " + wheels +
+           R"(, "engine": {"torque": 2000, "brakeTorque": 2000, "maxSpeed": 150}})",
+       "/engine/reverseSpeed", "missing"},
+      {"{\"name\": \"A\", \"mass\": 900, " + chassis + ", " + wheels + ", " + engineOk + R"(, "boost": {"drian": 5}})",
+       "/boost/drian", "not a known boost value"},
+      {"{\"name\": \"A\", \"mass\": 900, " + chassis + ", " + wheels +
+           R"(, "engine": {"torque": 2000, "brakeTorque": 2000, "maxSpeed": 150, "reverseSpeed": 20, "gears": 2.5}})",
+       "/engine/gears", "expected a whole number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
@@ -83,18 +135,43 @@ TEST_F(PhysicsTest, AnUnreadableDescriptionFallsBackToTheBuiltInSedanWithOneMess
 
 TEST_F(PhysicsTest, BuildVehicleMakesWheelsAndTunesTheController) {
   VehicleDescription d = VehicleDescription::Default();
-  d.engineTorque = 1234;
-  d.maxspeed = 99;
-  d.downForce = 3;
+  d.tuning.engineTorque = 1234;
+  d.tuning.maxspeed = 99;
+  d.tuning.downForce = 3;
   GameObject* car = CreateGameObject("Car");
   VehicleController* v = BuildVehicle(*car, d);
-  EXPECT_EQ(v->engineTorque, 1234);
-  EXPECT_EQ(v->maxspeed, 99);
-  EXPECT_EQ(v->downForce, 3);
+  EXPECT_EQ(v->tuning.engineTorque, 1234);
+  EXPECT_EQ(v->tuning.maxspeed, 99);
+  EXPECT_EQ(v->tuning.downForce, 3);
   ASSERT_NE(car->GetComponent<Rigidbody>(), nullptr);
   EXPECT_EQ(car->GetComponent<Rigidbody>()->mass, d.mass);
   auto wheels = car->GetComponentsInChildren<WheelCollider>();
   ASSERT_EQ(wheels.size(), 4u);
   for (WheelCollider* w : wheels) EXPECT_TRUE(w->model);
   EXPECT_EQ(car->transform().Find("RearLeft")->gameObject().GetComponent<WheelCollider>()->drive, true);
+}
+
+TEST_F(PhysicsTest, EveryTuningRowReadsItsOwnMember) {
+  // Each row gets a value of its own from inside its range; a row pointing at another row's member,
+  // or a key read twice, gives the wrong value back.
+  nlohmann::json file = nlohmann::json::object();
+  std::vector<float> given;
+  int i = 0;
+  for (const VehicleTuning::Field& f : VehicleTuning::Fields()) {
+    const float value = f.min + (f.max - f.min) * (0.1f + 0.02f * static_cast<float>(++i));
+    const bool whole = std::holds_alternative<int VehicleTuning::*>(f.member);
+    given.push_back(whole ? std::round(value) : value);
+    nlohmann::json& at = *f.group ? file[f.group][f.key] : file[f.key];
+    at = whole ? nlohmann::json(static_cast<int>(std::round(value))) : nlohmann::json(value);
+    EXPECT_FALSE(std::string(f.help).empty()) << f.key;
+  }
+  ContentReader r(file, "vehicles/all.json");
+  VehicleTuning t;
+  t.Read(r);
+  ASSERT_TRUE(r.ok()) << r.error()->Message();
+  i = 0;
+  for (const VehicleTuning::Field& f : VehicleTuning::Fields()) {
+    const float read = std::visit([&](auto member) { return static_cast<float>(t.*member); }, f.member);
+    EXPECT_EQ(read, given[static_cast<std::size_t>(i++)]) << f.group << "/" << f.key;
+  }
 }

@@ -80,17 +80,46 @@ TEST_F(ProvingGroundTest, BrakeAndHandbrakeStopTheVehicle) {
   }
 }
 
-TEST_F(ProvingGroundTest, BrakeAtAStandstillReversesOnlyWhenTheVehicleMay) {
-  DrivingInput::gas = 1;  // ends the fresh vehicle's handbrake
+TEST_F(ProvingGroundTest, BrakeAtAStandstillReversesUpToTheReverseSpeed) {
+  ASSERT_GT(vehicle->tuning.reverseSpeed, 0);  // every shipped vehicle reverses
+  // A fresh vehicle's held handbrake wins: brake alone does not move it before the first gas.
+  DrivingInput::brake = 1;
+  Seconds(1);
+  EXPECT_NEAR(vehicle->forwardSpeed(), 0, 0.5f);
+  DrivingInput::brake = 0;
+  DrivingInput::gas = 1;
   Steps(1);
   DrivingInput::gas = 0;
   DrivingInput::brake = 1;
+  const float startZ = vehicle->transform().position().z;
+  float fastest = 0;
+  for (int i = 0; i < 400; ++i) {
+    Steps(1);
+    fastest = std::min(fastest, vehicle->forwardSpeed());
+  }
+  EXPECT_LT(vehicle->transform().position().z, startZ - 5);  // backwards: the vehicle faces +Z
+  EXPECT_LT(fastest, -0.8f * vehicle->tuning.reverseSpeed);
+  EXPECT_GT(fastest, -1.05f * vehicle->tuning.reverseSpeed);
+}
+
+TEST_F(ProvingGroundTest, BrakeWhileRollingForwardsBrakesBeforeItReverses) {
+  DrivingInput::gas = 1;
+  ASSERT_TRUE(RunUntil(8, [&] { return vehicle->forwardSpeed() > 50; }));
+  DrivingInput::gas = 0;
+  DrivingInput::brake = 1;
+  Steps(2);  // the inputs reach the wheels at the next step, the speed is measured over one
+  // Slowing down all the way, never pushed back while it still rolls forwards.
+  float previous = vehicle->forwardSpeed();
+  for (int step = 0; vehicle->forwardSpeed() > 1; ++step) {
+    ASSERT_LT(step, 250) << "never stopped";
+    Steps(1);
+    EXPECT_LE(vehicle->forwardSpeed(), previous + 0.01f);
+    previous = vehicle->forwardSpeed();
+  }
+  const float stoppedZ = vehicle->transform().position().z;
   Seconds(2);
-  EXPECT_NEAR(vehicle->forwardSpeed(), 0, 0.5f);  // the shipped vehicles do not reverse
-  vehicle->reverseSpeed = 20;
-  Seconds(3);
-  EXPECT_LT(vehicle->forwardSpeed(), -10);
-  EXPECT_GT(vehicle->forwardSpeed(), -21);
+  EXPECT_LT(vehicle->forwardSpeed(), -5);
+  EXPECT_LT(vehicle->transform().position().z, stoppedZ - 1);
 }
 
 TEST_F(ProvingGroundTest, AFreshVehicleHoldsItsHandbrakeUntilTheFirstGas) {
@@ -117,11 +146,11 @@ TEST_F(ProvingGroundTest, BoostDrainsTheReserveAndRefillsItSlowly) {
   Seconds(2);
   EXPECT_TRUE(vehicle->boosting());
   const float drained = DrivingInput::nosValue;
-  EXPECT_NEAR(drained, 100 - 2 * vehicle->boostDrain, 1);
+  EXPECT_NEAR(drained, 100 - 2 * vehicle->tuning.boostDrain, 1);
   DrivingInput::nos = 0;
   Seconds(2);
-  EXPECT_NEAR(DrivingInput::nosValue, drained + 2 * vehicle->boostRefill, 1);
-  EXPECT_LT(vehicle->boostRefill, vehicle->boostDrain);
+  EXPECT_NEAR(DrivingInput::nosValue, drained + 2 * vehicle->tuning.boostRefill, 1);
+  EXPECT_LT(vehicle->tuning.boostRefill, vehicle->tuning.boostDrain);
   // Held until empty, it stops boosting.
   DrivingInput::nos = 1;
   Seconds(5);
