@@ -16,6 +16,7 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/audio/Audio.h"
+#include "platform/input/ActionMap.h"
 #include "platform/render/Render.h"
 #include "platform/vehicle/VehicleCatalogue.h"
 #include "platform/vehicle/VehicleDescription.h"
@@ -140,6 +141,15 @@ void DefaultRecord(Check& c) {
   if (!file || !ReadDefaultRecordContent(file->root(), file->name(), &error)) c.Fault(error);
 }
 
+void Actions(Check& c) {
+  const std::string file = engine::ActionMap::kFile;
+  c.Claim(file);
+  std::string err;
+  const auto text = Files::ReadAll(Content() / file, &err);
+  if (!text) return c.Fault(file + ": " + err);
+  for (const std::string& problem : engine::ParseActionMap(*text).problems) c.Fault(file + ": " + problem);
+}
+
 struct Loader {
   const char* what;
   void (*check)(Check&);
@@ -152,6 +162,7 @@ const Loader kLoaders[] = {
     {"flags and UI pictures", Pictures},
     {"sounds", Sounds},
     {"links", Links},
+    {"the driving actions' operations", Actions},
     {"the default save record", DefaultRecord},
 };
 
