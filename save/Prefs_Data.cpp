@@ -1,14 +1,22 @@
 #include "save/Prefs_Data.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "core/GameManager.h"
-#include "core/Toolbox.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 
 namespace {
 // Index of the last level before the first locked one; a gap ends the scan.
+struct CoinsListener {
+  int id;
+  std::function<void()> call;
+};
+std::vector<CoinsListener>& CoinsListeners() {
+  static std::vector<CoinsListener> listeners;
+  return listeners;
+}
+
 int LastUnlockedIn(const std::vector<bool>& unlocks) {
   for (std::size_t i = 0; i < unlocks.size(); ++i)
     if (!unlocks[i]) return static_cast<int>(i) - 1;
@@ -24,7 +32,19 @@ Prefs_Data::Prefs_Data() {
 
 void Prefs_Data::SetGoldCoins(int32_t v) {
   goldCoins = v;
-  if (GameManager* gm = Toolbox::GameManager()) gm->UpdateCoinsTxtHandling();
+  // A copy: a listener may subscribe or leave while it is told.
+  const std::vector<CoinsListener> listeners = CoinsListeners();
+  for (const CoinsListener& l : listeners) l.call();
+}
+
+int Prefs_Data::AddCoinsListener(std::function<void()> listener) {
+  static int nextId = 0;
+  CoinsListeners().push_back({++nextId, std::move(listener)});
+  return nextId;
+}
+
+void Prefs_Data::RemoveCoinsListener(int id) {
+  std::erase_if(CoinsListeners(), [id](const CoinsListener& l) { return l.id == id; });
 }
 
 int32_t* Prefs_Data::CurrentSelectedLevel() {

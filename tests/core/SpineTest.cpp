@@ -2,6 +2,7 @@
 // broadcast, focus and quit saves, the game manager's queries and logs, the first-time hint and
 // the development keys.
 #include "core/AdIconHandler.h"
+#include "core/DevKeys.h"
 #include "core/FirstTimeCheck.h"
 #include "core/GameManager.h"
 #include "core/SoundsManager.h"
@@ -263,7 +264,7 @@ TEST_F(SpineTest, FirstTimeHintStopsItsAnimationOnce) {
   }
 }
 
-TEST_F(SpineTest, DevelopmentKeysOnlyWithTheFlag) {
+TEST_F(SpineTest, DevelopmentKeysOnlyWithTheirBehaviour) {
   Boot(false);
   Frames(1);
   auto press = [&](engine::Key key) {
@@ -277,7 +278,7 @@ TEST_F(SpineTest, DevelopmentKeysOnlyWithTheFlag) {
   press(engine::Key::F1);
   EXPECT_EQ(engine::Time::timeScale(), 1.0f);
 
-  DB::devKeys = true;
+  engine::Find(kStartupObjectName)->AddComponent<DevKeys>();  // as the boot does with --dev
   press(engine::Key::F4);
   EXPECT_EQ(prefs().Get_LastUnlockedLevelofCurrentGameMode(), 1);
   EXPECT_TRUE(std::find(log.begin(), log.end(), "A") != log.end());
