@@ -11,7 +11,7 @@ namespace {
 struct FactoryCase {
   const char* path;
   std::function<void(GameManager&)> create;
-  bool builtHere;  // the prefab comes with the core screens
+  bool exists;  // the game builds this screen today; the others are missing resources
 };
 
 const std::vector<FactoryCase>& FactoryCases() {
@@ -58,13 +58,9 @@ TEST_F(ScreensTest, EveryCreationOperationUsesItsPathAndAMissingOneCreatesNothin
   Boot();
   for (const FactoryCase& c : FactoryCases()) {
     SCOPED_TRACE(c.path);
-    // Another Part's screen may be registered in this process and need its own scene: not made here.
+    // A fixed list: a screen that goes missing, or one that arrives, shows up here.
     const bool exists = engine::Resources::HasPrefab(c.path);
-    if (c.builtHere) {
-      ASSERT_TRUE(exists);
-    } else if (exists) {
-      continue;
-    }
+    ASSERT_EQ(exists, c.exists);
     created.clear();
     log.clear();
     c.create(GM());
