@@ -12,9 +12,10 @@ struct CoinsListener {
   int id;
   std::function<void()> call;
 };
+// Never destroyed: a listener may leave while the engine's objects are torn down at exit.
 std::vector<CoinsListener>& CoinsListeners() {
-  static std::vector<CoinsListener> listeners;
-  return listeners;
+  static auto* listeners = new std::vector<CoinsListener>();
+  return *listeners;
 }
 
 int LastUnlockedIn(const std::vector<bool>& unlocks) {
