@@ -28,10 +28,9 @@ template <class C>
 using ScreenOperations = std::vector<ScreenOperation<C>>;
 
 // One row of a screen's operation table: the operation is bound under its own name.
-#define SCREEN_OPERATION(Class, operation) \
-  ScreenOperation<Class> {                 \
-#operation, &Class::operation          \
-  }
+// clang-format off
+#define SCREEN_OPERATION(Class, operation) ScreenOperation<Class>{#operation, &Class::operation}
+// clang-format on
 
 class Screen : public engine::Behaviour {
  public:

@@ -7,7 +7,6 @@
 #include "platform/Random.h"
 
 namespace {
-// Index of the last level before the first locked one; a gap ends the scan.
 struct CoinsListener {
   int id;
   std::function<void()> call;
@@ -18,6 +17,7 @@ std::vector<CoinsListener>& CoinsListeners() {
   return *listeners;
 }
 
+// Index of the last level before the first locked one; a gap ends the scan.
 int LastUnlockedIn(const std::vector<bool>& unlocks) {
   for (std::size_t i = 0; i < unlocks.size(); ++i)
     if (!unlocks[i]) return static_cast<int>(i) - 1;
