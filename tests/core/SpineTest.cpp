@@ -5,6 +5,7 @@
 #include "core/DevKeys.h"
 #include "core/FirstTimeCheck.h"
 #include "core/GameManager.h"
+#include "core/Screen.h"
 #include "core/SoundsManager.h"
 #include "core/StartupScene.h"
 #include "platform/Application.h"
@@ -290,4 +291,17 @@ TEST_F(SpineTest, DevelopmentKeysOnlyWithTheirBehaviour) {
   EXPECT_TRUE(Requested("Prefabs/Vehicles/01- Sedan"));
   press(engine::Key::F5);
   EXPECT_TRUE(std::find(log.begin(), log.end(), "Rewarding") != log.end());
+}
+
+TEST_F(SpineTest, AMissingManagerIsAFaultLoggedOnceUntilItIsThere) {
+  // Screens shown with no start-up object: each asks for the game manager, the fault shows once.
+  for (int i = 0; i < 3; ++i) engine::CreateGameObject("screen")->AddComponent<::Screen>();
+  EXPECT_EQ(CountLogged("fault: no GameManager in the Toolbox"), 1);
+  EXPECT_EQ(Toolbox::GameManager(), nullptr);
+  EXPECT_EQ(CountLogged("fault:"), 1);
+
+  Boot(false);  // the managers arrive: screens join the list without a word
+  engine::CreateGameObject("screen")->AddComponent<::Screen>();
+  EXPECT_EQ(Toolbox::GameManager()->ActiveUiObjects().size(), 1u);
+  EXPECT_EQ(CountLogged("fault:"), 1);
 }
