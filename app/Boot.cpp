@@ -7,16 +7,18 @@
 
 #include "app/ProvingGround.h"
 #include "core/AdsScene.h"
+#include "core/DevKeys.h"
+#include "core/GameLinks.h"
 #include "core/GameManager.h"
 #include "core/Screens.h"
 #include "core/StartupScene.h"
 #include "core/Toolbox.h"
+#include "menus/MenuScreens.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Random.h"
 #include "platform/audio/Audio.h"
-#include "save/DB.h"
 
 namespace app {
 
@@ -25,9 +27,12 @@ namespace fs = std::filesystem;
 void RegisterGame() {
   RegisterCoreScenes();
   RegisterCoreScreens();
+  RegisterMenuScreens();
   RegisterAdsScene();
   RegisterProvingGround();
   engine::AudioClips::LoadCatalogue();
+  // Read now, so a damaged links file shows up on the log at start rather than at the first press.
+  GameLinks::Reload();
 }
 
 std::optional<std::string> Boot(const BootOptions& options) {
@@ -45,10 +50,11 @@ std::optional<std::string> Boot(const BootOptions& options) {
     engine::Clock::SetSource(std::make_unique<engine::SystemClock>());
   else  // headless: wall time follows the frames, so a run does not depend on how fast it runs
     engine::Clock::SetSource(std::make_unique<engine::ManualClock>(engine::SystemClock().LocalNow()));
-  DB::devKeys = options.dev;
   engine::PlayerPrefs::Load();
   RegisterGame();
   engine::Engine::Get().LoadSceneImmediately(0);
+  if (options.dev)
+    if (engine::GameObject* startup = engine::Find(kStartupObjectName)) startup->AddComponent<DevKeys>();
   return std::nullopt;
 }
 

@@ -15,5 +15,5 @@ engine::Coroutine BlinkEffect::Flash() {
     co_await engine::NextFrame();
     elapsed += engine::Time::unscaledDeltaTime();
   }
-  engine::Destroy(&gameObject());
+  Close();
 }

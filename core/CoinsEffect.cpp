@@ -25,5 +25,5 @@ engine::Coroutine CoinsEffect::Burst() {
     co_await engine::NextFrame();
     elapsed += engine::Time::unscaledDeltaTime();
   }
-  engine::Destroy(&gameObject());
+  Close();
 }

@@ -3,11 +3,13 @@
 // plays the coinEffect clip with it.
 #include <vector>
 
+#include "core/Screen.h"
 #include "platform/Math.h"
-#include "platform/Object.h"
 
-class CoinsEffect : public engine::Behaviour {
+class CoinsEffect : public Screen {
  public:
+  CoinsEffect() : Screen(Listing::Unlisted) {}
+
   static constexpr float kSeconds = 1.0f;
   static constexpr float kSpread = 420;  // reference pixels the coins fly out
 

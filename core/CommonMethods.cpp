@@ -1,32 +1,12 @@
 #include "core/CommonMethods.h"
 
 #include "core/GameManager.h"
+#include "core/GameplayHooks.h"
 #include "core/Toolbox.h"
 #include "platform/Resources.h"
 #include "platform/audio/Audio.h"
 #include "platform/render/Render.h"
 #include "save/DB.h"
-
-// The gameplay scene's controller and HUD come with their own Parts; the start-animation hooks
-// need them and do nothing in a build without them.
-#if __has_include("gameplay/GameplayController.h") && __has_include("gameplay/HUDListner.h")
-#include "gameplay/GameplayController.h"
-#include "gameplay/HUDListner.h"
-#define SD_HAS_GAMEPLAY 1
-namespace {
-// The controller's references, whether it keeps them as plain pointers or as weak references.
-template <class T>
-T* Raw(T* p) {
-  return p;
-}
-template <class T>
-T* Raw(const engine::Ref<T>& r) {
-  return r.get();
-}
-}  // namespace
-#else
-#define SD_HAS_GAMEPLAY 0
-#endif
 
 CommonMethods::CommonMethods() {
   Expose("FireOnStart", &CommonMethods::FireOnStart);
@@ -43,9 +23,8 @@ CommonMethods::CommonMethods() {
 }
 
 void CommonMethods::Start() {
-#if SD_HAS_GAMEPLAY
-  HUDListner::skipped = false;
-#endif
+  // Outside a level there are no hooks and no flag to clear.
+  if (Toolbox::HasGameplayHooks()) Toolbox::GameplayHooks()->ClearStartAnimationSkipped();
   Invoke("FireOnStart", runAfterTime);
 }
 
@@ -79,30 +58,21 @@ void CommonMethods::MuteAudioSource_IfDefaultIsMute() {
   if (auto* source = GetComponent<engine::AudioSource>()) source->SetVolume(0);
 }
 
+// The start-animation hooks are bound only in a level's intro animations, where the gameplay scene
+// has registered its hooks; anywhere else the Toolbox reports the fault.
 void CommonMethods::ExtrFunction_AssignCameraCinematic(engine::GameObject* _obj) {
-#if SD_HAS_GAMEPLAY
-  if (GameplayController* gc = Toolbox::GameplayController()) gc->startCinematicCamera = _obj;
-#else
-  (void)_obj;
-#endif
+  if (GameplayHooks* hooks = Toolbox::GameplayHooks()) hooks->AssignStartCinematicCamera(_obj);
 }
 
 void CommonMethods::ExtraFunction_GasForCarStartAnimation() {
-#if SD_HAS_GAMEPLAY
-  if (HUDListner* hud = Toolbox::HUDListner()) hud->SetStatus_SkipAnimationButton(false);
-  HUDListner::gasInput = 0.4f;
-  if (GameplayController* gc = Toolbox::GameplayController())
-    if (engine::GameObject* vehicle = Raw(gc->spawnedVehicle)) vehicle->transform().SetParent(nullptr, true);
-#endif
+  if (GameplayHooks* hooks = Toolbox::GameplayHooks()) hooks->GasForCarStartAnimation();
 }
 
 void CommonMethods::EnableLevelStartAnimation() {
-#if SD_HAS_GAMEPLAY
-  GameplayController* gc = Toolbox::GameplayController();
-  engine::Transform* spawn = gc ? Raw(gc->vehicleSpawnPoint) : nullptr;
+  GameplayHooks* hooks = Toolbox::GameplayHooks();
+  engine::Transform* spawn = hooks ? hooks->VehicleSpawnPoint() : nullptr;
   if (!spawn) return;
   if (auto* animator = spawn->gameObject().GetComponentInParent<engine::Animator>()) animator->SetEnabled(true);
-#endif
 }
 
 void CommonMethods::HUDBUTTONSTATUS_SkipStartAnimation(bool /*_val*/) {}

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/Toolbox.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -18,9 +19,7 @@ engine::Behaviour* FindWithOperation(std::string_view operation) {
 }
 }  // namespace
 
-namespace DevKeys {
-
-void Update(DB& db) {
+void DevKeys::Update() {
   using engine::Key;
   using engine::Input::GetKeyDown;
   if (GetKeyDown(Key::F1)) engine::Time::SetTimeScale(4);
@@ -28,7 +27,7 @@ void Update(DB& db) {
   if (GetKeyDown(Key::F3)) engine::Resources::Instantiate("Prefabs/Vehicles/01- Sedan");
   if (GetKeyDown(Key::F4)) {
     engine::Log::Error("A");
-    db.prefs.Unlock_NextLevelOfCurrentGameMode();
+    if (DB* db = Toolbox::DB()) db->prefs.Unlock_NextLevelOfCurrentGameMode();
     if (engine::SceneManager::GetActiveScene().buildIndex == 1)
       if (engine::Behaviour* levels = FindWithOperation("RefreshView")) levels->CallOperation("RefreshView");
   }
@@ -38,5 +37,3 @@ void Update(DB& db) {
       daily->CallOperation("RewardPlayerHandling");
   }
 }
-
-}  // namespace DevKeys

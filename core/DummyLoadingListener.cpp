@@ -4,13 +4,19 @@
 #include "core/SoundsManager.h"
 #include "platform/audio/Audio.h"
 
-DummyLoadingListener::DummyLoadingListener() {
-  Expose("QuitLoading", &DummyLoadingListener::QuitLoading);
-  Expose("OnPress_CP1", &DummyLoadingListener::OnPress_CP1);
-  Expose("OnPress_CP2", &DummyLoadingListener::OnPress_CP2);
+namespace {
+const ScreenOperations<DummyLoadingListener> kOperations = {
+    SCREEN_OPERATION(DummyLoadingListener, QuitLoading),
+    SCREEN_OPERATION(DummyLoadingListener, OnPress_CP1),
+    SCREEN_OPERATION(DummyLoadingListener, OnPress_CP2),
+};
+}  // namespace
+
+DummyLoadingListener::DummyLoadingListener() : Screen(Listing::Unlisted) {
+  BindOperations(kOperations);
 }
 
-void DummyLoadingListener::OnEnable() {
+void DummyLoadingListener::OnShown() {
   engine::AudioListener::SetVolume(0);
 }
 

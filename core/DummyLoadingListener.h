@@ -1,14 +1,16 @@
 #pragma once
 // A loading panel placed in a scene: silences the app when shown; the next screen that restores the
-// volume brings the sound back.
-#include "platform/Object.h"
+// volume brings the sound back. Not on the active-screen list.
+#include "core/Screen.h"
 
-class DummyLoadingListener : public engine::Behaviour {
+class DummyLoadingListener : public Screen {
  public:
   DummyLoadingListener();
-  void OnEnable() override;
 
   void QuitLoading();
   void OnPress_CP1();
   void OnPress_CP2();
+
+ protected:
+  void OnShown() override;
 };

@@ -12,6 +12,14 @@
 GameManager::GameManager() {
   Expose("delay", &GameManager::delay);
   Expose("delay2", &GameManager::delay2);
+  // Every coin balance change refreshes the coin labels of the listed screens.
+  coinsListener = Prefs_Data::AddCoinsListener([this] { UpdateCoinsTxtHandling(); });
+  DB::noteLine = [this](const std::string& line) { Log(line); };
+}
+
+GameManager::~GameManager() {
+  Prefs_Data::RemoveCoinsListener(coinsListener);
+  DB::noteLine = nullptr;
 }
 
 void GameManager::Awake() {

@@ -4,7 +4,7 @@
 // lines, and the saves on focus loss and quit.
 //
 // GameManager.cpp holds the life cycle, scene loads, screen list and logs; GameManagerScreens.cpp
-// the screen factory; GameManagerAnalytics.cpp the analytics lines.
+// the screen factory (one table of screen paths); GameManagerAnalytics.cpp the analytics lines.
 #include <string>
 #include <vector>
 
@@ -13,6 +13,7 @@
 class GameManager : public engine::Behaviour {
  public:
   GameManager();
+  ~GameManager() override;
 
   // ---- state ----
   bool FirstShowMegaOffer() const { return firstShowMegaOffer; }
@@ -98,10 +99,9 @@ class GameManager : public engine::Behaviour {
   void NotificationHandling();
 
  private:
-  // Creates one instance of a screen resource at the origin; nullptr (logged) when it is missing.
-  engine::GameObject* CreateScreen(const std::string& path);
   void LoadSceneAndSave(int index);
 
   bool firstShowMegaOffer = false;
   std::vector<engine::Ref<engine::GameObject>> activeUiObjects;
+  int coinsListener = 0;  // the save record's coin announcement
 };

@@ -1,167 +1,221 @@
 // The screen factory: one creation operation per screen resource; each makes one top-level instance
-// at the origin and hands it its texts or value.
+// at the origin and hands it its texts or value. The resource paths are in one table; a new screen
+// is one row there and, where it needs one, a one-line creation operation.
+#include <array>
+#include <string_view>
+
 #include "core/GameManager.h"
+#include "core/Screen.h"
 #include "core/SoundsManager.h"
 #include "core/Toolbox.h"
-#include "menus/MessageListner.h"
-#include "menus/WaitingListener.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 
-// The garage's three dialogs come with their own Part; until then their screens do not exist.
-#if __has_include("menus/MessageTryCarListner.h")
-#include "menus/MessageTryCarListner.h"
-#endif
-#if __has_include("menus/UnlockMsgListner.h")
-#include "menus/UnlockMsgListner.h"
-#endif
-#if __has_include("menus/LowCoinVehicleBuy.h")
-#include "menus/LowCoinVehicleBuy.h"
-#endif
-
 namespace {
-// The low-coin dialog offers its vehicle as a property or as a plain field.
-template <class Dialog>
-void SetCurVehicle(Dialog& d, int v) {
-  if constexpr (requires { d.SetCurVehicle(v); })
-    d.SetCurVehicle(v);
-  else
-    d.curVehicle = v;
+
+enum class GameScreen {
+  Main,
+  HUD,
+  Loading,
+  FakeLoading,
+  Pause,
+  Settings,
+  LanguagePanel,
+  ModeSelection,
+  RampMissionLevelSelection,
+  VehicleSelection,
+  Quit,
+  Shop,
+  RateUs,
+  LevelComplete,
+  LevelFail,
+  Revive,
+  OutOfTime,
+  Blink,
+  PrivacyPolicy,
+  DailyReward,
+  Sure,
+  Message,
+  MessageTryCar,
+  Message2,
+  Waiting,
+  SufficientMessage,
+  ModeLockedMessage,
+  UnlockCarMsg,
+  CoinEffect,
+  MegaOffer,
+  LowCoinUnlockCar,
+  Count
+};
+
+struct ScreenRow {
+  GameScreen screen;
+  const char* path;
+};
+
+// The resource paths exactly as the game has always had them (the shop is "UI/Store").
+constexpr std::array<ScreenRow, static_cast<std::size_t>(GameScreen::Count)> kScreens = {{
+    {GameScreen::Main, "UI/Main"},
+    {GameScreen::HUD, "UI/HUD"},
+    {GameScreen::Loading, "UI/Loading"},
+    {GameScreen::FakeLoading, "UI/FakeLoading"},
+    {GameScreen::Pause, "UI/Pause"},
+    {GameScreen::Settings, "UI/Settings"},
+    {GameScreen::LanguagePanel, "UI/LanguagePanel"},
+    {GameScreen::ModeSelection, "UI/ModeSelection"},
+    {GameScreen::RampMissionLevelSelection, "UI/RampMissionLevelSelection"},
+    {GameScreen::VehicleSelection, "UI/VehicleSelection"},
+    {GameScreen::Quit, "UI/Quit"},
+    {GameScreen::Shop, "UI/Store"},
+    {GameScreen::RateUs, "UI/RateUs"},
+    {GameScreen::LevelComplete, "UI/LevelComplete"},
+    {GameScreen::LevelFail, "UI/LevelFail"},
+    {GameScreen::Revive, "UI/Revive"},
+    {GameScreen::OutOfTime, "UI/OutOfTime"},
+    {GameScreen::Blink, "UI/Blink"},
+    {GameScreen::PrivacyPolicy, "UI/PrivacyPolicy"},
+    {GameScreen::DailyReward, "UI/DailyReward"},
+    {GameScreen::Sure, "UI/Sure"},
+    {GameScreen::Message, "UI/Message"},
+    {GameScreen::MessageTryCar, "UI/MessageTryCar"},
+    {GameScreen::Message2, "UI/Message2"},
+    {GameScreen::Waiting, "UI/Waiting"},
+    {GameScreen::SufficientMessage, "UI/SufficeintMessage"},
+    {GameScreen::ModeLockedMessage, "UI/ModeLockedMessage"},
+    {GameScreen::UnlockCarMsg, "UI/UnlockCarMsg"},
+    {GameScreen::CoinEffect, "UI/CoinsEffect"},
+    {GameScreen::MegaOffer, "UI/MegaOfferVelcora"},
+    {GameScreen::LowCoinUnlockCar, "UI/LowCoinVehicleBuy"},
+}};
+
+constexpr bool RowsInOrder() {
+  for (std::size_t i = 0; i < kScreens.size(); ++i)
+    if (static_cast<std::size_t>(kScreens[i].screen) != i) return false;
+  return true;
+}
+static_assert(RowsInOrder(), "one row per screen, in the order of GameScreen");
+
+engine::GameObject* Create(GameScreen screen) {
+  return engine::Resources::Instantiate(kScreens[static_cast<std::size_t>(screen)].path, {0, 0, 0}, {1, 0, 0, 0},
+                                        nullptr);
 }
 
-template <class Listener>
-void HandTexts(engine::GameObject* screen, const std::string& text, const std::string& heading) {
-  if (!screen) return;
-  if (auto* l = screen->GetComponentInChildren<Listener>(true)) l->UpdateTxt(text, heading);
+// The message-like screens take a text and a heading (ScreenTexts); a missing screen was logged
+// by the resources already.
+void CreateWithTexts(GameScreen screen, const std::string& text, const std::string& heading) {
+  engine::GameObject* created = Create(screen);
+  if (!created) return;
+  if (auto* receiver = created->GetComponentInChildren<ScreenTexts>(true))
+    receiver->UpdateTxt(text, heading);
+  else
+    engine::Log::Error(std::string(kScreens[static_cast<std::size_t>(screen)].path) +
+                       ": the screen takes no texts; \"" + text + "\" not shown");
 }
+
+// The vehicle screens take their vehicle through a named operation on the screen's root.
+void CreateWithVehicle(GameScreen screen, std::string_view operation, int vehicle) {
+  engine::GameObject* created = Create(screen);
+  if (!created) return;
+  if (created->SendMessage(operation, vehicle) == 0)
+    engine::Log::Error(std::string(kScreens[static_cast<std::size_t>(screen)].path) + ": the screen has no " +
+                       std::string(operation) + "; vehicle " + std::to_string(vehicle) + " not handed over");
+}
+
 }  // namespace
 
-engine::GameObject* GameManager::CreateScreen(const std::string& path) {
-  return engine::Resources::Instantiate(path, {0, 0, 0}, {1, 0, 0, 0}, nullptr);
-}
-
 void GameManager::InstantiateUI_Main() {
-  CreateScreen("UI/Main");
+  Create(GameScreen::Main);
 }
 void GameManager::InstantiateUI_HUD() {
-  CreateScreen("UI/HUD");
+  Create(GameScreen::HUD);
 }
 engine::GameObject* GameManager::InstantiateUI_Loading() {
-  return CreateScreen("UI/Loading");
+  return Create(GameScreen::Loading);
 }
 engine::GameObject* GameManager::InstantiateUI_FakeLoading() {
-  return CreateScreen("UI/FakeLoading");
+  return Create(GameScreen::FakeLoading);
 }
 void GameManager::InstantiateUI_Pause() {
-  CreateScreen("UI/Pause");
+  Create(GameScreen::Pause);
 }
 void GameManager::InstantiateUI_Settings() {
-  CreateScreen("UI/Settings");
+  Create(GameScreen::Settings);
 }
 void GameManager::InstantiateUI_LanguagePanel() {
-  CreateScreen("UI/LanguagePanel");
+  Create(GameScreen::LanguagePanel);
 }
 void GameManager::InstantiateUI_ModeSelection() {
-  CreateScreen("UI/ModeSelection");
+  Create(GameScreen::ModeSelection);
 }
 void GameManager::InstantiateUI_RampMissionLevelSelection() {
-  CreateScreen("UI/RampMissionLevelSelection");
+  Create(GameScreen::RampMissionLevelSelection);
 }
 void GameManager::InstantiateUI_VehicleSelection() {
-  CreateScreen("UI/VehicleSelection");
+  Create(GameScreen::VehicleSelection);
 }
 void GameManager::InstantiateUI_Quit() {
-  CreateScreen("UI/Quit");
+  Create(GameScreen::Quit);
 }
 void GameManager::InstantiateUI_Shop() {
-  CreateScreen("UI/Store");
+  Create(GameScreen::Shop);
 }
 void GameManager::InstantiateUI_RateUs() {
-  CreateScreen("UI/RateUs");
+  Create(GameScreen::RateUs);
 }
 void GameManager::InstantiateUI_LevelComplete() {
-  CreateScreen("UI/LevelComplete");
+  Create(GameScreen::LevelComplete);
 }
 void GameManager::InstantiateUI_LevelFail() {
-  CreateScreen("UI/LevelFail");
+  Create(GameScreen::LevelFail);
 }
 void GameManager::InstantiateUI_Revive() {
-  CreateScreen("UI/Revive");
+  Create(GameScreen::Revive);
 }
 void GameManager::InstantiateUI_OutOfTime() {
-  CreateScreen("UI/OutOfTime");
+  Create(GameScreen::OutOfTime);
 }
 void GameManager::InstantiateUI_Blink() {
-  CreateScreen("UI/Blink");
+  Create(GameScreen::Blink);
 }
 void GameManager::InstantiateUI_PrivacyPolicy() {
-  CreateScreen("UI/PrivacyPolicy");
+  Create(GameScreen::PrivacyPolicy);
 }
 void GameManager::Instantiate_DailyReward() {
-  CreateScreen("UI/DailyReward");
+  Create(GameScreen::DailyReward);
 }
 void GameManager::Instantiate_Sure() {
-  CreateScreen("UI/Sure");
+  Create(GameScreen::Sure);
 }
-
 void GameManager::Instantiate_Message(const std::string& _str, const std::string& _heading) {
-  HandTexts<MessageListner>(CreateScreen("UI/Message"), _str, _heading);
+  CreateWithTexts(GameScreen::Message, _str, _heading);
 }
-
 void GameManager::Instantiate_MessageTryCar(const std::string& _str, const std::string& _heading) {
-  engine::GameObject* screen = CreateScreen("UI/MessageTryCar");
-#if __has_include("menus/MessageTryCarListner.h")
-  HandTexts<MessageTryCarListner>(screen, _str, _heading);
-#else
-  (void)_str;
-  (void)_heading;
-  if (screen) engine::Log::Error("UI/MessageTryCar: this build has no MessageTryCarListner; texts not handed over");
-#endif
+  CreateWithTexts(GameScreen::MessageTryCar, _str, _heading);
 }
-
 void GameManager::Instantiate_Message2(const std::string& _str, const std::string& _heading) {
-  HandTexts<MessageListner>(CreateScreen("UI/Message2"), _str, _heading);
+  CreateWithTexts(GameScreen::Message2, _str, _heading);
 }
-
 void GameManager::Instantiate_Waiting(const std::string& _str, const std::string& _heading) {
-  HandTexts<WaitingListener>(CreateScreen("UI/Waiting"), _str, _heading);
+  CreateWithTexts(GameScreen::Waiting, _str, _heading);
 }
-
 void GameManager::Instantiate_SufficientMessage(const std::string& _str, const std::string& _heading) {
-  HandTexts<MessageListner>(CreateScreen("UI/SufficeintMessage"), _str, _heading);
+  CreateWithTexts(GameScreen::SufficientMessage, _str, _heading);
 }
-
 void GameManager::Instantiate_ModeLockedMessage(const std::string& _str, const std::string& _heading) {
-  HandTexts<MessageListner>(CreateScreen("UI/ModeLockedMessage"), _str, _heading);
+  CreateWithTexts(GameScreen::ModeLockedMessage, _str, _heading);
 }
-
+// UnlockMsgListner's EnableProduct(_val).
 void GameManager::Instantiate_UnlockCarMsg(int _val) {
-  engine::GameObject* screen = CreateScreen("UI/UnlockCarMsg");
-  if (!screen) return;
-#if __has_include("menus/UnlockMsgListner.h")
-  if (auto* l = screen->GetComponentInChildren<UnlockMsgListner>(true)) l->EnableProduct(_val);
-#else
-  engine::Log::Error("UI/UnlockCarMsg: this build has no UnlockMsgListner; vehicle " + std::to_string(_val) +
-                     " not handed over");
-#endif
+  CreateWithVehicle(GameScreen::UnlockCarMsg, "EnableProduct", _val);
 }
-
 void GameManager::Instantiate_CoinEffect() {
-  CreateScreen("UI/CoinsEffect");
+  Create(GameScreen::CoinEffect);
   if (SoundsManager* sm = Toolbox::Soundmanager()) sm->PlaySound(sm->coinEffect);
 }
-
 void GameManager::Instantiate_MegaOffer() {
-  CreateScreen("UI/MegaOfferVelcora");
+  Create(GameScreen::MegaOffer);
 }
-
+// LowCoinVehicleBuy's curVehicle, set by its SetCurVehicle operation.
 void GameManager::Instantiate_LowCoinUnlockCar(int _val) {
-  engine::GameObject* screen = CreateScreen("UI/LowCoinVehicleBuy");
-  if (!screen) return;
-#if __has_include("menus/LowCoinVehicleBuy.h")
-  if (auto* l = screen->GetComponentInChildren<LowCoinVehicleBuy>(true)) SetCurVehicle(*l, _val);
-#else
-  engine::Log::Error("UI/LowCoinVehicleBuy: this build has no LowCoinVehicleBuy; vehicle " + std::to_string(_val) +
-                     " not handed over");
-#endif
+  CreateWithVehicle(GameScreen::LowCoinUnlockCar, "SetCurVehicle", _val);
 }

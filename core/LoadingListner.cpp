@@ -5,16 +5,22 @@
 #include "platform/Log.h"
 #include "platform/audio/Audio.h"
 
-LoadingListner::LoadingListner() {
-  Expose("OnPress_CP1", &LoadingListner::OnPress_CP1);
+namespace {
+const ScreenOperations<LoadingListner> kOperations = {
+    SCREEN_OPERATION(LoadingListner, OnPress_CP1),
+};
+}  // namespace
+
+LoadingListner::LoadingListner() : Screen(Listing::Unlisted) {
+  BindOperations(kOperations);
 }
 
-void LoadingListner::OnEnable() {
+void LoadingListner::OnShown() {
   engine::Log::Info("KV >> Player_In_LoadingListener");
   engine::AudioListener::SetVolume(0);
 }
 
-void LoadingListner::OnDisable() {
+void LoadingListner::OnHidden() {
   engine::AudioListener::SetVolume(1);
 }
 

@@ -1,12 +1,15 @@
 #pragma once
-// The loading screen over a scene change ("UI/Loading"): silences the app while it is shown.
-#include "platform/Object.h"
+// The loading screen over a scene change ("UI/Loading"): silences the app while it is shown. Not
+// on the active-screen list.
+#include "core/Screen.h"
 
-class LoadingListner : public engine::Behaviour {
+class LoadingListner : public Screen {
  public:
   LoadingListner();
-  void OnEnable() override;
-  void OnDisable() override;
 
   void OnPress_CP1();
+
+ protected:
+  void OnShown() override;
+  void OnHidden() override;
 };

@@ -4,17 +4,23 @@
 #include "platform/Log.h"
 #include "platform/audio/Audio.h"
 
-loadingscreen::loadingscreen() {
-  Expose("QuitFL", &loadingscreen::QuitFL);
-  Expose("OnPress_CP1", &loadingscreen::OnPress_CP1);
+namespace {
+const ScreenOperations<loadingscreen> kOperations = {
+    SCREEN_OPERATION(loadingscreen, QuitFL),
+    SCREEN_OPERATION(loadingscreen, OnPress_CP1),
+};
+}  // namespace
+
+loadingscreen::loadingscreen() : Screen(Listing::Unlisted) {
+  BindOperations(kOperations);
 }
 
-void loadingscreen::OnEnable() {
+void loadingscreen::OnShown() {
   engine::Log::Info("KV >> Player_InFake_Loading");
   engine::AudioListener::SetVolume(0);
 }
 
-void loadingscreen::OnDisable() {
+void loadingscreen::OnHidden() {
   engine::AudioListener::SetVolume(1);
 }
 
@@ -29,7 +35,7 @@ engine::Coroutine loadingscreen::QuitLater() {
 }
 
 void loadingscreen::QuitFL() {
-  engine::Destroy(&gameObject());
+  Close();
 }
 
 void loadingscreen::OnPress_CP1() {

@@ -1,13 +1,13 @@
 #pragma once
 // The fake loading screen ("UI/FakeLoading") that covers timed waits in the menu: silences the app
 // while shown and removes itself after 8 seconds.
-#include "platform/Object.h"
+#include "core/Screen.h"
 
 namespace engine {
 class Text;
 }
 
-class loadingscreen : public engine::Behaviour {
+class loadingscreen : public Screen {
  public:
   loadingscreen();
 
@@ -15,12 +15,14 @@ class loadingscreen : public engine::Behaviour {
 
   engine::Text* loadingtext = nullptr;  // not written here
 
-  void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
 
   void QuitFL();
   void OnPress_CP1();
+
+ protected:
+  void OnShown() override;
+  void OnHidden() override;
 
  private:
   engine::Coroutine QuitLater();

@@ -1,12 +1,15 @@
 #include "menus/LanguageSelection_Listener.h"
 
-#include "core/SoundsManager.h"
+namespace {
+const ScreenOperations<LanguageSelection_Listener> kOperations = {
+    SCREEN_OPERATION(LanguageSelection_Listener, OnPress_Back),
+};
+}  // namespace
 
-LanguageSelection_Listener::LanguageSelection_Listener() {
-  Expose("OnPress_Back", &LanguageSelection_Listener::OnPress_Back);
+LanguageSelection_Listener::LanguageSelection_Listener() : Screen(Listing::Unlisted) {
+  BindOperations(kOperations);
 }
 
 void LanguageSelection_Listener::OnPress_Back() {
-  SoundsManager::PlayButtonPress();
-  engine::Destroy(&gameObject());
+  ClickAndClose();
 }

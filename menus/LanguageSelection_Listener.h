@@ -1,8 +1,8 @@
 #pragma once
-// The language panel: offers no choice yet, only a way back.
-#include "platform/Object.h"
+// The language panel: offers no choice yet, only a way back. It stays off the active-screen list.
+#include "core/Screen.h"
 
-class LanguageSelection_Listener : public engine::Behaviour {
+class LanguageSelection_Listener : public Screen {
  public:
   LanguageSelection_Listener();
 

@@ -5,19 +5,17 @@
 #include "core/Toolbox.h"
 #include "save/DB.h"
 
+namespace {
+const ScreenOperations<PrivacyPolicyListner> kOperations = {
+    SCREEN_OPERATION(PrivacyPolicyListner, OnPress_Yes),
+    SCREEN_OPERATION(PrivacyPolicyListner, OnPress_No),
+    SCREEN_OPERATION(PrivacyPolicyListner, OnPress_PrivacyLink),
+    SCREEN_OPERATION(PrivacyPolicyListner, Close),
+};
+}  // namespace
+
 PrivacyPolicyListner::PrivacyPolicyListner() {
-  Expose("OnPress_Yes", &PrivacyPolicyListner::OnPress_Yes);
-  Expose("OnPress_No", &PrivacyPolicyListner::OnPress_No);
-  Expose("OnPress_PrivacyLink", &PrivacyPolicyListner::OnPress_PrivacyLink);
-  Expose("Close", &PrivacyPolicyListner::Close);
-}
-
-void PrivacyPolicyListner::OnEnable() {
-  if (GameManager* gm = Toolbox::GameManager()) gm->Add_ActiveUI(&gameObject());
-}
-
-void PrivacyPolicyListner::OnDisable() {
-  if (GameManager* gm = Toolbox::GameManager()) gm->Remove_ActiveUI(&gameObject());
+  BindOperations(kOperations);
 }
 
 void PrivacyPolicyListner::OnPress_Yes() {
@@ -39,5 +37,5 @@ void PrivacyPolicyListner::OnPress_PrivacyLink() {
 void PrivacyPolicyListner::Close() {
   if (DB* db = Toolbox::DB()) db->prefs.firstRun = false;
   if (GameManager* gm = Toolbox::GameManager()) gm->Load_MenuScene(false);
-  engine::Destroy(&gameObject());
+  Screen::Close();
 }

@@ -1,16 +1,14 @@
 #pragma once
 // The privacy-consent dialog: either answer stores the consent, clears the first-run flag and
 // loads the menu scene.
-#include "platform/Object.h"
+#include "core/Screen.h"
 
-class PrivacyPolicyListner : public engine::Behaviour {
+class PrivacyPolicyListner : public Screen {
  public:
   PrivacyPolicyListner();
-  void OnEnable() override;
-  void OnDisable() override;
 
   void OnPress_Yes();
   void OnPress_No();
   void OnPress_PrivacyLink();
-  void Close();
+  void Close() override;
 };

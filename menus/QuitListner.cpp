@@ -1,23 +1,19 @@
 #include "menus/QuitListner.h"
 
 #include "core/GameLinks.h"
-#include "core/GameManager.h"
 #include "core/SoundsManager.h"
-#include "core/Toolbox.h"
 #include "platform/Application.h"
 
+namespace {
+const ScreenOperations<QuitListner> kOperations = {
+    SCREEN_OPERATION(QuitListner, OnPress_Yes),
+    SCREEN_OPERATION(QuitListner, OnPress_No),
+    SCREEN_OPERATION(QuitListner, OnPress_CP1),
+};
+}  // namespace
+
 QuitListner::QuitListner() {
-  Expose("OnPress_Yes", &QuitListner::OnPress_Yes);
-  Expose("OnPress_No", &QuitListner::OnPress_No);
-  Expose("OnPress_CP1", &QuitListner::OnPress_CP1);
-}
-
-void QuitListner::OnEnable() {
-  if (GameManager* gm = Toolbox::GameManager()) gm->Add_ActiveUI(&gameObject());
-}
-
-void QuitListner::OnDisable() {
-  if (GameManager* gm = Toolbox::GameManager()) gm->Remove_ActiveUI(&gameObject());
+  BindOperations(kOperations);
 }
 
 // The engine sends OnApplicationQuit, whose save the game manager does, and the host loop ends.
@@ -27,8 +23,7 @@ void QuitListner::OnPress_Yes() {
 }
 
 void QuitListner::OnPress_No() {
-  SoundsManager::PlayButtonPress();
-  engine::Destroy(&gameObject());
+  ClickAndClose();
 }
 
 void QuitListner::OnPress_CP1() {

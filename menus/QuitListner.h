@@ -1,12 +1,10 @@
 #pragma once
 // The quit dialog: quit, stay, or visit the maker's developer page.
-#include "platform/Object.h"
+#include "core/Screen.h"
 
-class QuitListner : public engine::Behaviour {
+class QuitListner : public Screen {
  public:
   QuitListner();
-  void OnEnable() override;
-  void OnDisable() override;
 
   void OnPress_Yes();
   void OnPress_No();

@@ -6,21 +6,16 @@
 #include "core/Toolbox.h"
 #include "save/DB.h"
 
+namespace {
+const ScreenOperations<RateUsListner> kOperations = {
+    SCREEN_OPERATION(RateUsListner, RateStar),     SCREEN_OPERATION(RateUsListner, initStar),
+    SCREEN_OPERATION(RateUsListner, OnPress_Rate), SCREEN_OPERATION(RateUsListner, OnPress_Close),
+    SCREEN_OPERATION(RateUsListner, BeckFromFB),   SCREEN_OPERATION(RateUsListner, Close),
+};
+}  // namespace
+
 RateUsListner::RateUsListner() {
-  Expose("RateStar", &RateUsListner::RateStar);
-  Expose("initStar", &RateUsListner::initStar);
-  Expose("OnPress_Rate", &RateUsListner::OnPress_Rate);
-  Expose("OnPress_Close", &RateUsListner::OnPress_Close);
-  Expose("BeckFromFB", &RateUsListner::BeckFromFB);
-  Expose("Close", &RateUsListner::Close);
-}
-
-void RateUsListner::OnEnable() {
-  if (GameManager* gm = Toolbox::GameManager()) gm->Add_ActiveUI(&gameObject());
-}
-
-void RateUsListner::OnDisable() {
-  if (GameManager* gm = Toolbox::GameManager()) gm->Remove_ActiveUI(&gameObject());
+  BindOperations(kOperations);
 }
 
 void RateUsListner::RateStar(int starCount) {
@@ -50,16 +45,14 @@ void RateUsListner::OnPress_Rate() {
 }
 
 void RateUsListner::OnPress_Close() {
-  SoundsManager::PlayButtonPress();
-  Close();
+  ClickAndClose();
 }
 
 void RateUsListner::BeckFromFB() {
-  SoundsManager::PlayButtonPress();
-  Close();
+  ClickAndClose();
 }
 
 void RateUsListner::Close() {
   if (GameManager* gm = Toolbox::GameManager()) gm->InstantiateUI_LevelComplete();
-  engine::Destroy(&gameObject());
+  Screen::Close();
 }

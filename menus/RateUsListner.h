@@ -3,24 +3,21 @@
 // see the feedback panel (1 to 3); every way out continues to the level-complete screen.
 #include <vector>
 
-#include "platform/Object.h"
+#include "core/Screen.h"
 
-class RateUsListner : public engine::Behaviour {
+class RateUsListner : public Screen {
  public:
   RateUsListner();
 
   std::vector<engine::GameObject*> FillStars;  // five filled stars, first star first
   engine::GameObject* feedBackBG = nullptr;
 
-  void OnEnable() override;
-  void OnDisable() override;
-
   void RateStar(int starCount);
   void initStar(int totalStar);
   void OnPress_Rate();
   void OnPress_Close();
   void BeckFromFB();
-  void Close();
+  void Close() override;
 
   int StarCheck() const { return starcheck; }
 

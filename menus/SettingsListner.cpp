@@ -9,23 +9,21 @@
 #include "platform/ui/UI.h"
 #include "save/DB.h"
 
+namespace {
+const ScreenOperations<SettingsListner> kOperations = {
+    SCREEN_OPERATION(SettingsListner, OnPress_Music),
+    SCREEN_OPERATION(SettingsListner, OnPress_Sound),
+    SCREEN_OPERATION(SettingsListner, OnSoundSliderValueChange),
+    SCREEN_OPERATION(SettingsListner, OnMusicSliderValueChange),
+    SCREEN_OPERATION(SettingsListner, OnPress_Close),
+    SCREEN_OPERATION(SettingsListner, OnPress_PrivacyPolicy),
+    SCREEN_OPERATION(SettingsListner, OnPress_RestorePurchase),
+    SCREEN_OPERATION(SettingsListner, OnPress_Withdraw),
+};
+}  // namespace
+
 SettingsListner::SettingsListner() {
-  Expose("OnPress_Music", &SettingsListner::OnPress_Music);
-  Expose("OnPress_Sound", &SettingsListner::OnPress_Sound);
-  Expose("OnSoundSliderValueChange", &SettingsListner::OnSoundSliderValueChange);
-  Expose("OnMusicSliderValueChange", &SettingsListner::OnMusicSliderValueChange);
-  Expose("OnPress_Close", &SettingsListner::OnPress_Close);
-  Expose("OnPress_PrivacyPolicy", &SettingsListner::OnPress_PrivacyPolicy);
-  Expose("OnPress_RestorePurchase", &SettingsListner::OnPress_RestorePurchase);
-  Expose("OnPress_Withdraw", &SettingsListner::OnPress_Withdraw);
-}
-
-void SettingsListner::OnEnable() {
-  if (GameManager* gm = Toolbox::GameManager()) gm->Add_ActiveUI(&gameObject());
-}
-
-void SettingsListner::OnDisable() {
-  if (GameManager* gm = Toolbox::GameManager()) gm->Remove_ActiveUI(&gameObject());
+  BindOperations(kOperations);
 }
 
 void SettingsListner::Start() {
@@ -61,8 +59,7 @@ void SettingsListner::OnMusicSliderValueChange(float v) {
 }
 
 void SettingsListner::OnPress_Close() {
-  SoundsManager::PlayButtonPress();
-  engine::Destroy(&gameObject());
+  ClickAndClose();
 }
 
 void SettingsListner::OnPress_PrivacyPolicy() {

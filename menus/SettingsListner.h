@@ -1,7 +1,7 @@
 #pragma once
 // The settings screen: music and sound switches, their two volume sliders, privacy policy, consent
 // withdrawal and the version label.
-#include "platform/Object.h"
+#include "core/Screen.h"
 
 namespace engine {
 class Slider;
@@ -9,7 +9,7 @@ class Text;
 class Toggle;
 }  // namespace engine
 
-class SettingsListner : public engine::Behaviour {
+class SettingsListner : public Screen {
  public:
   SettingsListner();
 
@@ -20,8 +20,6 @@ class SettingsListner : public engine::Behaviour {
   engine::Toggle* musicToggle = nullptr;
   engine::Toggle* soundToggle = nullptr;
 
-  void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
 
   void OnPress_Music(bool _val);

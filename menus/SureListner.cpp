@@ -3,17 +3,15 @@
 #include "core/GameManager.h"
 #include "core/Toolbox.h"
 
+namespace {
+const ScreenOperations<SureListner> kOperations = {
+    SCREEN_OPERATION(SureListner, OnPress_Yes),
+    SCREEN_OPERATION(SureListner, OnPress_No),
+};
+}  // namespace
+
 SureListner::SureListner() {
-  Expose("OnPress_Yes", &SureListner::OnPress_Yes);
-  Expose("OnPress_No", &SureListner::OnPress_No);
-}
-
-void SureListner::OnEnable() {
-  if (GameManager* gm = Toolbox::GameManager()) gm->Add_ActiveUI(&gameObject());
-}
-
-void SureListner::OnDisable() {
-  if (GameManager* gm = Toolbox::GameManager()) gm->Remove_ActiveUI(&gameObject());
+  BindOperations(kOperations);
 }
 
 void SureListner::OnPress_Yes() {
@@ -21,10 +19,10 @@ void SureListner::OnPress_Yes() {
     gm->FBAnalytic_EventDesign("Sure_Press_Yes");
     gm->InstantiateUI_PrivacyPolicy();
   }
-  engine::Destroy(&gameObject());
+  Close();
 }
 
 void SureListner::OnPress_No() {
   if (GameManager* gm = Toolbox::GameManager()) gm->FBAnalytic_EventDesign("Sure_Press_No");
-  engine::Destroy(&gameObject());
+  Close();
 }

@@ -1,12 +1,10 @@
 #pragma once
 // Confirms the withdrawal of consent: yes opens the consent dialog again.
-#include "platform/Object.h"
+#include "core/Screen.h"
 
-class SureListner : public engine::Behaviour {
+class SureListner : public Screen {
  public:
   SureListner();
-  void OnEnable() override;
-  void OnDisable() override;
 
   void OnPress_Yes();
   void OnPress_No();

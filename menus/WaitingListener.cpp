@@ -1,20 +1,16 @@
 #include "menus/WaitingListener.h"
 
-#include "core/GameManager.h"
-#include "core/Toolbox.h"
 #include "platform/Engine.h"
 #include "platform/ui/UI.h"
 
+namespace {
+const ScreenOperations<WaitingListener> kOperations = {
+    SCREEN_OPERATION(WaitingListener, Revome),
+};
+}  // namespace
+
 WaitingListener::WaitingListener() {
-  Expose("Revome", &WaitingListener::Revome);
-}
-
-void WaitingListener::OnEnable() {
-  if (GameManager* gm = Toolbox::GameManager()) gm->Add_ActiveUI(&gameObject());
-}
-
-void WaitingListener::OnDisable() {
-  if (GameManager* gm = Toolbox::GameManager()) gm->Remove_ActiveUI(&gameObject());
+  BindOperations(kOperations);
 }
 
 void WaitingListener::Start() {
@@ -34,5 +30,5 @@ void WaitingListener::UpdateTxt(const std::string& text, const std::string& head
 }
 
 void WaitingListener::Revome() {
-  engine::Destroy(&gameObject());
+  Close();
 }

@@ -2,13 +2,13 @@
 // The waiting box: shows its texts and closes itself 2 seconds after it appears.
 #include <string>
 
-#include "platform/Object.h"
+#include "core/Screen.h"
 
 namespace engine {
 class Text;
 }
 
-class WaitingListener : public engine::Behaviour {
+class WaitingListener : public Screen, public ScreenTexts {
  public:
   WaitingListener();
 
@@ -17,11 +17,9 @@ class WaitingListener : public engine::Behaviour {
   engine::Text* messageTxt = nullptr;
   engine::Text* HeaderTxt = nullptr;
 
-  void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
 
-  void UpdateTxt(const std::string& text, const std::string& heading);
+  void UpdateTxt(const std::string& text, const std::string& heading) override;
   void Revome();
 
  private:

@@ -2,9 +2,6 @@
 
 #include <filesystem>
 
-#include "core/DevKeys.h"
-#include "core/GameManager.h"
-#include "core/Toolbox.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "save/DefaultRecord.h"
@@ -26,10 +23,6 @@ DB::DB() : prefs(MakeDefaultRecord()) {
 
 void DB::Awake() {
   Load_Binary_Prefs();
-}
-
-void DB::Update() {
-  if (devKeys) DevKeys::Update(*this);
 }
 
 std::string DB::GetFilePath() const {
@@ -105,7 +98,7 @@ bool DB::IsDefaultFileStructureDifferentFromSavedOne(const Prefs_Data& _loadedPr
                          prefs.levelsStars_Mode1.size() > _loadedPrefs.levelsStars_Mode1.size() ||
                          prefs.levelsStars_Mode2.size() > _loadedPrefs.levelsStars_Mode2.size() ||
                          prefs.vehiclesUnlocked.size() > _loadedPrefs.vehiclesUnlocked.size();
-  if (GameManager* gm = Toolbox::GameManager()) gm->Log(different ? "Different File Structure" : "Same File Structure");
+  if (noteLine) noteLine(different ? "Different File Structure" : "Same File Structure");
   return different;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The save store on the start-up object: owns the save record in use, loads it at creation, brings
 // an older file up to the current structure, and writes the whole record on request.
+#include <functional>
 #include <string>
 
 #include "platform/Object.h"
@@ -15,11 +16,11 @@ class DB : public engine::Behaviour {
   Prefs_Data prefs;
   Prefs_Data& Prefs() { return prefs; }
 
-  // The development keys F1-F5 (core/DevKeys.h); off unless the game runs with --dev.
-  static inline bool devKeys = false;
+  // Where the store's notes on the file's structure go: the game manager's log, which sets it. A
+  // store running alone notes nothing.
+  static inline std::function<void(const std::string&)> noteLine;
 
   void Awake() override;
-  void Update() override;
 
   // A file that cannot be read is left as it is until the first save moves it aside.
   void Load_Binary_Prefs();

@@ -1,13 +1,22 @@
 #include "save/Prefs_Data.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "core/GameManager.h"
-#include "core/Toolbox.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 
 namespace {
+struct CoinsListener {
+  int id;
+  std::function<void()> call;
+};
+// Never destroyed: a listener may leave while the engine's objects are torn down at exit.
+std::vector<CoinsListener>& CoinsListeners() {
+  static auto* listeners = new std::vector<CoinsListener>();
+  return *listeners;
+}
+
 // Index of the last level before the first locked one among the first `levels`; a gap ends the scan.
 int LastUnlockedIn(const std::vector<bool>& unlocks, std::size_t levels) {
   for (std::size_t i = 0; i < levels; ++i)
@@ -24,7 +33,19 @@ Prefs_Data::Prefs_Data() {
 
 void Prefs_Data::SetGoldCoins(int32_t v) {
   goldCoins = v;
-  if (GameManager* gm = Toolbox::GameManager()) gm->UpdateCoinsTxtHandling();
+  // A copy: a listener may subscribe or leave while it is told.
+  const std::vector<CoinsListener> listeners = CoinsListeners();
+  for (const CoinsListener& l : listeners) l.call();
+}
+
+int Prefs_Data::AddCoinsListener(std::function<void()> listener) {
+  static int nextId = 0;
+  CoinsListeners().push_back({++nextId, std::move(listener)});
+  return nextId;
+}
+
+void Prefs_Data::RemoveCoinsListener(int id) {
+  std::erase_if(CoinsListeners(), [id](const CoinsListener& l) { return l.id == id; });
 }
 
 int32_t* Prefs_Data::CurrentSelectedLevel() {

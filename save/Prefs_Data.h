@@ -4,6 +4,7 @@
 //
 // Fields are declared in the save file's member order; keep the two in step (save/PrefsRecord.cpp).
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ class Prefs_Data {
   bool gameSound = true;
   float soundVolume = 1.0f;
   float musicVolume = 0.4f;
-  int32_t goldCoins = 0;  // change it through SetGoldCoins: that refreshes every coins label
+  int32_t goldCoins = 0;  // change it through SetGoldCoins: that announces the change
   int32_t highScore = 0;
   std::optional<std::string> playerName;
   bool fbLoggedIn = false;
@@ -68,8 +69,11 @@ class Prefs_Data {
   float MusicVolume() const { return musicVolume; }
   void SetMusicVolume(float v) { musicVolume = v; }
   int32_t GoldCoins() const { return goldCoins; }
-  // Stores the balance and always runs the game manager's coins-text refresh, even for the same value.
+  // Stores the balance and always announces it to the coin listeners, even for the same value.
   void SetGoldCoins(int32_t v);
+  // The coin listeners (the game manager refreshes the coin labels); an id for RemoveCoinsListener.
+  static int AddCoinsListener(std::function<void()> listener);
+  static void RemoveCoinsListener(int id);
   int32_t HighScore() const { return highScore; }
   void SetHighScore(int32_t v) { highScore = v; }
   const std::optional<std::string>& PlayerName() const { return playerName; }

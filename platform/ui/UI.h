@@ -175,7 +175,8 @@ class Button : public Selectable {
   std::vector<Binding> onClick;  // pointer up over the button that got the down
   std::vector<Binding> onDown;   // pointer down (driving buttons: press)
   std::vector<Binding> onUp;     // pointer up, wherever it is (driving buttons: release)
-  bool cancel = false;           // the back/close button of its screen: what Escape and the pad's Back press
+  // The back/close of its screen: Escape and the pad's Back press the topmost one.
+  bool cancel = false;
 
   void Bind(Behaviour* target, std::string operation, Value arg = {});
   void BindPress(Behaviour* target, std::string downOp, std::string upOp);

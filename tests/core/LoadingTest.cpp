@@ -2,6 +2,7 @@
 // fade.
 #include "core/CommonMethods.h"
 #include "core/Fadeinout.h"
+#include "core/GameplayHooks.h"
 #include "core/LeanMethods.h"
 #include "core/StartImagecontroller.h"
 #include "platform/PlayerPrefs.h"
@@ -16,6 +17,19 @@ class Counter : public engine::Behaviour {
     Expose("Hit", std::function<void()>([this] { ++hits; }));
   }
   int hits = 0;
+};
+
+// The gameplay scene's side of the start-animation hooks, as a level registers it.
+class FakeLevel : public GameplayHooks {
+ public:
+  void AssignStartCinematicCamera(engine::GameObject* cam) override { camera = cam; }
+  void GasForCarStartAnimation() override { ++gas; }
+  engine::Transform* VehicleSpawnPoint() override { return spawnPoint; }
+  void ClearStartAnimationSkipped() override { skipped = false; }
+  engine::GameObject* camera = nullptr;
+  engine::Transform* spawnPoint = nullptr;
+  int gas = 0;
+  bool skipped = true;
 };
 }  // namespace
 
@@ -142,6 +156,46 @@ TEST_F(LoadingTest, SceneUtilities) {
   Frames(1);
   EXPECT_FALSE(utility);
   EXPECT_EQ(ActiveScene(), 2);
+}
+
+TEST_F(LoadingTest, StartAnimationHooksReachTheRegisteredLevelAndAMissingOneIsAFaultLoggedOnce) {
+  Boot();
+  engine::GameObject* o = engine::CreateGameObject("Hooks");
+  auto* common = o->AddComponent<CommonMethods>();
+  Frames(1);  // starts outside a level: nothing to clear, no fault
+  EXPECT_FALSE(Logged("fault:"));
+  common->ExtraFunction_GasForCarStartAnimation();
+  common->EnableLevelStartAnimation();
+  EXPECT_EQ(CountLogged("fault: no GameplayHooks in the Toolbox"), 1);
+
+  engine::GameObject* carrier = engine::CreateGameObject("Carrier");
+  auto* animator = carrier->AddComponent<engine::Animator>();
+  animator->SetEnabled(false);
+  engine::GameObject* spawn = engine::CreateGameObject("SpawnPoint", &carrier->transform());
+  engine::GameObject* level = engine::CreateGameObject("Level");
+  auto* hooks = level->AddComponent<FakeLevel>();
+  hooks->spawnPoint = &spawn->transform();
+  Toolbox::Set_GameplayHooks(hooks);
+  engine::Construct([&] {
+    engine::GameObject* starter = engine::CreateGameObject("Starter");
+    starter->AddComponent<CommonMethods>();
+    return starter;
+  });
+  Frames(1);
+  EXPECT_FALSE(hooks->skipped);
+  common->ExtrFunction_AssignCameraCinematic(o);
+  common->ExtraFunction_GasForCarStartAnimation();
+  common->EnableLevelStartAnimation();
+  EXPECT_EQ(hooks->camera, o);
+  EXPECT_EQ(hooks->gas, 1);
+  EXPECT_TRUE(animator->enabled());
+
+  // The level's hooks go with their scene object: the reference cannot dangle.
+  engine::Destroy(level);
+  Frames(1);
+  EXPECT_FALSE(Toolbox::HasGameplayHooks());
+  common->ExtraFunction_GasForCarStartAnimation();
+  EXPECT_EQ(CountLogged("fault: no GameplayHooks in the Toolbox"), 2);  // once more after it was set
 }
 
 TEST_F(LoadingTest, FadeFadesTheFirstRectangleInWhenShownAndOutWhenHidden) {

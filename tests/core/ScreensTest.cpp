@@ -2,6 +2,7 @@
 // loading screens' silence, the effects and the waiting box's lifetime.
 #include <functional>
 
+#include "app/Boot.h"
 #include "core/DummyLoadingListener.h"
 #include "menus/MessageListner.h"
 #include "menus/WaitingListener.h"
@@ -11,7 +12,7 @@ namespace {
 struct FactoryCase {
   const char* path;
   std::function<void(GameManager&)> create;
-  bool builtHere;  // the prefab comes with the core screens
+  bool exists;  // the game builds this screen today; the others are missing resources
 };
 
 const std::vector<FactoryCase>& FactoryCases() {
@@ -58,13 +59,9 @@ TEST_F(ScreensTest, EveryCreationOperationUsesItsPathAndAMissingOneCreatesNothin
   Boot();
   for (const FactoryCase& c : FactoryCases()) {
     SCOPED_TRACE(c.path);
-    // Another Part's screen may be registered in this process and need its own scene: not made here.
+    // A fixed list: a screen that goes missing, or one that arrives, shows up here.
     const bool exists = engine::Resources::HasPrefab(c.path);
-    if (c.builtHere) {
-      ASSERT_TRUE(exists);
-    } else if (exists) {
-      continue;
-    }
+    ASSERT_EQ(exists, c.exists);
     created.clear();
     log.clear();
     c.create(GM());
@@ -296,4 +293,21 @@ TEST(GameLinksTest, TheShippedLinksFileIsValid) {
   GameLinks l;
   std::string err;
   EXPECT_TRUE(GameLinks::Parse("settings/links.json", *text, l, &err)) << err;
+}
+
+// The links are read at boot: a damaged file is one clear line on the log before any press.
+TEST_F(ScreensTest, ADamagedLinksFileIsReportedOnceAtBoot) {
+  const std::filesystem::path content = dir / "content";
+  std::filesystem::create_directories(content / "settings");
+  for (const auto& entry : std::filesystem::directory_iterator(STUNTDRIVE_SOURCE_DIR "/content"))
+    if (entry.path().filename() != "settings")
+      std::filesystem::create_directory_symlink(entry.path(), content / entry.path().filename());
+  std::ofstream(content / "settings" / "links.json") << R"({"privacyPolicy": 7})";
+  engine::Files::SetContentFolder(content);
+  log.clear();
+  app::RegisterGame();
+  EXPECT_EQ(CountLogged("settings/links.json"), 1);
+  EXPECT_EQ(CountLogged("using the built-in links"), 1);
+  engine::Files::SetContentFolder(STUNTDRIVE_SOURCE_DIR "/content");
+  GameLinks::Reload();
 }

@@ -2,8 +2,10 @@
 // broadcast, focus and quit saves, the game manager's queries and logs, the first-time hint and
 // the development keys.
 #include "core/AdIconHandler.h"
+#include "core/DevKeys.h"
 #include "core/FirstTimeCheck.h"
 #include "core/GameManager.h"
+#include "core/Screen.h"
 #include "core/SoundsManager.h"
 #include "core/StartupScene.h"
 #include "platform/Application.h"
@@ -263,7 +265,7 @@ TEST_F(SpineTest, FirstTimeHintStopsItsAnimationOnce) {
   }
 }
 
-TEST_F(SpineTest, DevelopmentKeysOnlyWithTheFlag) {
+TEST_F(SpineTest, DevelopmentKeysOnlyWithTheirBehaviour) {
   Boot(false);
   Frames(1);
   auto press = [&](engine::Key key) {
@@ -277,7 +279,7 @@ TEST_F(SpineTest, DevelopmentKeysOnlyWithTheFlag) {
   press(engine::Key::F1);
   EXPECT_EQ(engine::Time::timeScale(), 1.0f);
 
-  DB::devKeys = true;
+  engine::Find(kStartupObjectName)->AddComponent<DevKeys>();  // as the boot does with --dev
   press(engine::Key::F4);
   EXPECT_EQ(prefs().Get_LastUnlockedLevelofCurrentGameMode(), 1);
   EXPECT_TRUE(std::find(log.begin(), log.end(), "A") != log.end());
@@ -289,4 +291,17 @@ TEST_F(SpineTest, DevelopmentKeysOnlyWithTheFlag) {
   EXPECT_TRUE(Requested("Prefabs/Vehicles/01- Sedan"));
   press(engine::Key::F5);
   EXPECT_TRUE(std::find(log.begin(), log.end(), "Rewarding") != log.end());
+}
+
+TEST_F(SpineTest, AMissingManagerIsAFaultLoggedOnceUntilItIsThere) {
+  // Screens shown with no start-up object: each asks for the game manager, the fault shows once.
+  for (int i = 0; i < 3; ++i) engine::CreateGameObject("screen")->AddComponent<::Screen>();
+  EXPECT_EQ(CountLogged("fault: no GameManager in the Toolbox"), 1);
+  EXPECT_EQ(Toolbox::GameManager(), nullptr);
+  EXPECT_EQ(CountLogged("fault:"), 1);
+
+  Boot(false);  // the managers arrive: screens join the list without a word
+  engine::CreateGameObject("screen")->AddComponent<::Screen>();
+  EXPECT_EQ(Toolbox::GameManager()->ActiveUiObjects().size(), 1u);
+  EXPECT_EQ(CountLogged("fault:"), 1);
 }

@@ -179,6 +179,32 @@ TEST_F(DialogsTest, QuitYesSavesAndEndsTheRunNoCloses) {
   EXPECT_EQ(saves, 1);
 }
 
+TEST_F(DialogsTest, EachDialogsBackOrCloseIsItsCancelButtonAndTheConsentQuestionHasNone) {
+  Boot();
+  const std::pair<const char*, const char*> cases[] = {
+      {"UI/Settings", "OnPress_Close"},
+      {"UI/Quit", "OnPress_No"},
+      {"UI/RateUs", "OnPress_Close"},
+      {"UI/Sure", "OnPress_No"},
+      {"UI/LanguagePanel", "OnPress_Back"},
+      {"UI/Message", "OnPress_Okay"},
+      {"UI/PrivacyPolicy", ""},
+      {"UI/Waiting", ""},
+  };
+  for (auto [path, cancelOp] : cases) {
+    SCOPED_TRACE(path);
+    engine::GameObject* screen = engine::Resources::Instantiate(path);
+    ASSERT_NE(screen, nullptr);
+    std::vector<std::string> cancels;
+    for (engine::Button* b : screen->GetComponentsInChildren<engine::Button>(true))
+      if (b->cancel)
+        for (const engine::Binding& binding : b->onClick) cancels.push_back(binding.operation);
+    EXPECT_EQ(cancels, *cancelOp ? std::vector<std::string>{cancelOp} : std::vector<std::string>{});
+    engine::Destroy(screen);
+    Frames(1);
+  }
+}
+
 TEST_F(DialogsTest, LanguagePanelGoesBack) {
   Boot();
   GM().InstantiateUI_LanguagePanel();

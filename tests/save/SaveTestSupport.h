@@ -40,7 +40,6 @@ class SaveFolderTest : public EngineTest {
     engine::PlayerPrefs::Load(dir / "prefs.json");
     engine::Clock::SetSource(std::make_unique<engine::ManualClock>(kStart));
     engine::Random::Seed(7);
-    DB::devKeys = false;
     engine::Files::SetWriteObserver([this](const std::filesystem::path& p) {
       if (p.filename() == "data") ++saves;
     });

@@ -1,6 +1,7 @@
 #pragma once
-// The game booted in a test: the start-up object with the real core screens, a fixed clock and seed, a temporary data
-// folder, and a few helpers: press a button as the runner does, read the screen list, the links opened.
+// The game booted in a test: the start-up object with the real core and menu screens, a fixed clock and
+// seed, a temporary data folder, and a few helpers: press a button as the runner does, read the screen
+// list, the links opened.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/SoundsManager.h"
 #include "core/StartupScene.h"
 #include "core/Toolbox.h"
+#include "menus/MenuScreens.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
 #include "platform/audio/Audio.h"
@@ -35,6 +37,7 @@ class GameHarness : public SaveFolderTest {
     engine::AudioClips::LoadCatalogue();
     GameLinks::Reload();
     RegisterCoreScreens();
+    RegisterMenuScreens();
     SetUpScenes();
   }
   // The scenes belong to the engine: again after every Engine::Reset.
