@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <set>
 
 #include "frontend/Desktop.h"
@@ -197,6 +198,16 @@ class Window : public ::testing::Test {
     unsetenv("SDL_VIDEODRIVER");
     engine::Engine::Reset();
   }
+  // The HUD test scene in a 640x360 window, one frame at a time.
+  static std::unique_ptr<frontend::DesktopSession> OpenHudSession() {
+    engine::Engine::Get().RegisterScene(0, "HudTest", BuildHudScene);
+    engine::Engine::Get().LoadSceneImmediately(0);
+    frontend::DesktopOptions o;
+    o.width = 640;
+    o.height = 360;
+    o.frames = 1;
+    return std::make_unique<frontend::DesktopSession>(o);
+  }
   TempFolder dir;
 };
 
@@ -230,14 +241,9 @@ TEST_F(Window, DrawsCamerasInDepthOrderWithSkyMeshesAndUi) {
 }
 
 TEST_F(Window, KeysClicksAndFocusReachTheGame) {
-  engine::Engine::Get().RegisterScene(0, "HudTest", BuildHudScene);
-  engine::Engine::Get().LoadSceneImmediately(0);
-  frontend::DesktopOptions o;
-  o.width = 640;
-  o.height = 360;
-  o.frames = 1;
-  frontend::DesktopSession session(o);
-  ASSERT_TRUE(session.ok());
+  auto sessionPtr = OpenHudSession();
+  ASSERT_TRUE(sessionPtr->ok());
+  frontend::DesktopSession& session = *sessionPtr;
   const auto frame = [&] { ASSERT_TRUE(session.Frame(1.0 / 60)); };
   Push(KeyEvent(SDLK_w, true));
   frame();
@@ -263,14 +269,9 @@ TEST_F(Window, KeysClicksAndFocusReachTheGame) {
 // The driving buttons are for the pointer: keys hide them (and still press them); every button lights
 // up under the mouse and darkens while held.
 TEST_F(Window, DrivingButtonsHideForKeysAndButtonsShowHoverAndPress) {
-  engine::Engine::Get().RegisterScene(0, "HudTest", BuildHudScene);
-  engine::Engine::Get().LoadSceneImmediately(0);
-  frontend::DesktopOptions o;
-  o.width = 640;
-  o.height = 360;
-  o.frames = 1;
-  frontend::DesktopSession session(o);
-  ASSERT_TRUE(session.ok());
+  auto sessionPtr = OpenHudSession();
+  ASSERT_TRUE(sessionPtr->ok());
+  frontend::DesktopSession& session = *sessionPtr;
   // Inside each button, clear of its label and rim.
   struct Seen {
     Rgb gas, camera;
