@@ -17,13 +17,13 @@ namespace {
 
 int Desktop(const Options& o, const DesktopHost& host) {
   BootOptions boot{o.dataDir, o.seed, o.clock, true, o.dev};
-  if (auto error = Boot(boot)) {
-    std::cerr << "stuntdrive: " << *error << "\n";
+  if (auto booted = Boot(boot); !booted) {
+    std::cerr << "stuntdrive: " << booted.error() << "\n";
     return kExitScriptError;
   }
   if (!o.scene.empty())
-    if (auto error = OpenScene(o.scene, [] { engine::Engine::Get().Tick(1.0 / 60); })) {
-      std::cerr << "stuntdrive: " << *error << "\n";
+    if (auto opened = OpenScene(o.scene, [] { engine::Engine::Get().Tick(1.0 / 60); }); !opened) {
+      std::cerr << "stuntdrive: " << opened.error() << "\n";
       return kExitScriptError;
     }
   DesktopRequest request;

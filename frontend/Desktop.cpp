@@ -239,8 +239,8 @@ bool SaveScreenshot(const std::string& path, int w, int h) {
     std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(h - 1 - y)), row,
                 shot.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)));
   for (std::size_t i = 3; i < shot.rgba.size(); i += 4) shot.rgba[i] = 255;
-  if (auto err = WritePng(path, shot)) {
-    std::cerr << "stuntdrive: cannot write the screenshot: " << *err << "\n";
+  if (auto written = WritePng(path, shot); !written) {
+    std::cerr << "stuntdrive: cannot write the screenshot: " << written.error() << "\n";
     return false;
   }
   return true;

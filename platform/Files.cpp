@@ -1,13 +1,15 @@
 #include "platform/Files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+
+#include "platform/Observers.h"
 
 namespace engine::Files {
 
@@ -26,17 +28,31 @@ std::optional<fs::path>& ContentSlot() {
   static std::optional<fs::path> slot;
   return slot;
 }
-std::function<void(const fs::path&)>& WriteObserver() {
-  static std::function<void(const fs::path&)> o;
-  return o;
+Observers<const fs::path&>& WriteObservers() {
+  static Observers<const fs::path&> observers;
+  return observers;
 }
+
+// Closes the descriptor on every way out of ReadAll.
+struct FileDescriptor {
+  int fd;
+  ~FileDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
 }  // namespace
 
-void SetWriteObserver(std::function<void(const fs::path&)> observer) {
-  WriteObserver() = std::move(observer);
+int AddWriteObserver(std::function<void(const fs::path&)> observer) {
+  return WriteObservers().Add(std::move(observer));
+}
+void RemoveWriteObserver(int id) {
+  WriteObservers().Remove(id);
+}
+void RemoveAllWriteObservers() {
+  WriteObservers().Clear();
 }
 
-std::optional<std::string> WriteAtomically(const fs::path& path, const std::string& bytes) {
+Result<void> WriteAtomically(const fs::path& path, const std::string& bytes) {
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
   std::string tempName = ".";
   tempName += path.filename().string();
@@ -44,12 +60,12 @@ std::optional<std::string> WriteAtomically(const fs::path& path, const std::stri
   tempName += std::to_string(getpid());
   const fs::path temp = folder / tempName;
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return Errno("cannot create " + temp.string());
+  if (fd < 0) return Error{Errno("cannot create " + temp.string())};
   auto fail = [&](const std::string& what) {
     std::string err = Errno(what);
     ::close(fd);
     ::unlink(temp.c_str());
-    return err;
+    return Error{std::move(err)};
   };
   std::size_t written = 0;
   while (written < bytes.size()) {
@@ -68,37 +84,51 @@ std::optional<std::string> WriteAtomically(const fs::path& path, const std::stri
   if (::close(fd) != 0) {
     std::string err = Errno("cannot close " + temp.string());
     ::unlink(temp.c_str());
-    return err;
+    return Error{std::move(err)};
   }
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     std::string err = Errno("cannot replace " + path.string());
     ::unlink(temp.c_str());
-    return err;
+    return Error{std::move(err)};
   }
   const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     ::fsync(dirFd);
     ::close(dirFd);
   }
-  if (WriteObserver()) WriteObserver()(path);
-  return std::nullopt;
+  WriteObservers().Notify(path);
+  return {};
 }
 
-std::optional<std::string> ReadAll(const fs::path& path, std::string* error, std::size_t maxBytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = Errno("cannot open " + path.string());
-    return std::nullopt;
+Result<std::string> ReadAll(const fs::path& path, std::size_t maxBytes) {
+  // Non-blocking, so that opening a FIFO with no writer returns at once instead of waiting.
+  const FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+  if (file.fd < 0) return Error{Errno("cannot open " + path.string())};
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0) return Error{Errno("cannot open " + path.string())};
+  if (!S_ISREG(info.st_mode)) return Error{path.string() + " is not a regular file"};
+  const std::string tooLarge = path.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
+  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) return Error{tooLarge};
+  // The size is only a hint (the file may grow while it is read): the cap counts the bytes read.
+  std::string bytes;
+  bytes.resize(std::min<std::size_t>(static_cast<std::size_t>(info.st_size), maxBytes) + 1);
+  std::size_t got = 0;
+  for (;;) {
+    if (got == bytes.size()) {
+      if (bytes.size() > maxBytes) return Error{tooLarge};
+      bytes.resize(std::min(bytes.size() * 2, maxBytes + 1));
+    }
+    const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Error{Errno("cannot read " + path.string())};
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
   }
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  if (!ec && size > maxBytes) {
-    if (error) *error = path.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
-    return std::nullopt;
-  }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  if (got > maxBytes) return Error{tooLarge};
+  bytes.resize(got);
+  return bytes;
 }
 
 const fs::path& DataFolder() {

@@ -24,7 +24,8 @@ void EnsureLoaded() {
 void Persist() {
   nlohmann::json j = nlohmann::json::object();
   for (auto& [k, v] : S().values) j[k] = v;
-  if (auto err = Files::WriteAtomically(S().file, j.dump(1) + "\n")) Log::Error("Key-value store not saved: " + *err);
+  if (auto written = Files::WriteAtomically(S().file, j.dump(1) + "\n"); !written)
+    Log::Error("Key-value store not saved: " + written.error());
 }
 }  // namespace
 
@@ -34,10 +35,9 @@ void Load(const std::filesystem::path& file) {
   S().loaded = true;
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return;
-  std::string err;
-  auto text = Files::ReadAll(file, &err, 1u << 20);
+  auto text = Files::ReadAll(file, 1u << 20);
   if (!text) {
-    Log::Error("Key-value store unreadable, starting empty: " + err);
+    Log::Error("Key-value store unreadable, starting empty: " + text.error());
     return;
   }
   auto j = nlohmann::json::parse(*text, nullptr, false);

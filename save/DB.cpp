@@ -46,8 +46,8 @@ void DB::Load_Binary_Prefs() {
     return;
   }
   try {
-    std::string error;
-    auto bytes = engine::Files::ReadAll(path, &error, kMaxSaveBytes);
+    auto bytes = engine::Files::ReadAll(path, kMaxSaveBytes);
+    std::string error = bytes.error();
     Prefs_Data loaded;
     if (!bytes || !PrefsRecord::Decode(*bytes, loaded, &error)) {
       engine::Log::Error("Save file " + path + " could not be read (" + error + "); using the default record");
@@ -67,8 +67,8 @@ void DB::Save_Binary_Prefs() {
   try {
     // Written in full beside the old file and renamed over it: a crash or a full disk never
     // leaves a torn save.
-    if (auto error = engine::Files::WriteAtomically(path, PrefsRecord::Encode(prefs)))
-      engine::Log::Error("Save file " + path + " not written: " + *error);
+    if (auto written = engine::Files::WriteAtomically(path, PrefsRecord::Encode(prefs)); !written)
+      engine::Log::Error("Save file " + path + " not written: " + written.error());
   } catch (const std::exception& e) {
     engine::Log::Error("Save file " + path + " not written: " + e.what());
   }

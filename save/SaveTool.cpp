@@ -22,10 +22,9 @@ int Usage(std::ostream& err) {
 }
 
 int Dump(const std::string& file, std::ostream& out, std::ostream& err) {
-  std::string error;
-  auto bytes = engine::Files::ReadAll(file, &error, kMaxInputBytes);
+  auto bytes = engine::Files::ReadAll(file, kMaxInputBytes);
   if (!bytes) {
-    err << "cannot read " << file << ": " << error << "\n";
+    err << "cannot read " << file << ": " << bytes.error() << "\n";
     return 1;
   }
   nrbf::ReadResult read = nrbf::Read(*bytes);
@@ -33,6 +32,7 @@ int Dump(const std::string& file, std::ostream& out, std::ostream& err) {
     err << file << " is not a readable save file: " << read.error << "\n";
     return 1;
   }
+  std::string error;
   auto record = PrefsRecord::Normalize(*read.record, &error);
   if (!record) {
     err << file << " is not a readable save file: " << error << "\n";
@@ -50,10 +50,9 @@ int Write(const std::string& source, const std::string& file, std::ostream& out,
   } else if (source == "-") {
     text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
   } else {
-    std::string error;
-    auto read = engine::Files::ReadAll(source, &error, kMaxInputBytes);
+    auto read = engine::Files::ReadAll(source, kMaxInputBytes);
     if (!read) {
-      err << "cannot read " << source << ": " << error << "\n";
+      err << "cannot read " << source << ": " << read.error() << "\n";
       return 1;
     }
     text = std::move(*read);
@@ -70,8 +69,8 @@ int Write(const std::string& source, const std::string& file, std::ostream& out,
     return 1;
   }
   const std::string bytes = nrbf::Write(record);
-  if (auto failure = engine::Files::WriteAtomically(file, bytes)) {
-    err << "cannot write " << file << ": " << *failure << "\n";
+  if (auto written = engine::Files::WriteAtomically(file, bytes); !written) {
+    err << "cannot write " << file << ": " << written.error() << "\n";
     return 1;
   }
   out << "wrote " << file << " (" << bytes.size() << " bytes)\n";

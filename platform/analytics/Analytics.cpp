@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/Observers.h"
 
 namespace engine {
 
@@ -17,9 +18,9 @@ class AnalyticsHolder final : public System {
   LocalAnalytics local;
 };
 
-std::function<void(const nlohmann::json&)>& Observer() {
-  static std::function<void(const nlohmann::json&)> o;
-  return o;
+Observers<const nlohmann::json&>& EventObservers() {
+  static Observers<const nlohmann::json&> observers;
+  return observers;
 }
 }  // namespace
 
@@ -49,12 +50,18 @@ void Analytics::Install(std::unique_ptr<Analytics> service) {
   Engine::Get().GetOrCreateSystem<AnalyticsHolder>().installed = std::move(service);
 }
 
-void Analytics::SetObserver(std::function<void(const nlohmann::json&)> observer) {
-  Observer() = std::move(observer);
+int Analytics::AddObserver(std::function<void(const nlohmann::json&)> observer) {
+  return EventObservers().Add(std::move(observer));
+}
+void Analytics::RemoveObserver(int id) {
+  EventObservers().Remove(id);
+}
+void Analytics::RemoveAllObservers() {
+  EventObservers().Clear();
 }
 
 void Analytics::Notify(const nlohmann::json& event) {
-  if (Observer()) Observer()(event);
+  EventObservers().Notify(event);
 }
 
 LocalAnalytics::LocalAnalytics() = default;

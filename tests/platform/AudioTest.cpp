@@ -138,7 +138,7 @@ TEST_F(AudioTest, PauseHoldsAndDisabledSourcesAreSilent) {
 
 TEST_F(AudioTest, ObserverHearsEveryStart) {
   std::vector<std::string> heard;
-  Audio::SetObserver([&](const AudioSource&, const AudioClip& c, bool oneShot) {
+  const int observer = Audio::AddObserver([&](const AudioSource&, const AudioClip& c, bool oneShot) {
     heard.push_back(c.name + (oneShot ? " once" : ""));
   });
   auto* s = Construct([] {
@@ -149,7 +149,7 @@ TEST_F(AudioTest, ObserverHearsEveryStart) {
             })->GetComponent<AudioSource>();
   s->PlayOneShot(&kHalf);
   s->PlayOneShot(nullptr);  // an absent clip plays nothing
-  Audio::SetObserver(nullptr);
+  Audio::RemoveObserver(observer);
   EXPECT_EQ(heard, (std::vector<std::string>{"music", "half once"}));
 }
 

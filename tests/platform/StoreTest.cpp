@@ -59,9 +59,9 @@ TEST_F(StoreTest, ADamagedFileIsReportedAndReadAsEmpty) {
 
 TEST_F(StoreTest, WriteAtomicallyReportsAFailureAndKeepsTheOldFile) {
   const fs::path target = dir / "data";
-  ASSERT_FALSE(Files::WriteAtomically(target, "old").has_value());
-  const auto err = Files::WriteAtomically(dir / "missing-folder" / "data", "new");
-  ASSERT_TRUE(err.has_value());
-  EXPECT_NE(err->find("missing-folder"), std::string::npos);
+  ASSERT_TRUE(Files::WriteAtomically(target, "old").ok());
+  const auto written = Files::WriteAtomically(dir / "missing-folder" / "data", "new");
+  ASSERT_FALSE(written.ok());
+  EXPECT_NE(written.error().find("missing-folder"), std::string::npos);
   EXPECT_EQ(*Files::ReadAll(target), "old");
 }
