@@ -490,17 +490,6 @@ int RunDesktop(const DesktopOptions& options) {
   // Without any display a screenshot is still drawn, by SDL's offscreen driver (EGL on Mesa).
   if (screenshot && !DisplayAvailable()) setenv("SDL_VIDEODRIVER", "offscreen", 1);
 
-  const int logSink = engine::Log::AddSink([](engine::LogLevel level, std::string_view text) {
-    std::cerr << (level == engine::LogLevel::Error     ? "error: "
-                  : level == engine::LogLevel::Warning ? "warning: "
-                                                       : "")
-              << text << "\n";
-  });
-  struct SinkGuard {
-    int id;
-    ~SinkGuard() { engine::Log::RemoveSink(id); }
-  } sinkGuard{logSink};
-
   int exitCode = 0;
   {
     DesktopSession session(options);

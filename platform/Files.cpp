@@ -152,6 +152,12 @@ void SetDataFolder(fs::path folder) {
   DataSlot() = std::move(folder);
 }
 
+fs::path StateFolder() {
+  if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg) return fs::path(xdg) / "stuntdrive";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/state/stuntdrive";
+  return fs::temp_directory_path() / "stuntdrive";
+}
+
 const fs::path& ContentFolder() {
   auto& slot = ContentSlot();
   if (!slot) {

@@ -30,6 +30,10 @@ Result<std::string> ReadAll(const std::filesystem::path& path, std::size_t maxBy
 const std::filesystem::path& DataFolder();
 void SetDataFolder(std::filesystem::path folder);
 
+// The per-user state folder (the log files): $XDG_STATE_HOME/stuntdrive, else
+// ~/.local/state/stuntdrive. Not created here.
+std::filesystem::path StateFolder();
+
 // The read-only content folder (content/ of the source tree, or $STUNTDRIVE_CONTENT).
 const std::filesystem::path& ContentFolder();
 void SetContentFolder(std::filesystem::path folder);
