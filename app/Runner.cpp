@@ -96,16 +96,16 @@ class Runner {
     });
     engine::Application::SetLinkOpener([this](const std::string& url) { events_.Emit("link", {{"url", url}}); });
     // A vehicle's side of a trigger contact (each contact is told once for each side).
-    engine::PhysicsWorld::Get().onTrigger = [this](const engine::Collider& self, const engine::Collider& other,
-                                                   engine::TriggerPhase phase) {
-      if (phase == engine::TriggerPhase::Stay) return;
-      const auto* vehicle = self.GetComponentInParent<engine::VehicleController>();
-      if (!vehicle) return;
-      events_.Emit("trigger", {{"tag", other.gameObject().tag},
-                               {"object", other.gameObject().name},
-                               {"phase", engine::TriggerPhaseName(phase)},
-                               {"vehicle", vehicle->gameObject().name}});
-    };
+    triggerObserver_ = engine::PhysicsWorld::Get().AddTriggerObserver(
+        [this](const engine::Collider& self, const engine::Collider& other, engine::TriggerPhase phase) {
+          if (phase == engine::TriggerPhase::Stay) return;
+          const auto* vehicle = self.GetComponentInParent<engine::VehicleController>();
+          if (!vehicle) return;
+          events_.Emit("trigger", {{"tag", other.gameObject().tag},
+                                   {"object", other.gameObject().name},
+                                   {"phase", engine::TriggerPhaseName(phase)},
+                                   {"vehicle", vehicle->gameObject().name}});
+        });
     analyticsObserver_ = engine::Analytics::AddObserver([this](const nlohmann::json& event) {
       OrderedJson fields = OrderedJson::object();
       if (event.is_object())
@@ -124,7 +124,8 @@ class Runner {
     engine::Files::RemoveWriteObserver(writeObserver_);
     engine::Application::SetLinkOpener(nullptr);
     engine::Analytics::RemoveObserver(analyticsObserver_);
-    if (auto* world = engine::Engine::Get().FindSystem<engine::PhysicsWorld>()) world->onTrigger = nullptr;
+    if (auto* world = engine::Engine::Get().FindSystem<engine::PhysicsWorld>())
+      world->RemoveTriggerObserver(triggerObserver_);
   }
 
   // Runs one frame and reports what it destroyed.
@@ -325,6 +326,7 @@ class Runner {
   int audioObserver_ = 0;
   int writeObserver_ = 0;
   int analyticsObserver_ = 0;
+  int triggerObserver_ = 0;
   int line_ = 0;
   std::vector<Watched> screens_;
   std::map<std::string, Held> held_;  // by operation; each hold has a pointer of its own
