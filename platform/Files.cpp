@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -109,14 +110,16 @@ Result<std::string> ReadAll(const fs::path& path, std::size_t maxBytes) {
   if (!S_ISREG(info.st_mode)) return Error{path.string() + " is not a regular file"};
   const std::string tooLarge = path.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
   if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) return Error{tooLarge};
-  // The size is only a hint (the file may grow while it is read): the cap counts the bytes read.
+  // The size is only a hint (the file may grow while it is read, /proc says 0): the cap counts the
+  // bytes read. Room for one byte more than the cap shows a file that is too large.
+  const std::size_t room = maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes;
   std::string bytes;
-  bytes.resize(std::min<std::size_t>(static_cast<std::size_t>(info.st_size), maxBytes) + 1);
+  bytes.resize(std::min<std::size_t>(static_cast<std::size_t>(info.st_size) + 1, room));
   std::size_t got = 0;
   for (;;) {
     if (got == bytes.size()) {
-      if (bytes.size() > maxBytes) return Error{tooLarge};
-      bytes.resize(std::min(bytes.size() * 2, maxBytes + 1));
+      if (got > maxBytes) return Error{tooLarge};
+      bytes.resize(std::min(bytes.size() * 2, room));
     }
     const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
     if (n < 0) {
@@ -126,7 +129,6 @@ Result<std::string> ReadAll(const fs::path& path, std::size_t maxBytes) {
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
-  if (got > maxBytes) return Error{tooLarge};
   bytes.resize(got);
   return bytes;
 }
