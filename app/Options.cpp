@@ -24,7 +24,7 @@ std::string UsageText() {
   stuntdrive promo encrypt|decrypt ... author and inspect promotion documents (stuntdrive promo --help)
 
 Options:
-  --data-dir DIR                 the folder for the save file and the key-value store
+  --data-dir DIR                 the folder for the save file, the key-value store and the log
   --seed N                       seed of the random source
   --clock YYYY-MM-DDTHH:MM:SS    local wall clock at start (the clock then follows the frames)
   --scene NAME|INDEX             create the start-up object, then open this scene at once
