@@ -101,6 +101,25 @@ Result<void> WriteAtomically(const fs::path& path, const std::string& bytes) {
   return {};
 }
 
+Result<void> Append(const fs::path& path, const std::string& bytes) {
+  // Non-blocking, so that a FIFO with no reader fails at once instead of waiting for one.
+  const FileDescriptor file{
+      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644)};
+  if (file.fd < 0) return Error{Errno("cannot open " + path.string())};
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0) return Error{Errno("cannot open " + path.string())};
+  if (!S_ISREG(info.st_mode)) return Error{path.string() + " is not a regular file"};
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(file.fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;
+    if (n <= 0) return Error{Errno("cannot write " + path.string())};
+    written += static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
 Result<std::string> ReadAll(const fs::path& path, std::size_t maxBytes) {
   // Non-blocking, so that opening a FIFO with no writer returns at once instead of waiting.
   const FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};

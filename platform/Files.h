@@ -19,6 +19,10 @@ int AddWriteObserver(std::function<void(const std::filesystem::path&)> observer)
 void RemoveWriteObserver(int id);
 void RemoveAllWriteObservers();
 
+// Appends to a regular file, creating it. Anything else (a FIFO, a device, a folder) is refused
+// without waiting on it.
+Result<void> Append(const std::filesystem::path& path, const std::string& bytes);
+
 // Reads a whole regular file of at most `maxBytes`. Anything else (a FIFO, a device, a folder) is
 // refused without waiting on it, and the cap holds for the bytes actually read, not for what the
 // file claims to hold.

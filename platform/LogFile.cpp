@@ -73,6 +73,8 @@ Result<int> Open(const fs::path& folder, std::size_t maxBytes) {
     fs::remove(Numbered(folder, n), ec);
     fs::rename(Numbered(folder, n - 1), Numbered(folder, n), ec);
   }
+  // Whatever is still in the way (the rotation failed, or it is a FIFO) goes: a fresh file is made.
+  fs::remove(Numbered(folder, 0), ec);
   auto writer = std::make_shared<Writer>();
   writer->maxBytes = maxBytes;
   writer->out.open(Numbered(folder, 0), std::ios::binary | std::ios::trunc);

@@ -1,7 +1,5 @@
 #include "platform/analytics/Analytics.h"
 
-#include <fstream>
-
 #include "platform/DateTime.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
@@ -115,10 +113,7 @@ void LocalAnalytics::Deliver(nlohmann::json event) {
   event["time"] = Clock::Now().ToString();
   // Invalid UTF-8 in a name must not stop the line from being written.
   const std::string line = event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  std::ofstream out(FilePath(), std::ios::app | std::ios::binary);
-  out << line << '\n';
-  out.flush();
-  if (!out) {
+  if (!Files::Append(FilePath(), line + '\n')) {
     if (!writeFailed_) Log::Error("Analytics: cannot write " + FilePath() + "; events are not kept");
     writeFailed_ = true;
   } else {

@@ -51,6 +51,23 @@ TEST_F(FilesTest, ReadAllRefusesWhatIsNotARegularFileWithoutWaitingOnIt) {
   }
 }
 
+TEST_F(FilesTest, AppendRefusesWhatIsNotARegularFileWithoutWaitingOnIt) {
+  const fs::path fifo = dir / "analytics.jsonl";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const fs::path& path : {fifo, fs::path("/dev/null"), dir}) {
+    SCOPED_TRACE(path.string());
+    const auto appended = Files::Append(path, "line\n");
+    ASSERT_FALSE(appended.ok());
+    // A FIFO with no reader cannot even be opened for writing without blocking.
+    EXPECT_TRUE(appended.error() == path.string() + " is not a regular file" ||
+                appended.error().starts_with("cannot open " + path.string()))
+        << appended.error();
+  }
+  ASSERT_TRUE(Files::Append(dir / "log", "one\n").ok());
+  ASSERT_TRUE(Files::Append(dir / "log", "two\n").ok());
+  EXPECT_EQ(*Files::ReadAll(dir / "log"), "one\ntwo\n");
+}
+
 TEST_F(FilesTest, ReadAllHoldsTheCapOnTheBytesRead) {
   std::ofstream(dir / "ten") << "0123456789";
   struct Case {
