@@ -33,9 +33,11 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# With no display the game can only run headless: it boots, stops, and says how to play.
 run: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then ./$(BUILD)/stuntdrive; \
-	else echo "No display: running headless"; ./$(BUILD)/stuntdrive --headless; fi
+	else ./$(BUILD)/stuntdrive --headless --events /dev/null && \
+	  echo "stuntdrive: no display, so the game ran headless and stopped; to play, run make run on a desktop with a display, or drive it with a script: ./$(BUILD)/stuntdrive --script FILE (docs/runner.md)"; fi
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600

@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -8,6 +9,9 @@
 #include "app/Options.h"
 #include "app/Runner.h"
 #include "platform/Engine.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/LogFile.h"
 #include "promotion/PromoTool.h"
 #include "save/SaveTool.h"
 
@@ -15,15 +19,49 @@ namespace app {
 
 namespace {
 
+// Where the lines of this run's log go: all of them to the log file (in the state folder, or in the
+// --data-dir folder so that a run with its own folder leaves nothing elsewhere); warnings and errors
+// to the terminal for the desktop game, every line with --verbose. A headless run shows nothing on
+// the terminal unless --verbose: its events carry every line.
+class RunLogs {
+ public:
+  RunLogs(const Options& o, bool desktop) {
+    if (desktop || o.verbose)
+      terminal_ = engine::Log::AddSink([verbose = o.verbose](engine::LogLevel level, std::string_view text) {
+        if (level == engine::LogLevel::Info && !verbose) return;
+        std::cerr << (level == engine::LogLevel::Error     ? "error: "
+                      : level == engine::LogLevel::Warning ? "warning: "
+                                                           : "")
+                  << text << "\n";
+      });
+    const std::filesystem::path folder =
+        o.dataDir.empty() ? engine::Files::StateFolder() : std::filesystem::path(o.dataDir);
+    if (auto file = engine::LogFile::Open(folder))
+      file_ = *file;
+    else
+      engine::Log::Warning("no log file for this run: " + file.error());
+  }
+  ~RunLogs() {
+    engine::Log::RemoveSink(file_);
+    engine::Log::RemoveSink(terminal_);
+  }
+  RunLogs(const RunLogs&) = delete;
+  RunLogs& operator=(const RunLogs&) = delete;
+
+ private:
+  int terminal_ = 0;
+  int file_ = 0;
+};
+
 int Desktop(const Options& o, const DesktopHost& host) {
   BootOptions boot{o.dataDir, o.seed, o.clock, true, o.dev};
-  if (auto error = Boot(boot)) {
-    std::cerr << "stuntdrive: " << *error << "\n";
+  if (auto booted = Boot(boot); !booted) {
+    std::cerr << "stuntdrive: " << booted.error() << "\n";
     return kExitScriptError;
   }
   if (!o.scene.empty())
-    if (auto error = OpenScene(o.scene, [] { engine::Engine::Get().Tick(1.0 / 60); })) {
-      std::cerr << "stuntdrive: " << *error << "\n";
+    if (auto opened = OpenScene(o.scene, [] { engine::Engine::Get().Tick(1.0 / 60); }); !opened) {
+      std::cerr << "stuntdrive: " << opened.error() << "\n";
       return kExitScriptError;
     }
   DesktopRequest request;
@@ -59,7 +97,10 @@ int Main(int argc, char** argv, const DesktopHost* desktop) {
     // A screenshot needs no display: the front end can draw it off screen.
     const bool canOpen =
         !desktop || !desktop->displayAvailable || desktop->displayAvailable() || !o.screenshotPath.empty();
-    if (haveDesktop && canOpen) return Desktop(o, *desktop);
+    if (haveDesktop && canOpen) {
+      const RunLogs logs(o, true);
+      return Desktop(o, *desktop);
+    }
     const bool desktopOnly = o.fullscreen || !o.screenshotPath.empty() || o.frames > 0;
     if (desktopOnly) {
       std::cerr << "stuntdrive: --fullscreen, --screenshot and --frames need a window, and "
@@ -73,6 +114,7 @@ int Main(int argc, char** argv, const DesktopHost* desktop) {
   runner.scene = o.scene;
   runner.script = o.script;
   runner.events = o.events;
+  const RunLogs logs(o, false);
   return RunHeadless(runner, std::cerr);
 }
 

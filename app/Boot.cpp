@@ -35,12 +35,13 @@ void RegisterGame() {
   GameLinks::Reload();
 }
 
-std::optional<std::string> Boot(const BootOptions& options) {
+engine::Result<void> Boot(const BootOptions& options) {
   if (!options.dataDir.empty()) {
     std::error_code ec;
     fs::create_directories(options.dataDir, ec);
     if (!fs::is_directory(options.dataDir, ec))
-      return "cannot use the data folder '" + options.dataDir + "'" + (ec ? ": " + ec.message() : std::string());
+      return engine::Error{"cannot use the data folder '" + options.dataDir + "'" +
+                           (ec ? ": " + ec.message() : std::string())};
     engine::Files::SetDataFolder(options.dataDir);
   }
   if (options.seed) engine::Random::Seed(*options.seed);
@@ -55,20 +56,21 @@ std::optional<std::string> Boot(const BootOptions& options) {
   engine::Engine::Get().LoadSceneImmediately(0);
   if (options.dev)
     if (engine::GameObject* startup = engine::Find(kStartupObjectName)) startup->AddComponent<DevKeys>();
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> OpenScene(const std::string& scene, const std::function<void()>& runFrame) {
+engine::Result<void> OpenScene(const std::string& scene, const std::function<void()>& runFrame) {
   auto& e = engine::Engine::Get();
   int index = -1;
   auto [ptr, ec] = std::from_chars(scene.data(), scene.data() + scene.size(), index);
   const bool numeric = ec == std::errc() && ptr == scene.data() + scene.size();
   if (!numeric) index = e.SceneIndex(scene);
-  if (index < 0 || !e.HasScene(index)) return "no scene '" + scene + "' (give a registered scene name or build index)";
+  if (index < 0 || !e.HasScene(index))
+    return engine::Error{"no scene '" + scene + "' (give a registered scene name or build index)"};
   runFrame();
   if (GameManager* gm = Toolbox::GameManager()) gm->CancelInvoke();
   e.LoadScene(index);
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace app

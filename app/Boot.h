@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/DateTime.h"
+#include "platform/Result.h"
 
 namespace app {
 
@@ -19,16 +20,16 @@ struct BootOptions {
 };
 
 // Sets the data folder, seed, clock and key-value store, registers every scene, prefab and the
-// sound catalogue (RegisterGame), and loads scene 0. Returns a one-line error when the game cannot
+// sound catalogue (RegisterGame), and loads scene 0. Fails with a one-line error when the game cannot
 // start (e.g. the data folder cannot be made).
-std::optional<std::string> Boot(const BootOptions& options);
+engine::Result<void> Boot(const BootOptions& options);
 
 // Registers every scene and prefab of the game with the engine and loads the sound catalogue.
 void RegisterGame();
 
 // `--scene X`: with scene 0 booted, runs one frame (runFrame) so the start-up object is in place, stops its
 // start-up sequence and asks for scene X (a build index or a name), which opens at the end of the
-// next frame. An unknown scene gives a one-line error and changes nothing.
-std::optional<std::string> OpenScene(const std::string& scene, const std::function<void()>& runFrame);
+// next frame. An unknown scene fails with a one-line error and changes nothing.
+engine::Result<void> OpenScene(const std::string& scene, const std::function<void()>& runFrame);
 
 }  // namespace app

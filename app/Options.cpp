@@ -31,11 +31,13 @@ std::string UsageText() {
   stuntdrive promo encrypt|decrypt ... author and inspect promotion documents (stuntdrive promo --help)
 
 Options:
-  --data-dir DIR                 the folder for the save file and the key-value store
+  --data-dir DIR                 the folder for the save file, the key-value store and the log
   --seed N                       seed of the random source
   --clock YYYY-MM-DDTHH:MM:SS    local wall clock at start (the clock then follows the frames)
   --scene NAME|INDEX             create the start-up object, then open this scene at once
   --dev                          development keys F1-F5
+  --verbose                      every log line on the terminal (else warnings and errors only;
+                                 the whole log is always in stuntdrive.log, see the README)
   --headless                     no window and no sound device
   --script FILE|-                runner script (- reads standard input); implies --headless
   --events FILE|-                where the runner writes its JSON-lines events (default: standard output)
@@ -68,6 +70,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     std::string v;
     if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--dev") {

@@ -89,30 +89,34 @@ class ScriptRun {
     sceneListener_ = e.AddSceneLoadedListener([this](const engine::Scene& scene) {
       events_.Emit("scene", {{"index", scene.buildIndex}, {"name", scene.name}});
     });
-    engine::Resources::SetInstantiateObserver([this](const std::string& path, engine::GameObject& object) {
-      if (!path.starts_with("UI/")) return;
-      screens_.push_back({engine::Ref<engine::GameObject>(&object), path});
-      events_.Emit("screen", {{"path", path}, {"phase", "created"}});
+    instantiateObserver_ =
+        engine::Resources::AddInstantiateObserver([this](const std::string& path, engine::GameObject& object) {
+          if (!path.starts_with("UI/")) return;
+          screens_.push_back({engine::Ref<engine::GameObject>(&object), path});
+          events_.Emit("screen", {{"path", path}, {"phase", "created"}});
+        });
+    audioObserver_ = engine::Audio::AddObserver(
+        [this](const engine::AudioSource& source, const engine::AudioClip& clip, bool oneShot) {
+          // A looping clip is music, except a vehicle's engine loop, which is a sound of that vehicle.
+          const bool music = !oneShot && source.loop && !source.GetComponent<engine::VehicleController>();
+          events_.Emit(music ? "music" : "sound", {{"clip", clip.name}, {"output", source.gameObject().name}});
+        });
+    writeObserver_ = engine::Files::AddWriteObserver([this](const fs::path& path) {
+      events_.Emit("save", {{"file", FileName(path)}});
     });
-    engine::Audio::SetObserver([this](const engine::AudioSource& source, const engine::AudioClip& clip, bool oneShot) {
-      // A looping clip is music, except a vehicle's engine loop, which is a sound of that vehicle.
-      const bool music = !oneShot && source.loop && !source.GetComponent<engine::VehicleController>();
-      events_.Emit(music ? "music" : "sound", {{"clip", clip.name}, {"output", source.gameObject().name}});
-    });
-    engine::Files::SetWriteObserver([this](const fs::path& path) { events_.Emit("save", {{"file", FileName(path)}}); });
     engine::Application::SetLinkOpener([this](const std::string& url) { events_.Emit("link", {{"url", url}}); });
     // A vehicle's side of a trigger contact (each contact is told once for each side).
-    engine::PhysicsWorld::Get().onTrigger = [this](const engine::Collider& self, const engine::Collider& other,
-                                                   engine::TriggerPhase phase) {
-      if (phase == engine::TriggerPhase::Stay) return;
-      const auto* vehicle = self.GetComponentInParent<engine::VehicleController>();
-      if (!vehicle) return;
-      events_.Emit("trigger", {{"tag", other.gameObject().tag},
-                               {"object", other.gameObject().name},
-                               {"phase", engine::TriggerPhaseName(phase)},
-                               {"vehicle", vehicle->gameObject().name}});
-    };
-    engine::Analytics::SetObserver([this](const nlohmann::json& event) {
+    triggerObserver_ = engine::PhysicsWorld::Get().AddTriggerObserver(
+        [this](const engine::Collider& self, const engine::Collider& other, engine::TriggerPhase phase) {
+          if (phase == engine::TriggerPhase::Stay) return;
+          const auto* vehicle = self.GetComponentInParent<engine::VehicleController>();
+          if (!vehicle) return;
+          events_.Emit("trigger", {{"tag", other.gameObject().tag},
+                                   {"object", other.gameObject().name},
+                                   {"phase", engine::TriggerPhaseName(phase)},
+                                   {"vehicle", vehicle->gameObject().name}});
+        });
+    analyticsObserver_ = engine::Analytics::AddObserver([this](const nlohmann::json& event) {
       OrderedJson fields = OrderedJson::object();
       if (event.is_object())
         for (auto it = event.begin(); it != event.end(); ++it) fields[it.key()] = it.value();
@@ -128,12 +132,13 @@ class ScriptRun {
     installed_ = false;
     engine::Log::RemoveSink(logSink_);
     engine::Engine::Get().RemoveSceneLoadedListener(sceneListener_);
-    engine::Resources::SetInstantiateObserver(nullptr);
-    engine::Audio::SetObserver(nullptr);
-    engine::Files::SetWriteObserver(nullptr);
+    engine::Resources::RemoveInstantiateObserver(instantiateObserver_);
+    engine::Audio::RemoveObserver(audioObserver_);
+    engine::Files::RemoveWriteObserver(writeObserver_);
     engine::Application::SetLinkOpener(nullptr);
-    engine::Analytics::SetObserver(nullptr);
-    if (auto* world = engine::Engine::Get().FindSystem<engine::PhysicsWorld>()) world->onTrigger = nullptr;
+    engine::Analytics::RemoveObserver(analyticsObserver_);
+    if (auto* world = engine::Engine::Get().FindSystem<engine::PhysicsWorld>())
+      world->RemoveTriggerObserver(triggerObserver_);
   }
 
   // Runs one frame and reports what it destroyed.
@@ -325,6 +330,11 @@ class ScriptRun {
   bool installed_ = false;
   int logSink_ = 0;
   int sceneListener_ = 0;
+  int instantiateObserver_ = 0;
+  int audioObserver_ = 0;
+  int writeObserver_ = 0;
+  int analyticsObserver_ = 0;
+  int triggerObserver_ = 0;
   int line_ = 0;
   std::vector<Watched> screens_;
   std::map<std::string, Held> held_;  // by operation; each hold has a pointer of its own
@@ -534,10 +544,10 @@ int RunHeadless(const RunnerOptions& options, std::ostream& err) {
 
   ScriptRun runner(events, err, scriptName);
   runner.InstallObservers();
-  if (auto bootError = Boot(options.boot)) return fail(*bootError);
+  if (auto booted = Boot(options.boot); !booted) return fail(booted.error());
   runner.CheckScreens();
   if (!options.scene.empty()) {
-    if (auto sceneError = OpenScene(options.scene, [&] { runner.Frame(); })) return fail(*sceneError);
+    if (auto opened = OpenScene(options.scene, [&] { runner.Frame(); }); !opened) return fail(opened.error());
     runner.Frame();  // the scene opens at the end of this frame
   }
   const int code = runner.Run(commands);

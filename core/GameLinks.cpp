@@ -32,10 +32,9 @@ void CheckAddress(engine::ContentReader& r, const std::string& where, const std:
 }  // namespace
 
 bool GameLinks::Parse(const std::string& fileName, const std::string& text, GameLinks& out, std::string* error) {
-  engine::ContentError ce;
-  auto file = engine::ContentFile::FromText(fileName, text, &ce);
+  auto file = engine::ContentFile::FromText(fileName, text);
   if (!file) {
-    if (error) *error = ce.Message();
+    if (error) *error = file.error().Message();
     return false;
   }
   const nlohmann::json& root = file->root();
@@ -75,9 +74,9 @@ const GameLinks& GameLinks::Get() {
 void GameLinks::Reload() {
   GameLinks l = BuiltIn();
   std::string err;
-  auto text = engine::Files::ReadAll(engine::Files::ContentFolder() / kFile, &err);
+  auto text = engine::Files::ReadAll(engine::Files::ContentFolder() / kFile);
   if (!text) {
-    engine::Log::Error(std::string(kFile) + ": " + err + "; using the built-in links");
+    engine::Log::Error(std::string(kFile) + ": " + text.error() + "; using the built-in links");
   } else if (!Parse(kFile, *text, l, &err)) {
     engine::Log::Error(err + "; using the built-in links");
   }

@@ -17,8 +17,8 @@ constexpr double kMaxMixSeconds = 0.25;
 
 std::shared_ptr<const Samples> LoadClip(const engine::AudioClip& clip) {
   const std::filesystem::path file = engine::Files::ContentFolder() / clip.file;
-  std::string error;
-  const auto bytes = engine::Files::ReadAll(file, &error, 64u << 20);
+  const auto bytes = engine::Files::ReadAll(file, 64u << 20);
+  std::string error = bytes.error();
   std::optional<Samples> s = bytes ? DecodeSound(*bytes, &error) : std::nullopt;
   if (!s) {
     engine::Log::Warning(fmt::format("sound \"{}\": {}: {}; it plays silently", clip.name, file.string(), error));

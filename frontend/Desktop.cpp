@@ -256,8 +256,8 @@ bool SaveScreenshot(const std::string& path, int w, int h) {
     std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(h - 1 - y)), row,
                 shot.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)));
   for (std::size_t i = 3; i < shot.rgba.size(); i += 4) shot.rgba[i] = 255;
-  if (auto err = WritePng(path, shot)) {
-    std::cerr << "stuntdrive: cannot write the screenshot: " << *err << "\n";
+  if (auto written = WritePng(path, shot); !written) {
+    std::cerr << "stuntdrive: cannot write the screenshot: " << written.error() << "\n";
     return false;
   }
   return true;
@@ -530,17 +530,6 @@ int RunDesktop(const DesktopOptions& options) {
   const bool screenshot = !options.screenshotPath.empty();
   // Without any display a screenshot is still drawn, by SDL's offscreen driver (EGL on Mesa).
   if (screenshot && !DisplayAvailable()) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-
-  const int logSink = engine::Log::AddSink([](engine::LogLevel level, std::string_view text) {
-    std::cerr << (level == engine::LogLevel::Error     ? "error: "
-                  : level == engine::LogLevel::Warning ? "warning: "
-                                                       : "")
-              << text << "\n";
-  });
-  struct SinkGuard {
-    int id;
-    ~SinkGuard() { engine::Log::RemoveSink(id); }
-  } sinkGuard{logSink};
 
   int exitCode = 0;
   {

@@ -283,8 +283,7 @@ SettingsLoad ParseDesktopSettings(const std::string& text) {
 }
 
 SettingsLoad LoadDesktopSettings(const std::filesystem::path& file) {
-  std::string error;
-  const std::optional<std::string> text = engine::Files::ReadAll(file, &error, 1u << 20);
+  const engine::Result<std::string> text = engine::Files::ReadAll(file, 1u << 20);
   SettingsLoad out;
   bool complete = false;
   int version = kSettingsVersion;
@@ -297,7 +296,7 @@ SettingsLoad LoadDesktopSettings(const std::filesystem::path& file) {
     }
     for (const std::string& p : out.problems) engine::Log::Warning(fmt::format("{}: {}", file.string(), p));
   } else if (std::filesystem::exists(file)) {
-    engine::Log::Warning(fmt::format("{}: {}; the defaults are used", file.string(), error));
+    engine::Log::Warning(fmt::format("{}: {}; the defaults are used", file.string(), text.error()));
     return out;  // unreadable: leave it alone rather than replace what the player may still want
   }
   if (version > kSettingsVersion) {
@@ -307,8 +306,8 @@ SettingsLoad LoadDesktopSettings(const std::filesystem::path& file) {
   }
   if (text && !out.problems.empty()) {
     const std::filesystem::path old = file.string() + ".old";
-    if (auto err = engine::Files::WriteAtomically(old, *text))
-      engine::Log::Warning(fmt::format("cannot keep a copy of {}: {}", file.string(), *err));
+    if (auto kept = engine::Files::WriteAtomically(old, *text); !kept)
+      engine::Log::Warning(fmt::format("cannot keep a copy of {}: {}", file.string(), kept.error()));
     else
       engine::Log::Info(fmt::format("{}: the file as it was is kept in {}", file.string(), old.string()));
   }
@@ -318,8 +317,8 @@ SettingsLoad LoadDesktopSettings(const std::filesystem::path& file) {
 }
 
 bool SaveDesktopSettings(const std::filesystem::path& file, const DesktopSettings& settings) {
-  if (auto err = engine::Files::WriteAtomically(file, SettingsToJson(settings))) {
-    engine::Log::Warning(fmt::format("cannot write {}: {}", file.string(), *err));
+  if (auto written = engine::Files::WriteAtomically(file, SettingsToJson(settings)); !written) {
+    engine::Log::Warning(fmt::format("cannot write {}: {}", file.string(), written.error()));
     return false;
   }
   return true;

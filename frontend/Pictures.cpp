@@ -361,11 +361,11 @@ PictureLibrary::PictureLibrary(std::filesystem::path folder) : folder_(std::move
     if (entry.path().extension() == ".json") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   for (const auto& file : files) {
-    std::string err;
-    const auto text = engine::Files::ReadAll(file, &err, 4u << 20);
+    const auto text = engine::Files::ReadAll(file, 4u << 20);
     const json doc = text ? json::parse(*text, nullptr, false) : json();
     if (!text || doc.is_discarded() || !doc.is_object() || !doc.contains("pictures") || !doc["pictures"].is_array()) {
-      engine::Log::Warning(fmt::format("{}: {}", file.string(), text ? "expected {\"pictures\": [...]} in JSON" : err));
+      engine::Log::Warning(
+          fmt::format("{}: {}", file.string(), text ? "expected {\"pictures\": [...]} in JSON" : text.error()));
       continue;
     }
     for (std::size_t i = 0; i < doc["pictures"].size(); ++i) {
@@ -414,10 +414,9 @@ const Picture* PictureLibrary::Find(const std::string& name) {
 }
 
 std::optional<Picture> LoadPng(const std::filesystem::path& file, std::string* error) {
-  std::string err;
-  const auto bytes = engine::Files::ReadAll(file, &err, 64u << 20);
+  const auto bytes = engine::Files::ReadAll(file, 64u << 20);
   if (!bytes) {
-    if (error) *error = err;
+    if (error) *error = bytes.error();
     return std::nullopt;
   }
   int w = 0, h = 0, n = 0;
@@ -436,14 +435,14 @@ std::optional<Picture> LoadPng(const std::filesystem::path& file, std::string* e
   return p;
 }
 
-std::optional<std::string> WritePng(const std::filesystem::path& file, const Picture& picture) {
+engine::Result<void> WritePng(const std::filesystem::path& file, const Picture& picture) {
   std::string bytes;
   const int ok = stbi_write_png_to_func(
       [](void* context, void* data, int size) {
         static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
       },
       &bytes, picture.width, picture.height, 4, picture.rgba.data(), picture.width * 4);
-  if (!ok) return "cannot encode " + file.string();
+  if (!ok) return engine::Error{"cannot encode " + file.string()};
   return engine::Files::WriteAtomically(file, bytes);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/Result.h"
 
 namespace frontend {
 
@@ -54,7 +55,7 @@ class PictureLibrary {
 };
 
 std::optional<Picture> LoadPng(const std::filesystem::path& file, std::string* error);
-// Writes rows from the top as an RGBA PNG through WriteAtomically; an error text, or nothing.
-std::optional<std::string> WritePng(const std::filesystem::path& file, const Picture& picture);
+// Writes rows from the top as an RGBA PNG through WriteAtomically.
+engine::Result<void> WritePng(const std::filesystem::path& file, const Picture& picture);
 
 }  // namespace frontend

@@ -126,4 +126,10 @@ void SetNeverSleep(bool never) {
   S().neverSleep = never;
 }
 
+void Reset() {
+  std::vector<pid_t> children = std::move(S().children);
+  S() = State{};
+  S().children = std::move(children);
+}
+
 }  // namespace engine::Application

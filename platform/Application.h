@@ -28,6 +28,10 @@ void Quit();
 bool neverSleep();
 void SetNeverSleep(bool never);
 
+// Back to how the process started: the default identifier, reachability from the host, links
+// through xdg-open, sleep allowed. Children already spawned are still reaped.
+void Reset();
+
 }  // namespace Application
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // The world: every object, the frame loop, time, timers, coroutines and scenes.
-// One per process (Engine::Get); tests make a fresh one with Engine::Reset.
+// One per process (Engine::Get). Engine::Reset makes a fresh world; ResetGlobalState
+// (platform/GlobalState.h) also resets the engine's process-wide settings and observers.
 #include <deque>
 #include <functional>
 #include <memory>
@@ -55,8 +56,10 @@ using SceneBuilder = std::function<void()>;
 class Engine {
  public:
   static Engine& Get();
-  // Destroys the world without life-cycle calls and makes a new empty one. Component destructors
-  // run during that teardown and must not reach the engine (use OnDetach for clean-up).
+  // Destroys the world without life-cycle calls and makes a new empty one: a restart of the game
+  // within one process (the clock, seed, observers and other process-wide settings stay; see
+  // ResetGlobalState). Component destructors run during that teardown and must not reach the
+  // engine (use OnDetach for clean-up).
   static void Reset();
   Engine();
   ~Engine();

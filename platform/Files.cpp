@@ -2,18 +2,19 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "platform/DateTime.h"
+#include "platform/Observers.h"
 
 namespace engine::Files {
 
@@ -32,31 +33,44 @@ std::optional<fs::path>& ContentSlot() {
   static std::optional<fs::path> slot;
   return slot;
 }
-std::function<void(const fs::path&)>& WriteObserver() {
-  static std::function<void(const fs::path&)> o;
-  return o;
+Observers<const fs::path&>& WriteObservers() {
+  static Observers<const fs::path&> observers;
+  return observers;
 }
 
 // A write of "data" goes through ".data.tmp<pid>" beside it.
 std::string TempPrefix(const fs::path& path) {
   return "." + path.filename().string() + ".tmp";
 }
+// Closes the descriptor on every way out of ReadAll.
+struct FileDescriptor {
+  int fd;
+  ~FileDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
 }  // namespace
 
-void SetWriteObserver(std::function<void(const fs::path&)> observer) {
-  WriteObserver() = std::move(observer);
+int AddWriteObserver(std::function<void(const fs::path&)> observer) {
+  return WriteObservers().Add(std::move(observer));
+}
+void RemoveWriteObserver(int id) {
+  WriteObservers().Remove(id);
+}
+void RemoveAllWriteObservers() {
+  WriteObservers().Clear();
 }
 
-std::optional<std::string> WriteAtomically(const fs::path& path, const std::string& bytes) {
+Result<void> WriteAtomically(const fs::path& path, const std::string& bytes) {
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
   const fs::path temp = folder / (TempPrefix(path) + std::to_string(::getpid()));
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return Errno("cannot create " + temp.string());
+  if (fd < 0) return Error{Errno("cannot create " + temp.string())};
   auto fail = [&](const std::string& what) {
     std::string err = Errno(what);
     ::close(fd);
     ::unlink(temp.c_str());
-    return err;
+    return Error{std::move(err)};
   };
   std::size_t written = 0;
   while (written < bytes.size()) {
@@ -75,37 +89,71 @@ std::optional<std::string> WriteAtomically(const fs::path& path, const std::stri
   if (::close(fd) != 0) {
     std::string err = Errno("cannot close " + temp.string());
     ::unlink(temp.c_str());
-    return err;
+    return Error{std::move(err)};
   }
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     std::string err = Errno("cannot replace " + path.string());
     ::unlink(temp.c_str());
-    return err;
+    return Error{std::move(err)};
   }
   const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     ::fsync(dirFd);
     ::close(dirFd);
   }
-  if (WriteObserver()) WriteObserver()(path);
-  return std::nullopt;
+  WriteObservers().Notify(path);
+  return {};
 }
 
-std::optional<std::string> ReadAll(const fs::path& path, std::string* error, std::size_t maxBytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = Errno("cannot open " + path.string());
-    return std::nullopt;
+Result<void> Append(const fs::path& path, const std::string& bytes) {
+  // Non-blocking, so that a FIFO with no reader fails at once instead of waiting for one.
+  const FileDescriptor file{
+      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644)};
+  if (file.fd < 0) return Error{Errno("cannot open " + path.string())};
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0) return Error{Errno("cannot open " + path.string())};
+  if (!S_ISREG(info.st_mode)) return Error{path.string() + " is not a regular file"};
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(file.fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;
+    if (n <= 0) return Error{Errno("cannot write " + path.string())};
+    written += static_cast<std::size_t>(n);
   }
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  if (!ec && size > maxBytes) {
-    if (error) *error = path.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
-    return std::nullopt;
+  return {};
+}
+
+Result<std::string> ReadAll(const fs::path& path, std::size_t maxBytes) {
+  // Non-blocking, so that opening a FIFO with no writer returns at once instead of waiting.
+  const FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+  if (file.fd < 0) return Error{Errno("cannot open " + path.string())};
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0) return Error{Errno("cannot open " + path.string())};
+  if (!S_ISREG(info.st_mode)) return Error{path.string() + " is not a regular file"};
+  const std::string tooLarge = path.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
+  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) return Error{tooLarge};
+  // The size is only a hint (the file may grow while it is read, /proc says 0): the cap counts the
+  // bytes read. Room for one byte more than the cap shows a file that is too large.
+  const std::size_t room = maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes;
+  std::string bytes;
+  bytes.resize(std::min<std::size_t>(static_cast<std::size_t>(info.st_size) + 1, room));
+  std::size_t got = 0;
+  for (;;) {
+    if (got == bytes.size()) {
+      if (got > maxBytes) return Error{tooLarge};
+      bytes.resize(std::min(bytes.size() * 2, room));
+    }
+    const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Error{Errno("cannot read " + path.string())};
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  bytes.resize(got);
+  return bytes;
 }
 
 const fs::path& DataFolder() {
@@ -127,6 +175,12 @@ void SetDataFolder(fs::path folder) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   DataSlot() = std::move(folder);
+}
+
+fs::path StateFolder() {
+  if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg) return fs::path(xdg) / "stuntdrive";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/state/stuntdrive";
+  return fs::temp_directory_path() / "stuntdrive";
 }
 
 const fs::path& ContentFolder() {
@@ -218,15 +272,13 @@ int RemoveStaleTemporaries(const fs::path& path) {
   return removed;
 }
 
-std::optional<fs::path> MoveAside(const fs::path& path, std::string* error, int keep) {
+Result<fs::path> MoveAside(const fs::path& path, int keep) {
   const std::string base = path.string() + ".bad-" + NowStamp();
   fs::path target = base;
   std::error_code ec;
   for (int n = 2; fs::exists(fs::symlink_status(target, ec)); ++n) target = base + "-" + std::to_string(n);
-  if (::rename(path.c_str(), target.c_str()) != 0) {
-    if (error) *error = Errno("cannot move " + path.string() + " to " + target.string());
-    return std::nullopt;
-  }
+  if (::rename(path.c_str(), target.c_str()) != 0)
+    return Error{Errno("cannot move " + path.string() + " to " + target.string())};
   const std::vector<fs::path> copies = SpareCopies(path);
   for (std::size_t i = 0; i + static_cast<std::size_t>(std::max(keep, 1)) < copies.size(); ++i)
     fs::remove(copies[i], ec);

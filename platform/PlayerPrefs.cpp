@@ -32,10 +32,9 @@ bool KeepDamagedFile() {
   if (!S().keepDamagedFile) return true;
   std::error_code ec;
   if (std::filesystem::exists(std::filesystem::symlink_status(S().file, ec))) {
-    std::string error;
-    const auto aside = Files::MoveAside(S().file, &error);
+    const auto aside = Files::MoveAside(S().file);
     if (!aside) {
-      Log::Error("Key-value store not saved: the damaged file could not be kept (" + error + ")");
+      Log::Error("Key-value store not saved: the damaged file could not be kept (" + aside.error() + ")");
       return false;
     }
     Log::Warning("The damaged key-value store was kept as " + aside->string());
@@ -48,7 +47,8 @@ void Persist() {
   if (!KeepDamagedFile()) return;
   nlohmann::json j = nlohmann::json::object();
   for (auto& [k, v] : S().values) j[k] = v;
-  if (auto err = Files::WriteAtomically(S().file, j.dump(1) + "\n")) Log::Error("Key-value store not saved: " + *err);
+  if (auto written = Files::WriteAtomically(S().file, j.dump(1) + "\n"); !written)
+    Log::Error("Key-value store not saved: " + written.error());
 }
 
 // Reads the top-level entries of the store's JSON object one by one, so that everything before a
@@ -145,11 +145,10 @@ void Load(const std::filesystem::path& file) {
     Log::Info("Removed " + std::to_string(removed) + " unfinished copies of " + file.string());
   std::error_code ec;
   if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return;
-  std::string err;
-  auto text = Files::ReadAll(file, &err, 1u << 20);
+  auto text = Files::ReadAll(file, 1u << 20);
   if (!text) {
     S().keepDamagedFile = true;
-    Log::Error("Key-value store " + file.string() + " unreadable, starting empty: " + err);
+    Log::Error("Key-value store " + file.string() + " unreadable, starting empty: " + text.error());
     return;
   }
   EntryReader reader(*text);

@@ -32,7 +32,7 @@ struct State {
 State& Global() {
   static State state = [] {
     State s{};
-    s.Seed(0x5eed);
+    s.Seed(kDefaultSeed);
     return s;
   }();
   return state;

@@ -4,6 +4,9 @@
 
 namespace engine::Random {
 
+// The seed a process starts with when nobody gives one.
+constexpr uint64_t kDefaultSeed = 0x5eed;
+
 void Seed(uint64_t seed);
 // Uniform integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
 int Range(int minInclusive, int maxExclusive);

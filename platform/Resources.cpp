@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Object.h"
+#include "platform/Observers.h"
 
 namespace engine {
 
@@ -20,14 +21,20 @@ std::map<std::string, PrefabBuilder>& Registry() {
   static std::map<std::string, PrefabBuilder> r;
   return r;
 }
-std::function<void(const std::string&, GameObject&)>& Observer() {
-  static std::function<void(const std::string&, GameObject&)> o;
-  return o;
+Observers<const std::string&, GameObject&>& InstantiateObservers() {
+  static Observers<const std::string&, GameObject&> observers;
+  return observers;
 }
 }  // namespace
 
-void SetInstantiateObserver(std::function<void(const std::string& path, GameObject&)> observer) {
-  Observer() = std::move(observer);
+int AddInstantiateObserver(std::function<void(const std::string& path, GameObject&)> observer) {
+  return InstantiateObservers().Add(std::move(observer));
+}
+void RemoveInstantiateObserver(int id) {
+  InstantiateObservers().Remove(id);
+}
+void RemoveAllInstantiateObservers() {
+  InstantiateObservers().Clear();
 }
 
 std::string PathOf(const GameObject& object) {
@@ -65,7 +72,7 @@ GameObject* Instantiate(const std::string& path, const Vector3& position, const 
     builder(*root);
     return root;
   });
-  if (Observer() && made) Observer()(path, *made);
+  if (made) InstantiateObservers().Notify(path, *made);
   return made;
 }
 }  // namespace Resources
@@ -76,25 +83,20 @@ std::string ContentError::Message() const {
   return m + ": " + what;
 }
 
-std::optional<ContentFile> ContentFile::Open(const std::string& relative, ContentError* error) {
-  std::string err;
-  auto text = Files::ReadAll(Files::ContentFolder() / relative, &err);
-  if (!text) {
-    if (error) *error = {relative, "", err};
-    return std::nullopt;
-  }
-  return FromText(relative, *text, error);
+Result<ContentFile, ContentError> ContentFile::Open(const std::string& relative) {
+  auto text = Files::ReadAll(Files::ContentFolder() / relative);
+  if (!text) return Error{ContentError{relative, "", text.error()}};
+  return FromText(relative, *text);
 }
 
-std::optional<ContentFile> ContentFile::FromText(std::string name, const std::string& text, ContentError* error) {
+Result<ContentFile, ContentError> ContentFile::FromText(std::string name, const std::string& text) {
   try {
     ContentFile f;
     f.json_ = nlohmann::json::parse(text);
     f.name_ = std::move(name);  // after the parse: the error below still needs the name
     return f;
   } catch (const nlohmann::json::parse_error& e) {
-    if (error) *error = {name, "byte " + std::to_string(e.byte), "not valid JSON"};
-    return std::nullopt;
+    return Error{ContentError{name, "byte " + std::to_string(e.byte), "not valid JSON"}};
   }
 }
 

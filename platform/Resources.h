@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/Result.h"
 
 namespace engine {
 
@@ -29,8 +30,11 @@ std::vector<std::string> PrefabPaths();
 // Creates one instance; a missing resource is logged and gives nullptr.
 GameObject* Instantiate(const std::string& path, const Vector3& position = {0, 0, 0},
                         const Quaternion& rotation = {1, 0, 0, 0}, Transform* parent = nullptr);
-// Told of every instance made (after its Awake/OnEnable), e.g. for the runner's screen events.
-void SetInstantiateObserver(std::function<void(const std::string& path, GameObject&)> observer);
+// Observers told of every instance made (after its Awake/OnEnable), e.g. for the runner's screen
+// events. AddInstantiateObserver returns the id for RemoveInstantiateObserver.
+int AddInstantiateObserver(std::function<void(const std::string& path, GameObject&)> observer);
+void RemoveInstantiateObserver(int id);
+void RemoveAllInstantiateObservers();
 // The resource path an object was made from ("" when it was not made from a prefab).
 std::string PathOf(const GameObject& object);
 
@@ -48,8 +52,8 @@ struct ContentError {
 class ContentFile {
  public:
   // `relative` is inside Files::ContentFolder(), e.g. "vehicles/sedan.json".
-  static std::optional<ContentFile> Open(const std::string& relative, ContentError* error);
-  static std::optional<ContentFile> FromText(std::string name, const std::string& text, ContentError* error);
+  static Result<ContentFile, ContentError> Open(const std::string& relative);
+  static Result<ContentFile, ContentError> FromText(std::string name, const std::string& text);
 
   const nlohmann::json& root() const { return json_; }
   const std::string& name() const { return name_; }

@@ -32,10 +32,9 @@ struct Secret {
 bool ReadPassPhrase(const std::optional<std::string>& file, const std::optional<std::string>& env, Secret& secret,
                     std::ostream& err) {
   if (file) {
-    std::string error;
-    auto read = engine::Files::ReadAll(*file, &error, kMaxPassPhraseBytes);
+    auto read = engine::Files::ReadAll(*file, kMaxPassPhraseBytes);
     if (!read) {
-      err << "cannot read the pass phrase file " << *file << ": " << error << "\n";
+      err << "cannot read the pass phrase file " << *file << ": " << read.error() << "\n";
       return false;
     }
     secret.text = std::move(*read);
@@ -84,10 +83,9 @@ int RunPromoTool(const std::vector<std::string>& args, const std::optional<std::
 
   Secret pass;
   if (!ReadPassPhrase(passFile, envPassPhrase, pass, err)) return 1;
-  std::string error;
-  auto input = engine::Files::ReadAll(in, &error, kMaxDocumentBytes);
+  auto input = engine::Files::ReadAll(in, kMaxDocumentBytes);
   if (!input) {
-    err << "cannot read " << in << ": " << error << "\n";
+    err << "cannot read " << in << ": " << input.error() << "\n";
     return 1;
   }
 
@@ -112,8 +110,8 @@ int RunPromoTool(const std::vector<std::string>& args, const std::optional<std::
     }
     result = std::move(*decrypted.plain);
   }
-  if (auto failure = engine::Files::WriteAtomically(outFile, result)) {
-    err << "cannot write " << outFile << ": " << *failure << "\n";
+  if (auto written = engine::Files::WriteAtomically(outFile, result); !written) {
+    err << "cannot write " << outFile << ": " << written.error() << "\n";
     return 1;
   }
   out << (encrypt ? "encrypted " : "decrypted ") << in << " to " << outFile << " (" << result.size() << " bytes)\n";

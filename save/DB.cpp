@@ -41,8 +41,8 @@ void DB::Load_Binary_Prefs() {
     return;
   }
   try {
-    std::string error;
-    auto bytes = engine::Files::ReadAll(path, &error, PrefsRecord::kLimits.maxBytes);
+    auto bytes = engine::Files::ReadAll(path, PrefsRecord::kLimits.maxBytes);
+    std::string error = bytes.error();
     // Members the file lacks keep the default record's values.
     Prefs_Data loaded = prefs;
     std::vector<std::string> missing;
@@ -71,12 +71,11 @@ void DB::Save_Binary_Prefs() {
     if (keepRefusedFile_) {
       std::error_code ec;
       if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
-        std::string error;
-        const auto aside = engine::Files::MoveAside(path, &error);
+        const auto aside = engine::Files::MoveAside(path);
         if (!aside) {
           // Writing now would destroy the only copy; the next save tries again.
-          engine::Log::Error("Save file " + path + " not written: the unreadable file could not be kept (" + error +
-                             ")");
+          engine::Log::Error("Save file " + path + " not written: the unreadable file could not be kept (" +
+                             aside.error() + ")");
           return;
         }
         engine::Log::Warning("The unreadable save file was kept as " + aside->string());
@@ -85,8 +84,8 @@ void DB::Save_Binary_Prefs() {
     }
     // Written in full beside the old file and renamed over it: a crash or a full disk never
     // leaves a torn save.
-    if (auto error = engine::Files::WriteAtomically(path, PrefsRecord::Encode(prefs)))
-      engine::Log::Error("Save file " + path + " not written: " + *error);
+    if (auto written = engine::Files::WriteAtomically(path, PrefsRecord::Encode(prefs)); !written)
+      engine::Log::Error("Save file " + path + " not written: " + written.error());
   } catch (const std::exception& e) {
     engine::Log::Error("Save file " + path + " not written: " + e.what());
   }

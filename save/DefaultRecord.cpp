@@ -90,8 +90,10 @@ std::optional<DefaultRecordContent> ReadDefaultRecordContent(const nlohmann::jso
 DefaultRecordContent LoadDefaultRecordContent() {
   engine::ContentError error;
   std::optional<DefaultRecordContent> content;
-  if (auto file = engine::ContentFile::Open(kDefaultRecordFile, &error))
+  if (auto file = engine::ContentFile::Open(kDefaultRecordFile))
     content = ReadDefaultRecordContent(file->root(), file->name(), &error);
+  else
+    error = file.error();
   if (content) return *content;
   engine::Log::Error("Default save record: " + error.Message() + "; using 20 levels per mode and 27 vehicles");
   return BuiltInDefaultRecordContent();

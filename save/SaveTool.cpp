@@ -23,10 +23,9 @@ int Usage(std::ostream& err) {
 }
 
 int Dump(const std::string& file, std::ostream& out, std::ostream& err) {
-  std::string error;
-  auto bytes = engine::Files::ReadAll(file, &error, PrefsRecord::kLimits.maxBytes);
+  auto bytes = engine::Files::ReadAll(file, PrefsRecord::kLimits.maxBytes);
   if (!bytes) {
-    err << "cannot read " << file << ": " << error << "\n";
+    err << "cannot read " << file << ": " << bytes.error() << "\n";
     return 1;
   }
   nrbf::ReadResult read = nrbf::Read(*bytes, PrefsRecord::kLimits);
@@ -34,6 +33,7 @@ int Dump(const std::string& file, std::ostream& out, std::ostream& err) {
     err << file << " is not a readable save file: " << read.error << "\n";
     return 1;
   }
+  std::string error;
   std::vector<std::string> missing;
   auto record = PrefsRecord::Normalize(*read.record, PrefsRecord::ToRecord(MakeDefaultRecord()), &missing, &error);
   if (!record) {
@@ -54,10 +54,9 @@ int Write(const std::string& source, const std::string& file, std::ostream& out,
   } else if (source == "-") {
     text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
   } else {
-    std::string error;
-    auto read = engine::Files::ReadAll(source, &error, kMaxJsonBytes);
+    auto read = engine::Files::ReadAll(source, kMaxJsonBytes);
     if (!read) {
-      err << "cannot read " << source << ": " << error << "\n";
+      err << "cannot read " << source << ": " << read.error() << "\n";
       return 1;
     }
     text = std::move(*read);
@@ -74,8 +73,8 @@ int Write(const std::string& source, const std::string& file, std::ostream& out,
     return 1;
   }
   const std::string bytes = nrbf::Write(record);
-  if (auto failure = engine::Files::WriteAtomically(file, bytes)) {
-    err << "cannot write " << file << ": " << *failure << "\n";
+  if (auto written = engine::Files::WriteAtomically(file, bytes); !written) {
+    err << "cannot write " << file << ": " << written.error() << "\n";
     return 1;
   }
   out << "wrote " << file << " (" << bytes.size() << " bytes)\n";

@@ -1,11 +1,10 @@
 #include "platform/analytics/Analytics.h"
 
-#include <fstream>
-
 #include "platform/DateTime.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/Observers.h"
 
 namespace engine {
 
@@ -17,9 +16,9 @@ class AnalyticsHolder final : public System {
   LocalAnalytics local;
 };
 
-std::function<void(const nlohmann::json&)>& Observer() {
-  static std::function<void(const nlohmann::json&)> o;
-  return o;
+Observers<const nlohmann::json&>& EventObservers() {
+  static Observers<const nlohmann::json&> observers;
+  return observers;
 }
 }  // namespace
 
@@ -49,12 +48,18 @@ void Analytics::Install(std::unique_ptr<Analytics> service) {
   Engine::Get().GetOrCreateSystem<AnalyticsHolder>().installed = std::move(service);
 }
 
-void Analytics::SetObserver(std::function<void(const nlohmann::json&)> observer) {
-  Observer() = std::move(observer);
+int Analytics::AddObserver(std::function<void(const nlohmann::json&)> observer) {
+  return EventObservers().Add(std::move(observer));
+}
+void Analytics::RemoveObserver(int id) {
+  EventObservers().Remove(id);
+}
+void Analytics::RemoveAllObservers() {
+  EventObservers().Clear();
 }
 
 void Analytics::Notify(const nlohmann::json& event) {
-  if (Observer()) Observer()(event);
+  EventObservers().Notify(event);
 }
 
 LocalAnalytics::LocalAnalytics() = default;
@@ -108,10 +113,7 @@ void LocalAnalytics::Deliver(nlohmann::json event) {
   event["time"] = Clock::Now().ToString();
   // Invalid UTF-8 in a name must not stop the line from being written.
   const std::string line = event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  std::ofstream out(FilePath(), std::ios::app | std::ios::binary);
-  out << line << '\n';
-  out.flush();
-  if (!out) {
+  if (!Files::Append(FilePath(), line + '\n')) {
     if (!writeFailed_) Log::Error("Analytics: cannot write " + FilePath() + "; events are not kept");
     writeFailed_ = true;
   } else {

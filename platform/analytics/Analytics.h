@@ -23,8 +23,11 @@ class Analytics {
   static Analytics& Get();
   // Puts another service in place (tests, a real backend); nullptr goes back to the local one.
   static void Install(std::unique_ptr<Analytics> service);
-  // Told of every delivered event (the runner's `analytics` events). Process-wide.
-  static void SetObserver(std::function<void(const nlohmann::json& event)> observer);
+  // Observers told of every delivered event (the runner's `analytics` events, tests). Process-wide;
+  // AddObserver returns the id for RemoveObserver.
+  static int AddObserver(std::function<void(const nlohmann::json& event)> observer);
+  static void RemoveObserver(int id);
+  static void RemoveAllObservers();
 
   // The SDK events are delivered only after Initialize; earlier ones are reported on the log and
   // dropped, as the SDK does. Custom events belong to the engine's service and need no set-up.

@@ -10,6 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/Observers.h"
 #include "platform/Resources.h"
 
 namespace engine {
@@ -35,13 +36,13 @@ AudioSystem& Sys() {
   return Engine::Get().GetOrCreateSystem<AudioSystem>();
 }
 
-Audio::Observer& TheObserver() {
-  static Audio::Observer observer;
-  return observer;
+Observers<const AudioSource&, const AudioClip&, bool>& VoiceObservers() {
+  static Observers<const AudioSource&, const AudioClip&, bool> observers;
+  return observers;
 }
 
 void Notify(const AudioSource& s, const AudioClip& c, bool oneShot) {
-  if (auto& o = TheObserver()) o(s, c, oneShot);
+  VoiceObservers().Notify(s, c, oneShot);
 }
 
 float Clamp01(float v) {
@@ -131,10 +132,9 @@ float WavLength(const std::string& path) {
 
 bool LoadCatalogue() {
   Clips().loadTried = true;
-  ContentError error;
-  auto file = ContentFile::Open(kCatalogue, &error);
+  auto file = ContentFile::Open(kCatalogue);
   if (!file) {
-    Log::Warning("sounds: no clips (" + error.Message() + ")");
+    Log::Warning("sounds: no clips (" + file.error().Message() + ")");
     return false;
   }
   const nlohmann::json& root = file->root();
@@ -269,8 +269,14 @@ void SetPause(bool paused) {
 
 namespace Audio {
 
-void SetObserver(Observer observer) {
-  TheObserver() = std::move(observer);
+int AddObserver(Observer observer) {
+  return VoiceObservers().Add(std::move(observer));
+}
+void RemoveObserver(int id) {
+  VoiceObservers().Remove(id);
+}
+void RemoveAllObservers() {
+  VoiceObservers().Clear();
 }
 
 std::vector<AudioSource*> ActiveSources() {

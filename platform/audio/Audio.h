@@ -93,9 +93,12 @@ void SetPause(bool paused);  // paused: no voice advances and the front end outp
 }  // namespace AudioListener
 
 namespace Audio {
-// Told whenever a voice starts (Play, PlayOneShot, playOnAwake). One observer per process.
+// Observers told whenever a voice starts (Play, PlayOneShot, playOnAwake). Process-wide;
+// AddObserver returns the id for RemoveObserver.
 using Observer = std::function<void(const AudioSource&, const AudioClip&, bool oneShot)>;
-void SetObserver(Observer observer);
+int AddObserver(Observer observer);
+void RemoveObserver(int id);
+void RemoveAllObservers();
 // Enabled sources on active objects that have at least one voice, in creation order.
 std::vector<AudioSource*> ActiveSources();
 // The volume a voice is heard at: listener × source × voice scale (0 when muted).

@@ -90,12 +90,11 @@ namespace ActionMap {
 
 void Load() {
   const auto file = Files::ContentFolder() / kFile;
-  std::string error;
   ActionMapLoad load;
-  if (auto text = Files::ReadAll(file, &error, 1u << 20)) {
+  if (auto text = Files::ReadAll(file, 1u << 20)) {
     load = ParseActionMap(*text);
   } else {
-    load.problems.push_back(error + "; no key presses an on-screen button");
+    load.problems.push_back(text.error() + "; no key presses an on-screen button");
   }
   for (const std::string& p : load.problems) Log::Error(fmt::format("{}: {}", file.string(), p));
   Current() = load.operations;

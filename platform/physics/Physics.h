@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
+#include "platform/Observers.h"
 
 namespace engine {
 
@@ -158,9 +159,15 @@ class PhysicsWorld final : public System {
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-  // Told of every trigger event, once for each side (`self` is the collider whose object hears it),
-  // before that side's behaviours. The runner reports vehicles' contacts through it.
-  std::function<void(const Collider& self, const Collider& other, TriggerPhase phase)> onTrigger;
+  // Observers told of every trigger event, once for each side (`self` is the collider whose object
+  // hears it), before that side's behaviours. The runner reports vehicles' contacts through them.
+  // AddTriggerObserver returns the id for RemoveTriggerObserver.
+  using TriggerObserver = std::function<void(const Collider& self, const Collider& other, TriggerPhase phase)>;
+  int AddTriggerObserver(TriggerObserver observer) { return triggerObservers_.Add(std::move(observer)); }
+  void RemoveTriggerObserver(int id) { triggerObservers_.Remove(id); }
+  void NotifyTrigger(const Collider& self, const Collider& other, TriggerPhase phase) const {
+    triggerObservers_.Notify(self, other, phase);
+  }
 
   Vector3 gravity() const;
   void SetGravity(const Vector3& g);
@@ -183,6 +190,7 @@ class PhysicsWorld final : public System {
   Impl& impl() { return *impl_; }
 
  private:
+  Observers<const Collider&, const Collider&, TriggerPhase> triggerObservers_;
   PhysicsWorld();
   std::unique_ptr<Impl> impl_;
 };

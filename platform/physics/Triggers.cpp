@@ -58,7 +58,7 @@ struct Event {
 };
 
 void Deliver(PhysicsWorld& world, Collider& self, Collider& other, TriggerPhase phase) {
-  if (world.onTrigger) world.onTrigger(self, other, phase);
+  world.NotifyTrigger(self, other, phase);
   GameObject* objects[2] = {&self.gameObject(), nullptr};
   if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != objects[0]) objects[1] = &rb->gameObject();
   Ref<Collider> otherRef(&other);

@@ -159,10 +159,9 @@ const AnimatorParameter* AnimatorController::Parameter(std::string_view n) const
 
 std::shared_ptr<const AnimatorController> AnimatorController::Parse(const std::string& file, const std::string& text,
                                                                     std::string* error) {
-  ContentError err;
-  auto doc = ContentFile::FromText(file, text, &err);
+  auto doc = ContentFile::FromText(file, text);
   if (!doc) {
-    if (error) *error = err.Message();
+    if (error) *error = doc.error().Message();
     return nullptr;
   }
   ContentReader r(doc->root(), file);
@@ -186,9 +185,9 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::st
     Log::Error("animator controller name '" + name + "' is not a plain name");
   } else {
     std::string err;
-    auto text = Files::ReadAll(Files::ContentFolder() / file, &err);
+    auto text = Files::ReadAll(Files::ContentFolder() / file);
     if (!text) {
-      Log::Error(ContentError{file, "", err}.Message());
+      Log::Error(ContentError{file, "", text.error()}.Message());
     } else {
       made = Parse(file, *text, &err);
       if (!made) Log::Error(err);

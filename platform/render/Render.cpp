@@ -179,11 +179,10 @@ template <class T>
 void ReadNamedFile(NamedFile<T>& out, const std::string& file, const std::string& listKey,
                    const std::function<T(ContentReader&)>& parse) {
   out.read = true;
-  ContentError error;
-  auto doc = ContentFile::Open(file, &error);
+  auto doc = ContentFile::Open(file);
   if (!doc) {
     out.failed = true;
-    Log::Error(error.Message());
+    Log::Error(doc.error().Message());
     return;
   }
   nlohmann::json wrapped;

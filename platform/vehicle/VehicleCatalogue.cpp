@@ -60,8 +60,11 @@ std::optional<VehicleCatalogue> VehicleCatalogue::FromJson(const nlohmann::json&
 }
 
 std::optional<VehicleCatalogue> VehicleCatalogue::Load(ContentError* error) {
-  auto file = ContentFile::Open(kFile, error);
-  if (!file) return std::nullopt;
+  auto file = ContentFile::Open(kFile);
+  if (!file) {
+    if (error) *error = file.error();
+    return std::nullopt;
+  }
   return FromJson(file->root(), kFile, error);
 }
 

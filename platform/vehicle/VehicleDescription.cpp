@@ -71,8 +71,11 @@ std::optional<VehicleDescription> VehicleDescription::FromJson(const nlohmann::j
 }
 
 std::optional<VehicleDescription> VehicleDescription::Load(const std::string& relative, ContentError* error) {
-  auto file = ContentFile::Open(relative, error);
-  if (!file) return std::nullopt;
+  auto file = ContentFile::Open(relative);
+  if (!file) {
+    if (error) *error = file.error();
+    return std::nullopt;
+  }
   return FromJson(file->root(), relative, error);
 }
 

@@ -320,7 +320,7 @@ class Probe : public engine::Behaviour {
   void MakeEvents() {
     engine::Application::OpenURL("https://example.com/stunt");
     engine::Application::OpenURL("file:///etc/passwd");
-    engine::Files::WriteAtomically(engine::Files::DataFolder() / "probe.txt", "x");
+    ASSERT_TRUE(engine::Files::WriteAtomically(engine::Files::DataFolder() / "probe.txt", "x").ok());
     engine::Analytics::Get().CustomEvent("probe");
     const engine::AudioClip* clip = engine::AudioClips::Get("probeClip");
     sfx->PlayOneShot(clip);

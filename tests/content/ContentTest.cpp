@@ -65,9 +65,8 @@ void Vehicles(Check& c) {
 // The entry names of a named-entry file ({"<list>": [{"name": ...}, ...]}), to ask the loader for each.
 std::vector<std::string> EntryNames(const std::string& file, const std::string& list) {
   std::vector<std::string> names;
-  ContentError ignored;  // the loader reports a damaged file itself
-  auto doc = ContentFile::Open(file, &ignored);
-  if (!doc) return names;
+  auto doc = ContentFile::Open(file);
+  if (!doc) return names;  // the loader reports a damaged file itself
   const nlohmann::json& root = doc->root();
   const nlohmann::json* entries = root.is_array()                           ? &root
                                   : root.is_object() && root.contains(list) ? &root[list]
@@ -104,7 +103,7 @@ void Pictures(Check& c) {
     }
     if (path.extension() != ".json" || path.parent_path() != folder) continue;  // the library reads only these
     c.Claim(file);
-    const auto text = Files::ReadAll(path, &err);
+    const auto text = Files::ReadAll(path);
     const nlohmann::json doc = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
     if (!doc.is_object() || !doc.contains("pictures") || !doc["pictures"].is_array()) continue;  // logged above
     for (std::size_t i = 0; i < doc["pictures"].size(); ++i)
@@ -129,24 +128,25 @@ void Links(Check& c) {
   c.Claim(file);
   std::string err;
   GameLinks links;
-  const auto text = Files::ReadAll(Content() / file, &err);
-  if (!text) return c.Fault(file + ": " + err);
+  const auto text = Files::ReadAll(Content() / file);
+  if (!text) return c.Fault(file + ": " + text.error());
   if (!GameLinks::Parse(file, *text, links, &err)) c.Fault(err);
 }
 
 void DefaultRecord(Check& c) {
   c.Claim(kDefaultRecordFile);
+  auto file = ContentFile::Open(kDefaultRecordFile);
+  if (!file) return c.Fault(file.error());
   ContentError error;
-  auto file = ContentFile::Open(kDefaultRecordFile, &error);
-  if (!file || !ReadDefaultRecordContent(file->root(), file->name(), &error)) c.Fault(error);
+  if (!ReadDefaultRecordContent(file->root(), file->name(), &error)) c.Fault(error);
 }
 
 void Actions(Check& c) {
   const std::string file = engine::ActionMap::kFile;
   c.Claim(file);
   std::string err;
-  const auto text = Files::ReadAll(Content() / file, &err);
-  if (!text) return c.Fault(file + ": " + err);
+  const auto text = Files::ReadAll(Content() / file);
+  if (!text) return c.Fault(file + ": " + text.error());
   for (const std::string& problem : engine::ParseActionMap(*text).problems) c.Fault(file + ": " + problem);
 }
 

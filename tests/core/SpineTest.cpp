@@ -40,12 +40,11 @@ class SpineTest : public SaveFolderTest {
     SaveFolderTest::SetUp();
     engine::Application::SetIdentifier("com.example.stuntdrive");
     engine::Application::SetNeverSleep(false);
-    engine::Files::SetWriteObserver([this](const std::filesystem::path& p) {
-      if (p.filename() != "data") return;
-      ++saves;
-      events.push_back("save");
+    // SaveFolderTest counts the saves; this one puts them in order among the other events.
+    spineWriteObserver_ = engine::Files::AddWriteObserver([this](const std::filesystem::path& p) {
+      if (p.filename() == "data") events.push_back("save");
     });
-    engine::Resources::SetInstantiateObserver(
+    instantiateObserver_ = engine::Resources::AddInstantiateObserver(
         [this](const std::string& path, engine::GameObject&) { events.push_back("screen " + path); });
     // Screens without a prefab yet are missing resources: the request still counts.
     sink_ = engine::Log::AddSink([this](engine::LogLevel, std::string_view line) {
@@ -62,7 +61,8 @@ class SpineTest : public SaveFolderTest {
   }
   void TearDown() override {
     engine::Log::RemoveSink(sink_);
-    engine::Resources::SetInstantiateObserver(nullptr);
+    engine::Files::RemoveWriteObserver(spineWriteObserver_);
+    engine::Resources::RemoveInstantiateObserver(instantiateObserver_);
     SaveFolderTest::TearDown();
   }
 
@@ -86,6 +86,8 @@ class SpineTest : public SaveFolderTest {
 
  private:
   int sink_ = 0;
+  int spineWriteObserver_ = 0;
+  int instantiateObserver_ = 0;
 };
 
 TEST_F(SpineTest, StartupObjectFillsTheToolboxAndSurvivesSceneChanges) {

@@ -115,7 +115,7 @@ TEST(Pictures, PngFileWinsOverARecipeAndMissingPicturesAreReportedOnce) {
   red.width = 2;
   red.height = 1;
   red.rgba = {255, 0, 0, 255, 0, 255, 0, 255};
-  ASSERT_FALSE(frontend::WritePng(dir / "ui/dot.png", red));
+  ASSERT_TRUE(frontend::WritePng(dir / "ui/dot.png", red).ok());
   std::ofstream(dir / "recipes.json") << R"({"pictures": [{"name": "ui/dot", "layers": [{"fill": "#0000FF"}]},
                                                          {"name": "ui/blue", "size": [4, 4], "layers": [{"fill": "#0000FF"}]}]})";
   std::vector<std::string> log;

@@ -15,12 +15,13 @@ class AnalyticsTest : public SaveFolderTest {
  protected:
   void SetUp() override {
     SaveFolderTest::SetUp();
-    Analytics::SetObserver([this](const Json& e) { seen.push_back(e); });
+    observer_ = Analytics::AddObserver([this](const Json& e) { seen.push_back(e); });
   }
   void TearDown() override {
-    Analytics::SetObserver(nullptr);
+    Analytics::RemoveObserver(observer_);
     SaveFolderTest::TearDown();
   }
+  int observer_ = 0;
   // Every line of the analytics file.
   std::vector<Json> FileEvents() const {
     std::vector<Json> out;

@@ -61,11 +61,11 @@ TEST_F(PhysicsTest, ThinTriggersCrossedWithinOneStepAreNeverMissed) {
   constexpr int kGates = 12;
   std::vector<std::string> events;
   std::vector<long> steps;
-  PhysicsWorld::Get().onTrigger = [&](const Collider& self, const Collider& other, TriggerPhase phase) {
+  PhysicsWorld::Get().AddTriggerObserver([&](const Collider& self, const Collider& other, TriggerPhase phase) {
     if (self.gameObject().name != "Bullet") return;
     events.push_back(std::string(TriggerPhaseName(phase)) + " " + other.gameObject().name);
     steps.push_back(PhysicsWorld::Get().stepCount());
-  };
+  });
   for (int i = 0; i < kGates; ++i) Box("Gate" + std::to_string(i), {0, 5, 20 + 0.9f * i}, {6, 6, 0.05f}, true);
   Slider("Bullet", 0, 250 / 3.6f, {0.5f, 0.5f, 0.5f});
   Seconds(1);
@@ -131,9 +131,9 @@ TEST_F(PhysicsTest, OnlyActiveEnabledBehavioursHearContacts) {
 
 TEST_F(PhysicsTest, TeleportsJumpOverTriggersButCarriedBodiesSweepThem) {
   std::vector<std::string> events;
-  PhysicsWorld::Get().onTrigger = [&](const Collider& self, const Collider& other, TriggerPhase phase) {
+  PhysicsWorld::Get().AddTriggerObserver([&](const Collider& self, const Collider& other, TriggerPhase phase) {
     if (other.isTrigger) events.push_back(self.gameObject().name + " " + TriggerPhaseName(phase));
-  };
+  });
   Box("Wall", {0, 5, 10}, {6, 6, 0.1f}, true);
   // Placed by code from one side of the wall to the other: a respawn, not a drive through it.
   Rigidbody* jumper = Slider("Jumper", 0, 0);

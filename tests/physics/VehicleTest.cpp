@@ -217,10 +217,10 @@ TEST_F(ProvingGroundTest, ARevivedVehicleStandsStillAtTheCheckpointAndDrivesOn) 
 
 TEST_F(ProvingGroundTest, GatesAt250KmhReportEveryEnterAndExitInOrder) {
   std::vector<std::string> events;
-  PhysicsWorld::Get().onTrigger = [&](const Collider& self, const Collider& other, TriggerPhase phase) {
+  PhysicsWorld::Get().AddTriggerObserver([&](const Collider& self, const Collider& other, TriggerPhase phase) {
     if (VehicleOf(self) && phase != TriggerPhase::Stay)
       events.push_back(other.gameObject().name + " " + TriggerPhaseName(phase));
-  };
+  });
   body->Teleport({0, 0, L::gateStart - 10}, Identity());
   body->SetVelocity({0, 0, 250 / 3.6f});
   DrivingInput::gas = 1;

@@ -138,7 +138,8 @@ TEST_F(AudioTest, PauseHoldsAndDisabledSourcesAreSilent) {
 
 TEST_F(AudioTest, PauseTakesWithNothingPlayingAndOneShotsWhilePausedAreDropped) {
   std::vector<std::string> heard;
-  Audio::SetObserver([&](const AudioSource&, const AudioClip& c, bool) { heard.push_back(c.name); });
+  const int observer =
+      Audio::AddObserver([&](const AudioSource&, const AudioClip& c, bool) { heard.push_back(c.name); });
   AudioSource* s = Source();
   s->Pause();  // nothing plays yet
   EXPECT_TRUE(s->isPaused());
@@ -162,13 +163,13 @@ TEST_F(AudioTest, PauseTakesWithNothingPlayingAndOneShotsWhilePausedAreDropped) 
   s->PlayOneShot(&kHalf);
   EXPECT_EQ(s->voices().size(), 1u);
   AudioListener::SetPause(false);
-  Audio::SetObserver(nullptr);
+  Audio::RemoveObserver(observer);
   EXPECT_EQ(heard, std::vector<std::string>{"half"});
 }
 
 TEST_F(AudioTest, ObserverHearsEveryStart) {
   std::vector<std::string> heard;
-  Audio::SetObserver([&](const AudioSource&, const AudioClip& c, bool oneShot) {
+  const int observer = Audio::AddObserver([&](const AudioSource&, const AudioClip& c, bool oneShot) {
     heard.push_back(c.name + (oneShot ? " once" : ""));
   });
   auto* s = Construct([] {
@@ -179,7 +180,7 @@ TEST_F(AudioTest, ObserverHearsEveryStart) {
             })->GetComponent<AudioSource>();
   s->PlayOneShot(&kHalf);
   s->PlayOneShot(nullptr);  // an absent clip plays nothing
-  Audio::SetObserver(nullptr);
+  Audio::RemoveObserver(observer);
   EXPECT_EQ(heard, (std::vector<std::string>{"music", "half once"}));
 }
 

@@ -134,18 +134,17 @@ TEST_F(StoreTest, MoveAsideKeepsTheNewestCopies) {
   const fs::path data = dir / "data";
   for (int i = 0; i < 5; ++i) {
     std::ofstream(data) << i;
-    std::string error;
-    const auto aside = Files::MoveAside(data, &error);
-    ASSERT_TRUE(aside) << error;
+    const auto aside = Files::MoveAside(data);
+    ASSERT_TRUE(aside) << aside.error();
     EXPECT_FALSE(fs::exists(data));
     if (i != 2) clock.Move(TimeSpan::FromSeconds(1));  // copies 2 and 3 in the same second
   }
   EXPECT_EQ(Names(), (std::vector<std::string>{"data.bad-20261224-071502", "data.bad-20261224-071502-2",
                                                "data.bad-20261224-071503"}));
   EXPECT_EQ(Slurp(dir / "data.bad-20261224-071502-2"), "3");
-  std::string error;
-  EXPECT_FALSE(Files::MoveAside(data, &error));
-  EXPECT_NE(error.find("cannot move"), std::string::npos);
+  const auto missing = Files::MoveAside(data);
+  ASSERT_FALSE(missing);
+  EXPECT_NE(missing.error().find("cannot move"), std::string::npos);
 }
 
 TEST_F(StoreTest, StaleTemporaryFilesOfKilledWritesAreRemovedAtStart) {
@@ -163,9 +162,9 @@ TEST_F(StoreTest, StaleTemporaryFilesOfKilledWritesAreRemovedAtStart) {
 
 TEST_F(StoreTest, WriteAtomicallyReportsAFailureAndKeepsTheOldFile) {
   const fs::path target = dir / "data";
-  ASSERT_FALSE(Files::WriteAtomically(target, "old").has_value());
-  const auto err = Files::WriteAtomically(dir / "missing-folder" / "data", "new");
-  ASSERT_TRUE(err.has_value());
-  EXPECT_NE(err->find("missing-folder"), std::string::npos);
+  ASSERT_TRUE(Files::WriteAtomically(target, "old").ok());
+  const auto written = Files::WriteAtomically(dir / "missing-folder" / "data", "new");
+  ASSERT_FALSE(written.ok());
+  EXPECT_NE(written.error().find("missing-folder"), std::string::npos);
   EXPECT_EQ(*Files::ReadAll(target), "old");
 }

@@ -40,12 +40,12 @@ class SaveFolderTest : public EngineTest {
     engine::PlayerPrefs::Load(dir / "prefs.json");
     engine::Clock::SetSource(std::make_unique<engine::ManualClock>(kStart));
     engine::Random::Seed(7);
-    engine::Files::SetWriteObserver([this](const std::filesystem::path& p) {
+    writeObserver_ = engine::Files::AddWriteObserver([this](const std::filesystem::path& p) {
       if (p.filename() == "data") ++saves;
     });
   }
   void TearDown() override {
-    engine::Files::SetWriteObserver(nullptr);
+    engine::Files::RemoveWriteObserver(writeObserver_);
     EngineTest::TearDown();
     Toolbox::ResetForTests();
     engine::Clock::SetSource(std::make_unique<engine::SystemClock>());
@@ -75,6 +75,9 @@ class SaveFolderTest : public EngineTest {
 
   std::filesystem::path dir;
   int saves = 0;  // save files written since SetUp
+
+ private:
+  int writeObserver_ = 0;
 };
 
 // Lets writes fail past `bytes` while alive, as on a full disk (root included).

@@ -1,21 +1,21 @@
 #pragma once
-// A fresh engine per test, advanced by hand in frames of 1/60 s.
+// A fresh engine and fresh process-wide engine state per test, advanced by hand in frames of 1/60 s.
 #include <gtest/gtest.h>
 
 #include "platform/Engine.h"
+#include "platform/GlobalState.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Engine::Reset();
-    engine::Input::Reset();
+    engine::ResetGlobalState();
     sink_ = engine::Log::AddSink([this](engine::LogLevel, std::string_view t) { log.emplace_back(t); });
   }
   void TearDown() override {
     engine::Log::RemoveSink(sink_);
-    engine::Engine::Reset();
+    engine::ResetGlobalState();
   }
   void Frames(int n, double dt = 1.0 / 60) {
     for (int i = 0; i < n; ++i) engine::Engine::Get().Tick(dt);

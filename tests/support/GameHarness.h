@@ -26,12 +26,10 @@ class GameHarness : public SaveFolderTest {
     SaveFolderTest::SetUp();
     engine::Application::SetIdentifier("com.example.stuntdrive");
     engine::Application::SetLinkOpener([this](const std::string& url) { links.push_back(url); });
-    engine::Files::SetWriteObserver([this](const std::filesystem::path& p) {
-      if (p.filename() == "data") ++saves;
-    });
-    engine::Resources::SetInstantiateObserver(
+    // SaveFolderTest counts the saves.
+    instantiateObserver_ = engine::Resources::AddInstantiateObserver(
         [this](const std::string& path, engine::GameObject&) { created.push_back(path); });
-    engine::Audio::SetObserver([this](const engine::AudioSource& s, const engine::AudioClip& c, bool) {
+    audioObserver_ = engine::Audio::AddObserver([this](const engine::AudioSource& s, const engine::AudioClip& c, bool) {
       sounds.push_back(s.gameObject().name + ":" + c.name);
     });
     engine::AudioClips::LoadCatalogue();
@@ -48,8 +46,8 @@ class GameHarness : public SaveFolderTest {
   }
   void TearDown() override {
     engine::Application::SetLinkOpener(nullptr);
-    engine::Resources::SetInstantiateObserver(nullptr);
-    engine::Audio::SetObserver(nullptr);
+    engine::Resources::RemoveInstantiateObserver(instantiateObserver_);
+    engine::Audio::RemoveObserver(audioObserver_);
     SaveFolderTest::TearDown();
   }
 
@@ -119,4 +117,8 @@ class GameHarness : public SaveFolderTest {
   std::vector<std::string> links;
   std::vector<std::string> created;
   std::vector<std::string> sounds;  // "Output:clip" for every voice started
+
+ private:
+  int instantiateObserver_ = 0;
+  int audioObserver_ = 0;
 };
