@@ -17,10 +17,7 @@ bool ParseInteger(const std::string& text, T& out) {
 }  // namespace
 
 std::optional<engine::DateTime> ParseWallClock(const std::string& text) {
-  auto t = engine::DateTime::Parse(text, engine::DateTimeKind::Local);
-  // The parser rolls a day past the month's end into the next month; reading it back tells.
-  if (!t || t->ToString() != text) return std::nullopt;
-  return t;
+  return engine::DateTime::Parse(text, engine::DateTimeKind::Local);
 }
 
 std::string UsageText() {

@@ -52,7 +52,15 @@ int Write(const std::string& source, const std::string& file, std::ostream& out,
   if (start != std::string::npos && source[start] == '{') {
     text = source;
   } else if (source == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    // Read with the same cap as a file: standard input may be endless (/dev/zero).
+    char chunk[65536];
+    while (std::cin.read(chunk, sizeof chunk) || std::cin.gcount() > 0) {
+      text.append(chunk, static_cast<std::size_t>(std::cin.gcount()));
+      if (text.size() > kMaxJsonBytes) {
+        err << "the record on standard input is larger than " << kMaxJsonBytes << " bytes\n";
+        return 1;
+      }
+    }
   } else {
     auto read = engine::Files::ReadAll(source, kMaxJsonBytes);
     if (!read) {

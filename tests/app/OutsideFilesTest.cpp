@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "platform/Log.h"
@@ -105,4 +106,23 @@ TEST_F(OutsideFilesTest, TheGameStartsWithFifosInItsDataFolder) {
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "124 means it hung";
+}
+
+// `save write -` reads standard input under the same cap as a file: an endless input is refused.
+TEST_F(OutsideFilesTest, SaveWriteFromAnEndlessStandardInputIsRefused) {
+  struct Zeros : std::streambuf {
+    char block[4096] = {};
+    int_type underflow() override {
+      setg(block, block, block + sizeof block);
+      return traits_type::to_int_type(block[0]);
+    }
+  } zeros;
+  std::streambuf* saved = std::cin.rdbuf(&zeros);
+  std::ostringstream o, e;
+  const int code = RunSaveTool({"write", "-", (dir / "out").string()}, o, e);
+  std::cin.rdbuf(saved);
+  std::cin.clear();
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(e.str().find("larger than"), std::string::npos) << e.str();
+  EXPECT_FALSE(fs::exists(dir / "out"));
 }

@@ -43,6 +43,9 @@ TEST(DateTimeTest, ArithmeticAndParsing) {
   EXPECT_TRUE(*t < later);
   EXPECT_EQ(DateTime::FromBinary(later.ToBinary()).Kind(), DateTimeKind::Local);
   EXPECT_EQ(DateTime::FromBinary(uint64_t{3} << 62).Kind(), DateTimeKind::Local);
-  for (const char* bad : {"2026-13-01T00:00:00", "yesterday", "2026-01-01", "2026-01-01T12:00:00Z"})
+  for (const char* bad : {"2026-13-01T00:00:00", "yesterday", "2026-01-01", "2026-01-01T12:00:00Z",
+                          "2026-02-29T00:00:00", "2026-04-31T00:00:00", "1900-02-29T00:00:00"})
     EXPECT_FALSE(DateTime::Parse(bad, DateTimeKind::Local)) << bad;
+  for (const char* leapDay : {"2028-02-29T00:00:00", "2000-02-29T00:00:00"})
+    EXPECT_EQ(DateTime::Parse(leapDay, DateTimeKind::Local)->ToString(), leapDay);
 }
