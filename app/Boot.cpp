@@ -14,6 +14,7 @@
 #include "core/StartupScene.h"
 #include "core/Toolbox.h"
 #include "menus/MenuScreens.h"
+#include "monetisation/Monetisation.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/PlayerPrefs.h"
@@ -29,6 +30,7 @@ void RegisterGame() {
   RegisterCoreScreens();
   RegisterMenuScreens();
   RegisterAdsScene();
+  RegisterMonetisation();
   RegisterProvingGround();
   engine::AudioClips::LoadCatalogue();
   // Read now, so a damaged links file shows up on the log at start rather than at the first press.

@@ -25,11 +25,13 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "platform/ads/HouseAdNetwork.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/audio/Audio.h"
 #include "platform/input/ActionInput.h"
 #include "platform/input/ActionMap.h"
 #include "platform/physics/Physics.h"
+#include "platform/store/LocalStore.h"
 #include "platform/ui/UI.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -122,6 +124,13 @@ class ScriptRun {
         for (auto it = event.begin(); it != event.end(); ++it) fields[it.key()] = it.value();
       events_.Emit("analytics", fields);
     });
+    // Every full-screen house ad shown and ended.
+    engine::ads::HouseAdNetwork::Get().SetObserver(
+        [this](const std::string& phase, engine::ads::AdFormat format, const std::string& card) {
+          events_.Emit("ad", {{"phase", phase},
+                              {"format", format == engine::ads::AdFormat::Rewarded ? "rewarded" : "interstitial"},
+                              {"card", card}});
+        });
     // Keys go through the desktop's action map; read now so its problems are logged as events.
     engine::ActionMap::Load();
     actions_.emplace();
@@ -137,6 +146,7 @@ class ScriptRun {
     engine::Files::RemoveWriteObserver(writeObserver_);
     engine::Application::SetLinkOpener(nullptr);
     engine::Analytics::RemoveObserver(analyticsObserver_);
+    engine::ads::HouseAdNetwork::Get().SetObserver(nullptr);
     if (auto* world = engine::Engine::Get().FindSystem<engine::PhysicsWorld>())
       world->RemoveTriggerObserver(triggerObserver_);
   }
@@ -308,6 +318,14 @@ class ScriptRun {
     throw Stop{kExitExpectFailed};
   }
 
+  // `ads finish|close`: the full-screen ad on screen is watched to the end or closed early.
+  void EndAd(const Command& c) {
+    auto& network = engine::ads::HouseAdNetwork::Get();
+    if (!network.showing()) Fail("no full-screen ad is showing (ads " + c.text + ")");
+    network.EndShowing(c.text == "finish");
+    Frame();
+  }
+
   [[noreturn]] void Quit() {
     if (!gameQuit_) {
       events_.Emit("quit", {{"by", "script"}});
@@ -398,6 +416,46 @@ void ParseClock(ScriptWords& w, Command& c) {
   w.End(c.verb);
 }
 
+// `store answer approve|cancel|fail|unavailable|dialog`, `store init ok|fail`.
+void ParseStore(ScriptWords& w, Command& c) {
+  c.text = w.Need("answer or init");
+  if (c.text == "answer") {
+    c.action = w.Need("approve, cancel, fail, unavailable or dialog");
+    if (c.action != "approve" && c.action != "cancel" && c.action != "fail" && c.action != "unavailable" &&
+        c.action != "dialog")
+      throw BadLine{"store answer takes approve, cancel, fail, unavailable or dialog, not '" + c.action + "'"};
+  } else if (c.text == "init") {
+    c.on = w.NeedSwitch("ok", "fail");
+  } else {
+    throw BadLine{"store takes answer or init, not '" + c.text + "'"};
+  }
+  w.End(c.verb);
+}
+
+void RunStore(const Command& c) {
+  auto& store = engine::store::LocalStore::Get();
+  if (c.text == "init") {
+    store.SetAvailable(c.on);
+    return;
+  }
+  using A = engine::store::CheckoutAnswer;
+  if (c.action == "dialog") store.SetScriptedAnswer(std::nullopt);
+  if (c.action == "approve") store.SetScriptedAnswer(A::Approve);
+  if (c.action == "cancel") store.SetScriptedAnswer(A::Cancel);
+  if (c.action == "fail") store.SetScriptedAnswer(A::Fail);
+  if (c.action == "unavailable") store.SetScriptedAnswer(A::Unavailable);
+}
+
+// `ads fill on|off`, `ads finish|close`.
+void ParseAds(ScriptWords& w, Command& c) {
+  c.text = w.Need("fill, finish or close");
+  if (c.text == "fill")
+    c.on = w.NeedSwitch("on", "off");
+  else if (c.text != "finish" && c.text != "close")
+    throw BadLine{"ads takes fill on|off, finish or close, not '" + c.text + "'"};
+  w.End(c.verb);
+}
+
 }  // namespace
 
 const std::vector<CommandType>& CommandTypes() {
@@ -482,6 +540,14 @@ const std::vector<CommandType>& CommandTypes() {
        [](R&, const C& c) {
          engine::Application::SetInternetReachability(c.on ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
                                                            : engine::NetworkReachability::NotReachable);
+       }},
+      {"store", ParseStore, [](R&, const C& c) { RunStore(c); }},
+      {"ads", ParseAds,
+       [](R& r, const C& c) {
+         if (c.text == "fill")
+           engine::ads::HouseAdNetwork::Get().SetFill(c.on);
+         else
+           r.EndAd(c);
        }},
       {"print", ParsePrint, [](R& r, const C& c) { r.Print(c); }, true},
       {"expect", ParseExpect, [](R& r, const C& c) { r.Expect(c); }, true},

@@ -1,0 +1,80 @@
+#pragma once
+// The advertising interface the screens see. Its one implementation (AdmobAdsManager, in the
+// monetisation folder) runs on the ads package; screens and offers reach the running one through
+// MediationHandler::Instance() without including monetisation/. Null while none runs.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/Object.h"
+
+enum class AdLoadingStatus : int32_t { NotLoaded = 0, Loading = 1, Loaded = 2, NoInventory = 3 };
+
+// Run-time switches of the advertising interface.
+struct Constantss {
+  static inline bool showInterstitial = true;             // which full-screen kind comes next
+  static inline std::string adsRemoteConfigStatus = "1";  // "0": no full-screen or rewarded requests
+};
+
+class MediationHandler : public engine::Behaviour {
+ public:
+  // The reward of a rewarded video: runs once, on the main thread, when the player earned it.
+  using RewardUserDelegate = std::function<void()>;
+
+  static inline AdLoadingStatus iAdStatus = AdLoadingStatus::NotLoaded;
+  static inline AdLoadingStatus smallBannerStatus = AdLoadingStatus::NotLoaded;
+  static inline AdLoadingStatus mediumBannerStatus = AdLoadingStatus::NotLoaded;
+  static inline AdLoadingStatus vAdStatus = AdLoadingStatus::NotLoaded;
+  static inline AdLoadingStatus rAdStatus = AdLoadingStatus::NotLoaded;
+
+  virtual bool IsRewardedAdReady() = 0;
+  virtual bool IsMediumBannerReady() = 0;
+  virtual bool IsSmallBannerReady() = 0;
+  virtual bool IsVideoAdReady() = 0;
+  virtual bool IsInterstitialAdReady() = 0;
+  virtual void LoadInterstitial() = 0;
+  virtual void LoadVideo() = 0;
+  virtual void LoadRewardedVideo() = 0;
+  virtual void ShowInterstitial() = 0;
+  virtual void ShowVideo() = 0;
+  virtual void ShowSmallBanner(int pos) = 0;
+  virtual void ShowMediumBanner(int pos) = 0;
+  virtual void HideSmallBannerEvent() = 0;
+  virtual void HideMediumBannerEvent() = 0;
+  virtual void ShowRewardedVideo(RewardUserDelegate _delegate) = 0;
+
+  virtual void LoadAd() {
+    if (!Constantss::showInterstitial)
+      LoadVideo();
+    else
+      LoadInterstitial();
+  }
+  // Full-screen ads alternate, the interstitial first.
+  void ShowAd() {
+    if (!Constantss::showInterstitial) {
+      Constantss::showInterstitial = true;
+      ShowVideo();
+    } else {
+      Constantss::showInterstitial = false;
+      ShowInterstitial();
+    }
+  }
+  void ShowSbanner(int pos) { ShowSmallBanner(pos); }
+  void ShowMbanner(int pos) { ShowMediumBanner(pos); }
+  void hideSmallBanner() { HideSmallBannerEvent(); }
+  void hideMediumBanner() { HideMediumBannerEvent(); }
+
+  // The running handler; a weak reference, so it clears when its object dies.
+  static MediationHandler* Instance() { return instance.get(); }
+  static void SetInstance(MediationHandler* handler) { instance = handler; }
+
+  // Back to the start of a run: every state NotLoaded, the interstitial next (tests, restarts).
+  static void ResetStatics() {
+    iAdStatus = smallBannerStatus = mediumBannerStatus = vAdStatus = rAdStatus = AdLoadingStatus::NotLoaded;
+    Constantss::showInterstitial = true;
+    Constantss::adsRemoteConfigStatus = "1";
+  }
+
+ private:
+  static inline engine::Ref<MediationHandler> instance;
+};
