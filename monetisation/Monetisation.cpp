@@ -11,6 +11,7 @@
 #include "monetisation/HouseAdListner.h"
 #include "monetisation/InAppHandler.h"
 #include "platform/Engine.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/ads/HouseAdNetwork.h"
@@ -151,30 +152,15 @@ void DrawBanner(int number, const engine::ads::HouseCard* card, AdSize size, AdP
 }
 
 std::vector<engine::ads::HouseCard> LoadCards() {
-  std::vector<engine::ads::HouseCard> cards;
-  auto file = engine::ContentFile::Open(kHouseCardsFile);
-  if (!file) {
-    engine::Log::Error("house ads: " + file.error().Message() + "; the plain card is shown");
-    return cards;
+  auto text = engine::Files::ReadAll(engine::Files::ContentFolder() / kHouseCardsFile);
+  auto cards = text ? ParseHouseCards(kHouseCardsFile, *text)
+                    : engine::Result<std::vector<engine::ads::HouseCard>>(
+                          engine::Error{std::string(kHouseCardsFile) + ": " + text.error()});
+  if (!cards) {
+    engine::Log::Error("house ads: " + cards.error() + "; the plain card is shown");
+    return {};
   }
-  if (!file->root().is_array()) {
-    engine::Log::Error("house ads: " + engine::ContentError{kHouseCardsFile, "", "expected a list of cards"}.Message());
-    return cards;
-  }
-  for (std::size_t i = 0; i < file->root().size(); ++i) {
-    engine::ContentReader r(file->root()[i], kHouseCardsFile, "/" + std::to_string(i));
-    engine::ads::HouseCard card;
-    card.id = r.String("id");
-    card.title = r.String("title");
-    card.text = r.String("text");
-    card.colour = r.Colour("colour", Color{0.2f, 0.3f, 0.6f, 1});
-    if (!r.ok()) {
-      engine::Log::Error("house ads: " + r.error()->Message() + "; that card is left out");
-      continue;
-    }
-    cards.push_back(card);
-  }
-  return cards;
+  return *cards;
 }
 
 void MakeMonetisationObject(const engine::Scene& scene) {
@@ -191,6 +177,27 @@ int& PlacementObserver() {
 }
 
 }  // namespace
+
+engine::Result<std::vector<engine::ads::HouseCard>> ParseHouseCards(const std::string& name, const std::string& text) {
+  auto file = engine::ContentFile::FromText(name, text);
+  if (!file) return engine::Error{file.error().Message()};
+  if (!file->root().is_array())
+    return engine::Error{engine::ContentError{name, "", "expected a list of cards"}.Message()};
+  std::vector<engine::ads::HouseCard> cards;
+  for (std::size_t i = 0; i < file->root().size(); ++i) {
+    const std::string where = "/" + std::to_string(i);
+    engine::ContentReader r(file->root()[i], name, where);
+    engine::ads::HouseCard card;
+    card.id = r.String("id");
+    card.title = r.String("title");
+    card.text = r.String("text");
+    card.colour = r.Colour("colour", Color{0.2f, 0.3f, 0.6f, 1});
+    if (r.ok() && card.title.empty()) r.Fail(where + "/title", "must not be empty");
+    if (!r.ok()) return engine::Error{r.error()->Message()};
+    cards.push_back(card);
+  }
+  return cards;
+}
 
 void RegisterMonetisation() {
   InAppHandler::ResetStatics();

@@ -13,6 +13,8 @@
 
 #include "core/GameLinks.h"
 #include "frontend/Pictures.h"
+#include "monetisation/InAppHandler.h"
+#include "monetisation/Monetisation.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/audio/Audio.h"
@@ -150,6 +152,20 @@ void Actions(Check& c) {
   for (const std::string& problem : engine::ParseActionMap(*text).problems) c.Fault(file + ": " + problem);
 }
 
+void StoreCatalogue(Check& c) {
+  c.Claim(InAppCatalogue::kFile);
+  const auto text = Files::ReadAll(Content() / InAppCatalogue::kFile);
+  if (!text) return c.Fault(std::string(InAppCatalogue::kFile) + ": " + text.error());
+  if (auto catalogue = InAppCatalogue::FromText(InAppCatalogue::kFile, *text); !catalogue) c.Fault(catalogue.error());
+}
+
+void HouseCards(Check& c) {
+  c.Claim(kHouseCardsFile);
+  const auto text = Files::ReadAll(Content() / kHouseCardsFile);
+  if (!text) return c.Fault(std::string(kHouseCardsFile) + ": " + text.error());
+  if (auto cards = ParseHouseCards(kHouseCardsFile, *text); !cards) c.Fault(cards.error());
+}
+
 struct Loader {
   const char* what;
   void (*check)(Check&);
@@ -164,6 +180,8 @@ const Loader kLoaders[] = {
     {"links", Links},
     {"the driving actions' operations", Actions},
     {"the default save record", DefaultRecord},
+    {"the store's catalogue", StoreCatalogue},
+    {"the house ads' cards", HouseCards},
 };
 
 std::vector<std::string> CheckAllContent() {
