@@ -11,6 +11,7 @@
 
 #include "core/MediationHandler.h"
 #include "core/Screen.h"
+#include "monetisation/AdComponents.h"
 #include "monetisation/AdmobAdsManager.h"
 #include "monetisation/InAppHandler.h"
 #include "monetisation/Monetisation.h"
