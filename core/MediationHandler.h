@@ -64,6 +64,13 @@ class MediationHandler : public engine::Behaviour {
   void hideSmallBanner() { HideSmallBannerEvent(); }
   void hideMediumBanner() { HideMediumBannerEvent(); }
 
+  // How every offer button reaches a rewarded video. Without a network: the connection message. With a
+  // video loaded it shows, and `reward` runs once when the player has watched it to the end. While one
+  // loads: the waiting box. When the network has none: "No video available right now. Try again
+  // later." and a new request, so the next press may find one.
+  static void ShowRewardedOffer(RewardUserDelegate reward);
+  static constexpr const char* kNoVideoText = "No video available right now. Try again later.";
+
   // The running handler; a weak reference, so it clears when its object dies.
   static MediationHandler* Instance() { return instance.get(); }
   static void SetInstance(MediationHandler* handler) { instance = handler; }

@@ -57,7 +57,8 @@ const std::vector<AdPlacement> kAdPlacements = {
 };
 
 void BuildCheckout(GameObject& root) {
-  Transform* w = Dialog(root, kOrderDialog + 5, {1000, 560}, "CHECKOUT");
+  // Over the waiting box that the screens show while a purchase runs.
+  Transform* w = Dialog(root, kOrderWaiting + 5, {1000, 560}, "CHECKOUT");
   auto* c = root.AddComponent<CheckoutListner>();
   c->productTxt = UI::Label(w, "ProductTxt", P::Centered({0, -60}, {900, 90}), "", 52);
   c->priceTxt = UI::Label(w, "PriceTxt", P::Centered({0, 40}, {900, 80}), "", 48, kAccent);

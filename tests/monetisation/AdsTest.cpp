@@ -2,6 +2,7 @@
 // a close, no fill, the rewarded callback once and only when earned, ads removed, events reaching the
 // game on the main thread only.
 #include "monetisation/MonetisationFixture.h"
+#include "platform/audio/Audio.h"
 #include "save/PreferenceManager.h"
 
 TEST_F(MonetisationTest, StartUpRequestsEveryKindInOrderAndEveryReactionRunsOnTheMainThread) {
@@ -127,4 +128,57 @@ TEST_F(MonetisationTest, ScreensThatCarryAdsGetTheirComponentsByPath) {
   EXPECT_NE(screen->GetComponent<showinterstial>(), nullptr);
   EXPECT_TRUE(Logged("KV >> Admob:iad:ShowCall"));
   EXPECT_TRUE(Logged("KV >> Admob:mediumBanner:ShowCall"));
+}
+
+// Every offer button goes through one road to the rewarded video.
+TEST_F(MonetisationTest, AnOfferShowsTheVideoTheWaitingBoxOrTheNoVideoMessage) {
+  struct Case {
+    const char* what;
+    bool net;
+    bool fill;
+    double settle;       // seconds after boot before the press
+    const char* screen;  // what the press shows
+  };
+  const Case cases[] = {
+      {"a video is loaded", true, true, 1, "UI/HouseAd"},
+      {"the video still loads", true, true, 0.35, "UI/Waiting"},
+      {"the network has none", true, false, 1, "UI/Message"},
+      {"no connection", false, true, 1, "UI/Message"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    Network().SetFill(c.fill);
+    Boot();
+    RunFor(c.settle);
+    if (!c.net) engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
+    int earned = 0;
+    MediationHandler::ShowRewardedOffer([&] { ++earned; });
+    Frames(1);
+    EXPECT_EQ(Count(c.screen), 1);
+    if (Network().showing()) {
+      Press("OnPress_Close");  // closed early: nothing
+      RunFor(0.5);
+      EXPECT_EQ(earned, 0);
+      EXPECT_EQ(Count("UI/HouseAd"), 0);
+    }
+  }
+}
+
+TEST_F(MonetisationTest, ARewardedCardWatchedToTheEndEarnsAndGivesBackTimeAndSound) {
+  BootAndSettle();
+  engine::Time::SetTimeScale(0.4f);
+  int earned = 0;
+  MediationHandler::ShowRewardedOffer([&] { ++earned; });
+  Frames(1);
+  ASSERT_EQ(Count("UI/HouseAd"), 1);
+  EXPECT_EQ(engine::Time::timeScale(), 0);
+  EXPECT_TRUE(engine::AudioListener::pause());
+  RunFor(engine::ads::HouseAdNetwork::kRewardedSeconds + 0.1);
+  Press("OnPress_Close");
+  RunFor(0.5);
+  EXPECT_EQ(earned, 1);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.4f);
+  EXPECT_FALSE(engine::AudioListener::pause());
 }
