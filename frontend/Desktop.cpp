@@ -25,6 +25,7 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/input/ActionMap.h"
+#include "platform/store/LocalStore.h"
 #include "platform/ui/UI.h"
 
 namespace frontend {
@@ -274,7 +275,9 @@ struct DesktopSession::Impl {
       : options(o),
         settingsFile(engine::Files::DataFolder() / "desktop.json"),
         settings(LoadDesktopSettings(settingsFile).settings),
-        input(settings) {}
+        input(settings) {
+    engine::store::LocalStore::Get().SetAvailable(settings.storeEnabled);
+  }
 
   bool Open() {
     timed = !options.screenshotPath.empty() || options.frames > 0;

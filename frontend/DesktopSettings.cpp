@@ -81,6 +81,8 @@ std::vector<SettingDecl> MakeDecls() {
         "pad", std::string(ActionName(b.action)), std::string("gamepad controls to ") + b.help, b.pad, 0, 0,
         [](DesktopSettings& s, std::size_t k) { return FieldOf(&s.pad[k]); }, i);
   }
+  add("store", "enabled", "offer purchases from the local store (false: the store is unavailable)", true, 0, 0,
+      [](DesktopSettings& s, std::size_t) { return FieldOf(&s.storeEnabled); });
   return d;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The desktop player's own settings: window, frame pacing, key and gamepad bindings. They live in
+// The desktop player's own settings: window, frame pacing, key and gamepad bindings, the local store. They live in
 // desktop.json in the data folder, so an update of the game never overwrites them.
 #include <array>
 #include <filesystem>
@@ -64,6 +64,7 @@ struct DesktopSettings {
   float pointerSpeed;         // gamepad cursor, reference pixels a second
   Bindings keys;              // engine key names ("W", "LeftShift", "UpArrow" ...)
   Bindings pad;               // gamepad control names ("RightTrigger", "A" ...)
+  bool storeEnabled;          // off: the local store is unavailable, as with no payment provider
 };
 
 // One declared setting: where it sits in the file, its help text, its default and range.

@@ -186,3 +186,10 @@ TEST_F(DesktopSettingsFile, FileOfANewerVersionIsReadButNotRewritten) {
   EXPECT_FALSE(r.written);
   EXPECT_EQ(Read(file), newer);
 }
+
+TEST(DesktopSettings, TheStoreCanBeSwitchedOff) {
+  EXPECT_TRUE(frontend::ParseDesktopSettings("{}").settings.storeEnabled);
+  const auto off = frontend::ParseDesktopSettings(R"({"store": {"enabled": false}})");
+  EXPECT_FALSE(off.settings.storeEnabled);
+  EXPECT_TRUE(off.problems.empty());
+}
