@@ -5,6 +5,7 @@
 #include <memory>
 #include <system_error>
 
+#include "app/LevelTest.h"
 #include "app/ProvingGround.h"
 #include "core/AdsScene.h"
 #include "core/DevKeys.h"
@@ -12,6 +13,7 @@
 #include "core/GameManager.h"
 #include "core/Screens.h"
 #include "core/StartupScene.h"
+#include "gameplay/Autopilot.h"
 #include "core/Toolbox.h"
 #include "menus/MenuScreens.h"
 #include "platform/Engine.h"
@@ -30,6 +32,7 @@ void RegisterGame() {
   RegisterMenuScreens();
   RegisterAdsScene();
   RegisterProvingGround();
+  RegisterLevelTestScenes();
   engine::AudioClips::LoadCatalogue();
   // Read now, so a damaged links file shows up on the log at start rather than at the first press.
   GameLinks::Reload();
@@ -54,6 +57,7 @@ engine::Result<void> Boot(const BootOptions& options) {
   engine::PlayerPrefs::Load();
   RegisterGame();
   engine::Engine::Get().LoadSceneImmediately(0);
+  if (options.autopilot) Autopilot::SetOn(true);
   if (options.dev)
     if (engine::GameObject* startup = engine::Find(kStartupObjectName)) startup->AddComponent<DevKeys>();
   return {};

@@ -14,6 +14,7 @@ struct Options {
   bool help = false;
   bool headless = false;  // --headless, or implied by --script / --events
   bool dev = false;       // development keys F1-F5
+  bool autopilot = false; // the autopilot drives every level through the driving buttons
   bool verbose = false;   // every log line on the terminal, not only warnings and errors
   std::string dataDir;    // empty: the default data folder
   std::optional<uint64_t> seed;
