@@ -55,9 +55,9 @@ const SegmentKind kKinds[] = {
     {"cinematic", K::Cinematic, kGate, "a \"CinematicCameraSwitch\" gate (slow-motion camera)"},
 };
 
-const char* const kScenery[] = {"Rotate",           "Rotate_Circle",       "RotatingRamp",      "AnimateMaterial",
-                                "Texture_Move",     "Particle_Handler",    "AnimateHeli",       "AnimationAirepllane",
-                                "AnimateBaloon",    "AnimationAireplane",  "AnimationGateOpen", "PunchMovement"};
+const char* const kScenery[] = {"Rotate",        "Rotate_Circle",      "RotatingRamp",      "AnimateMaterial",
+                                "Texture_Move",  "Particle_Handler",   "AnimateHeli",       "AnimationAirepllane",
+                                "AnimateBaloon", "AnimationAireplane", "AnimationGateOpen", "PunchMovement"};
 
 std::string Known() {
   std::string s;
@@ -78,8 +78,8 @@ void ReadSegment(engine::ContentReader& r, TrackSegment& out) {
   if (out.kind == K::Finish) out.length = 30;
   for (const auto& [key, value] : r.value().items()) {
     if (key == "kind" || (out.kind == K::Coins && key == "tag")) continue;
-    const bool known = std::any_of(kind->keys.begin(), kind->keys.end(),
-                                   [&](const SegmentKey& k) { return key == k.key; });
+    const bool known =
+        std::any_of(kind->keys.begin(), kind->keys.end(), [&](const SegmentKey& k) { return key == k.key; });
     if (!known) r.Fail(r.where() + "/" + key, "not a key of a " + name + " segment");
   }
   for (const SegmentKey& k : kind->keys)
@@ -228,9 +228,8 @@ engine::Result<LevelRecipe, engine::ContentError> ReadRecipe(const engine::Conte
   recipe.freeMode = freeMap;
   engine::ContentReader r(file.root(), file.name());
   if (!file.root().is_object()) return engine::Error{engine::ContentError{file.name(), "", "expected an object"}};
-  static const std::set<std::string> kTop = {"version",     "time",    "lives",    "roadWidth", "cruiseSpeed",
-                                             "start",       "heading", "segments", "scenery",   "ground",
-                                             "description"};
+  static const std::set<std::string> kTop = {"version", "time",     "lives",   "roadWidth", "cruiseSpeed", "start",
+                                             "heading", "segments", "scenery", "ground",    "description"};
   for (const auto& [key, value] : file.root().items())
     if (!kTop.contains(key)) r.Fail("/" + key, "not a key of a level file");
   r.Int("version", 1, 1);

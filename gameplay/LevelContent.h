@@ -29,16 +29,16 @@ struct RacingLinePoint {
 struct TrackSegment {
   enum class Kind { Straight, Curve, Ramp, Gap, Landing, Mover, Boost, Checkpoint, Coins, Stop, Finish, Cinematic };
   Kind kind = Kind::Straight;
-  float length = 0;     // metres along the track (ramps, landings: along the ground)
-  float angle = 0;      // curve: degrees of turn, + to the right; ramp, landing: slope in degrees
-  float radius = 30;    // curve
-  float drop = 0;       // gap: how much lower the far side is
-  float amplitude = 0;  // mover: metres of side travel each way
-  float period = 4;     // mover: seconds of one full swing
-  float count = 0;      // coins (a whole number)
-  float spacing = 4;    // coins
-  float offset = 0;     // coins: metres to the side of the centre line, + right
-  float speed = 0;      // km/h the racing line holds here; 0 = the level's cruise speed
+  float length = 0;        // metres along the track (ramps, landings: along the ground)
+  float angle = 0;         // curve: degrees of turn, + to the right; ramp, landing: slope in degrees
+  float radius = 30;       // curve
+  float drop = 0;          // gap: how much lower the far side is
+  float amplitude = 0;     // mover: metres of side travel each way
+  float period = 4;        // mover: seconds of one full swing
+  float count = 0;         // coins (a whole number)
+  float spacing = 4;       // coins
+  float offset = 0;        // coins: metres to the side of the centre line, + right
+  float speed = 0;         // km/h the racing line holds here; 0 = the level's cruise speed
   bool gameCoins = false;  // coins: "GameCoins" (5, with the burst) instead of "Coin" (20)
 };
 

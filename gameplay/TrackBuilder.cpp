@@ -86,8 +86,8 @@ struct Builder {
     const Quaternion q = Euler(pitch, heading, 0);
     const Vector3 normal = q * Vector3(0, 1, 0);
     const float length = glm::length(d) + extra;
-    return Solid(track, name, (a + b) * 0.5f - normal * (kSlab / 2), {width > 0 ? width : recipe.roadWidth, kSlab, length},
-                 heading, pitch, color);
+    return Solid(track, name, (a + b) * 0.5f - normal * (kSlab / 2),
+                 {width > 0 ? width : recipe.roadWidth, kSlab, length}, heading, pitch, color);
   }
 
   // A trigger volume across the road, drawn as two posts, a see-through banner and a stripe.
@@ -173,7 +173,8 @@ struct Builder {
     mover->amplitude = s.amplitude;
     mover->period = s.period;
     // On the platform the vehicle rides with it ("RampIn" makes it a child, "RampOut" lets it go).
-    GameObject* in = Volume(&o->transform(), "RampIn", "RampIn", {0, kSlab / 2 + 1.5f, -s.length / 2 + 1}, {size.x, 3, 1}, 0);
+    GameObject* in =
+        Volume(&o->transform(), "RampIn", "RampIn", {0, kSlab / 2 + 1.5f, -s.length / 2 + 1}, {size.x, 3, 1}, 0);
     (void)in;
     Gate(Numbered("RampOut"), "RampOut", p.end + LevelContent::Forward(p.heading) * 2.0f, p.heading, kPlatform);
   }
@@ -183,7 +184,8 @@ struct Builder {
     (void)road;
     const char* tag = recipe.freeMode ? "FreeModeBoost" : "Boost";
     const Vector3 mid = (p.start + p.end) * 0.5f;
-    GameObject* pad = Volume(track, Numbered("BoostPad"), tag, mid + Vector3(0, 1, 0), {recipe.roadWidth, 2, s.length}, p.heading);
+    GameObject* pad =
+        Volume(track, Numbered("BoostPad"), tag, mid + Vector3(0, 1, 0), {recipe.roadWidth, 2, s.length}, p.heading);
     // The strip on the road: scrolls all the time, and runs faster while the vehicle is on it.
     GameObject* strip = Mesh(&pad->transform(), "Strip", MeshKind::Box, {0, -0.99f, 0},
                              {recipe.roadWidth * 0.6f, 0.02f, s.length}, kBoost, Dim(kBoost, 0.6f));
@@ -248,7 +250,8 @@ struct Builder {
     GameObject* cd = CreateGameObject("CDCamera321", &root->transform());
     At(cd, p.start, p.heading);
     const char* names[] = {"Camera3", "Camera2", "Camera1"};
-    const Vector3 spots[] = {fwd * 12.0f + Vector3(0, 2, 0), right * 9.0f + Vector3(0, 2.5f, 0), -fwd * 10.0f + Vector3(0, 4, 0)};
+    const Vector3 spots[] = {fwd * 12.0f + Vector3(0, 2, 0), right * 9.0f + Vector3(0, 2.5f, 0),
+                             -fwd * 10.0f + Vector3(0, 4, 0)};
     for (int i = 0; i < 3; ++i) CameraObject(&cd->transform(), names[i], p.start + spots[i], p.start - fwd * 4.0f);
     // The cameras are children of the rig: keep their world pose now that they are placed.
     for (Transform* c : cd->transform().children()) {
@@ -385,7 +388,8 @@ struct Builder {
       volume->size = item.size;
       auto* effects = o->AddComponent<Particle_Handler>();
       effects->playerTriger = true;
-      GameObject* spark = Mesh(&o->transform(), "Effect", MeshKind::Sphere, {0, item.size.y, 0}, Vector3(1), {1, 1, 0.5f, 1});
+      GameObject* spark =
+          Mesh(&o->transform(), "Effect", MeshKind::Sphere, {0, item.size.y, 0}, Vector3(1), {1, 1, 0.5f, 1});
       effects->particals.emplace_back(spark);
     } else if (b == "AnimateHeli" || b == "AnimationGateOpen") {
       Gated(o, b == "AnimateHeli");
@@ -439,9 +443,9 @@ struct Builder {
   }
 
   void Build(Transform* parent) {
-    root = CreateGameObject(recipe.freeMode ? "FreeModeLevel"
-                                            : "Level_" + std::to_string(recipe.mode) + "_" + std::to_string(recipe.index),
-                            parent);
+    root = CreateGameObject(
+        recipe.freeMode ? "FreeModeLevel" : "Level_" + std::to_string(recipe.mode) + "_" + std::to_string(recipe.index),
+        parent);
     root->AddComponent<LevelRacingLine>()->points = recipe.racingLine;
     track = &CreateGameObject("Track", &root->transform())->transform();
     const auto placed = LevelContent::LayOut(recipe);

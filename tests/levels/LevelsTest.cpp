@@ -1,0 +1,266 @@
+// Level files, the track builder, the scenery behaviours and the autopilot that proves every shipped
+// level can be finished.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/LevelTest.h"
+#include "core/CommonMethods.h"
+#include "gameplay/Autopilot.h"
+#include "gameplay/LevelContent.h"
+#include "gameplay/Particle_Handler.h"
+#include "gameplay/Texture_Move.h"
+#include "gameplay/TrackBuilder.h"
+#include "gameplay/TrackMover.h"
+#include "platform/Engine.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Render.h"
+#include "platform/vehicle/VehicleController.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+std::string Refusal(const std::string& text) {
+  auto file = ContentFile::FromText("levels/x.json", text);
+  if (!file) return file.error().Message();
+  auto recipe = LevelContent::ReadRecipe(*file);
+  return recipe ? std::string() : recipe.error().Message();
+}
+
+const std::string kHead = R"("version": 1, "time": 60, "lives": 2, )";
+std::string WithSegments(const std::string& segments) {
+  return "{" + kHead + R"("segments": [{"kind": "stop"}, )" + segments + R"(, {"kind": "finish"}]})";
+}
+
+GameObject* FindBelow(Transform& t, const std::string& name) {
+  if (t.gameObject().name == name) return &t.gameObject();
+  for (Transform* child : t.children())
+    if (GameObject* found = FindBelow(*child, name)) return found;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(LevelFile, MalformedFilesAreRefusedWithPlaceAndProblem) {
+  struct Case {
+    std::string text, expected;
+  };
+  const Case cases[] = {
+      {"{", "levels/x.json at byte"},
+      {"{" + kHead + R"("segments": []})", "levels/x.json at /segments"},
+      {R"({"version": 1, "lives": 2, "segments": [{"kind": "stop"}]})", "levels/x.json at /time: missing"},
+      {R"({"version": 1, "time": 60, "lives": 0, "segments": [{"kind": "stop"}]})", "levels/x.json at /lives"},
+      {WithSegments(R"({"kind": "loop"})"), "at /segments/1/kind: unknown segment kind 'loop'"},
+      {WithSegments(R"({"kind": "ramp", "length": 10})"), "at /segments/1/angle: missing"},
+      {WithSegments(R"({"kind": "ramp", "length": 10, "angle": 80})"), "at /segments/1/angle"},
+      {WithSegments(R"({"kind": "straight", "length": 10, "angel": 3})"),
+       "at /segments/1/angel: not a key of a straight"},
+      {WithSegments(R"({"kind": "coins", "count": 2.5})"), "at /segments/1/count: must be a whole number"},
+      {WithSegments(R"({"kind": "coins", "count": 2, "tag": "Gold"})"), "at /segments/1/tag"},
+      {"{" + kHead + R"("segments": [{"kind": "finish"}]})", "needs exactly one \"stop\" segment"},
+      {"{" + kHead + R"("colour": 1, "segments": [{"kind": "stop"}, {"kind": "finish"}]})",
+       "at /colour: not a key of a level file"},
+      {"{" + kHead +
+           R"("segments": [{"kind": "stop"}, {"kind": "finish"}], "scenery": [{"behaviour": "Dance", "position": [0,0,0]}]})",
+       "at /scenery/0/behaviour: unknown scenery behaviour 'Dance'"},
+  };
+  for (const Case& c : cases) {
+    const std::string refusal = Refusal(c.text);
+    EXPECT_NE(refusal.find(c.expected), std::string::npos) << c.text << "\n  refused with: '" << refusal << "'";
+  }
+  EXPECT_EQ(Refusal(WithSegments(R"({"kind": "straight", "length": 10})")), "");
+}
+
+TEST(LevelFile, ShippedLevelsHaveTwoLivesAndARacingLine) {
+  for (int mode = 0; mode < 2; ++mode) {
+    auto levels = LevelContent::LoadLevels(mode);
+    ASSERT_TRUE(levels) << levels.error();
+    ASSERT_GE(levels->size(), 4u);
+    for (const Level& l : *levels) EXPECT_EQ(l.lives, 2);
+    auto recipe = LevelContent::LoadRecipe(mode, 3);
+    ASSERT_TRUE(recipe) << recipe.error();
+    EXPECT_GT(recipe->racingLine.size(), 50u);
+    EXPECT_TRUE(std::any_of(recipe->racingLine.begin(), recipe->racingLine.end(),
+                            [](const RacingLinePoint& p) { return p.boost; }));
+  }
+  EXPECT_FALSE(LevelContent::LoadRecipe(0, 99));
+  EXPECT_EQ(LevelContent::ResourceFolder(0), "ScriptableObj/Levels_Mode1/");
+  EXPECT_EQ(LevelContent::ResourceFolder(7), "ScriptableObj/Levels_Mode2/");
+}
+
+TEST(LevelFile, LayOutTurnsRightForAPositiveCurve) {
+  LevelRecipe r;
+  r.segments = {{TrackSegment::Kind::Curve, 0, 90, 20}};
+  const auto placed = LevelContent::LayOut(r);
+  EXPECT_NEAR(placed[0].end.x, 20, 1e-3);
+  EXPECT_NEAR(placed[0].end.z, 20, 1e-3);
+  EXPECT_NEAR(placed[0].endHeading, 90, 1e-3);
+  // A heading of 90 runs along +X, the way an object turned 90 degrees about Y faces.
+  const Vector3 f = Euler(0, 90, 0) * Vector3(0, 0, 1);
+  EXPECT_NEAR(glm::length(f - LevelContent::Forward(90)), 0, 1e-4);
+}
+
+class LevelBuild : public EngineTest {};
+
+TEST_F(LevelBuild, TheLevelObjectCarriesEveryNamedPiece) {
+  for (int index : {0, 1, 2, 3}) {
+    auto recipe = LevelContent::LoadRecipe(1, index);
+    ASSERT_TRUE(recipe) << recipe.error();
+    GameObject* root = BuildLevelObject(*recipe, nullptr);
+    Transform& t = root->transform();
+    for (const char* name : {"CarSpawnLevel", "NewCarPosition", "EndCamera", "IntroCameraForLevel1", "CarStop",
+                             "DriverDance", "CDCamera321", "LevelComplete", "FailZone"})
+      EXPECT_TRUE(FindBelow(t, name)) << index << ": no " << name;
+    EXPECT_EQ(FindBelow(t, "CarStop")->tag, "CarStop");
+    EXPECT_EQ(FindBelow(t, "LevelComplete")->tag, "LevelComplete");
+    GameObject* end = FindBelow(t, "EndCamera");
+    EXPECT_FALSE(end->activeSelf());
+    EXPECT_TRUE(end->GetComponent<Camera>());
+    EXPECT_FALSE(FindBelow(t, "DriverDance")->transform().GetChild(0)->gameObject().activeSelf());
+    Transform& countdown = FindBelow(t, "CDCamera321")->transform();
+    ASSERT_EQ(countdown.childCount(), 3);
+    for (Transform* cam : countdown.children()) EXPECT_TRUE(cam->gameObject().GetComponent<Camera>());
+    for (int i = 0; i < 3; ++i) {
+      GameObject* carrier = FindBelow(t, "StartAnimation" + std::to_string(i));
+      ASSERT_TRUE(carrier);
+      EXPECT_FALSE(carrier->activeSelf());
+      EXPECT_TRUE(carrier->GetComponent<Animator>());
+      EXPECT_EQ(carrier->GetComponent<CommonMethods>()->OnStart.size(), 2u);
+      EXPECT_TRUE(carrier->transform().Find("SpawnPoint"));
+      EXPECT_TRUE(carrier->transform().Find("IntroCamera"));
+    }
+    const char* cut[] = {"CutScenenCameraForLevel2", "CutScenenCameraForLevel1", "CutScenenCameraForLevel3"};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(FindBelow(t, cut[i]) != nullptr, i == index) << index << " " << cut[i];
+    EXPECT_EQ(FindBelow(t, "GangsterMale") != nullptr, index == 2);
+    Destroy(root);
+    Frames(1);
+  }
+  auto map = LevelContent::LoadFreeMap();
+  ASSERT_TRUE(map) << map.error();
+  GameObject* free = BuildLevelObject(*map, nullptr);
+  EXPECT_EQ(free->name, "FreeModeLevel");
+  EXPECT_TRUE(FindBelow(free->transform(), "FreeMode_SpawnPosition"));
+  EXPECT_TRUE(FindBelow(free->transform(), "New_SpawnPosition"));
+  int pads = 0;
+  for (BoxCollider* c : free->GetComponentsInChildren<BoxCollider>(true))
+    pads += c->gameObject().tag == "FreeModeBoost";
+  EXPECT_GE(pads, 2);
+}
+
+TEST_F(LevelBuild, AMovingPlatformsPoseIsAFunctionOfLevelTime) {
+  TrackMover m;
+  m.origin = {1, 2, 3};
+  m.axis = {1, 0, 0};
+  m.amplitude = 4;
+  m.period = 8;
+  EXPECT_NEAR(glm::length(m.PositionAt(0) - m.origin), 0, 1e-5);
+  EXPECT_NEAR(m.PositionAt(2).x, 5, 1e-4);   // a quarter swing: all the way right
+  EXPECT_NEAR(m.PositionAt(6).x, -3, 1e-4);  // three quarters: all the way left
+  EXPECT_NEAR(glm::length(m.PositionAt(8) - m.origin), 0, 1e-4);
+}
+
+// ---------------------------------------------------------------- scenery behaviours
+
+class Scenery : public EngineTest {
+ protected:
+  Collider* Player() {
+    GameObject* o = CreateGameObject("Car");
+    o->tag = "Player";
+    return o->AddComponent<BoxCollider>();
+  }
+};
+
+TEST_F(Scenery, TextureMoveWithNoDirectionKeepsTheOffsetAtZero) {
+  GameObject* o = CreateGameObject("Pad");
+  auto* renderer = o->AddComponent<MeshRenderer>();
+  auto* move = o->AddComponent<Texture_Move>();
+  move->rend = renderer;
+  move->move_onTrigger = true;
+  move->OnTriggerEnter(*Player());
+  RunFor(1);
+  EXPECT_EQ(renderer->material().GetTextureOffset("_MainTex"), Vector2(0, 0));
+  move->move_x_offset = true;
+  RunFor(0.5);
+  EXPECT_GT(renderer->material().GetTextureOffset("_MainTex").x, 0.5f);
+  EXPECT_EQ(renderer->material().GetTextureOffset("_MainTex").y, 0);
+}
+
+TEST_F(Scenery, ParticlesJustOnceGoOffAtTheFirstEntrysTime) {
+  GameObject* o = CreateGameObject("Gate");
+  GameObject* spark = CreateGameObject("Spark", &o->transform());
+  auto* effects = o->AddComponent<Particle_Handler>();
+  effects->JustOnce = true;
+  effects->particals.emplace_back(spark);
+  Frames(1);
+  EXPECT_FALSE(spark->activeSelf());  // not alwaysOn
+  Collider* car = Player();
+  effects->OnTriggerEnter(*car);
+  EXPECT_TRUE(spark->activeSelf());
+  RunFor(1);
+  effects->OnTriggerEnter(*car);  // again within 2 s: on again, the first switch-off still stands
+  RunFor(1.1);
+  EXPECT_FALSE(spark->activeSelf());
+  effects->OnTriggerEnter(*car);
+  RunFor(0.5);
+  EXPECT_TRUE(spark->activeSelf());
+}
+
+// ---------------------------------------------------------------- the autopilot on every shipped level
+
+namespace {
+
+struct Outcome {
+  bool complete = false;
+  int lives = 0, coins = 0;
+  double seconds = 0;
+  std::vector<std::string> events;  // every trigger contact with its frame, and where the vehicle stopped
+};
+
+Outcome Drive(int sceneIndex) {
+  ResetGlobalState();
+  app::RegisterLevelTestScenes();
+  Outcome out;
+  const int observer =
+      PhysicsWorld::Get().AddTriggerObserver([&](const Collider& self, const Collider& other, TriggerPhase phase) {
+        if (phase == TriggerPhase::Stay || !self.GetComponentInParent<VehicleController>()) return;
+        out.events.push_back(std::to_string(Time::frameCount()) + " " + other.gameObject().name + " " +
+                             TriggerPhaseName(phase));
+      });
+  Engine::Get().LoadSceneImmediately(sceneIndex);
+  Autopilot::SetOn(true);
+  auto* run = FindObjectOfType<app::LevelTestRun>();
+  for (int frame = 0; run && frame < 60 * 150 && !run->complete && !run->failed && !run->outOfTime; ++frame)
+    Engine::Get().Tick(1.0 / 60);
+  if (run) {
+    out.complete = run->complete;
+    out.lives = run->lives;
+    out.coins = run->coins;
+    out.seconds = run->endTime - run->startTime;
+    const Vector3 p = run->transform().position();
+    char where[96];
+    std::snprintf(where, sizeof where, "end %.6f %.6f %.6f", p.x, p.y, p.z);
+    out.events.emplace_back(where);
+  }
+  PhysicsWorld::Get().RemoveTriggerObserver(observer);
+  ResetGlobalState();
+  return out;
+}
+
+}  // namespace
+
+TEST(LevelAutopilot, EveryShippedLevelIsFinishedInTimeAndTheSameEveryRun) {
+  for (int mode = 0; mode < 2; ++mode)
+    for (int index = 0; index < static_cast<int>(LevelContent::LevelFiles(mode).size()); ++index) {
+      const std::string name = app::LevelTestSceneName(mode, index);
+      const Outcome first = Drive(app::kLevelTestFirstScene + mode * 20 + index);
+      EXPECT_TRUE(first.complete) << name << " not finished";
+      EXPECT_EQ(first.lives, 2) << name << " lost a life";
+      EXPECT_GT(first.coins, 0) << name;
+      const Outcome second = Drive(app::kLevelTestFirstScene + mode * 20 + index);
+      EXPECT_EQ(first.events, second.events) << name << " ran differently the second time";
+      EXPECT_EQ(first.coins, second.coins) << name;
+    }
+}
