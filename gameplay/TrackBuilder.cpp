@@ -16,6 +16,7 @@
 #include "gameplay/RotatingRamp.h"
 #include "gameplay/Texture_Move.h"
 #include "gameplay/TrackMover.h"
+#include "platform/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
 
@@ -512,4 +513,22 @@ GameObject* BuildLevelObject(const LevelRecipe& recipe, Transform* parent) {
   Builder b{recipe};
   b.Build(parent);
   return b.root;
+}
+
+namespace {
+GameObject* BuildOrLog(const Result<LevelRecipe>& recipe, Transform* parent) {
+  if (!recipe) {
+    Log::Error("KV >> level refused: " + recipe.error());
+    return nullptr;
+  }
+  return BuildLevelObject(*recipe, parent);
+}
+}  // namespace
+
+GameObject* LoadAndBuildLevel(int mode, int index, Transform* parent) {
+  return BuildOrLog(LevelContent::LoadRecipe(mode, index), parent);
+}
+
+GameObject* LoadAndBuildFreeMap(Transform* parent) {
+  return BuildOrLog(LevelContent::LoadFreeMap(), parent);
 }

@@ -7,15 +7,24 @@
 
 #include "app/LevelTest.h"
 #include "core/CommonMethods.h"
+#include "core/GameplayHooks.h"
+#include "core/Toolbox.h"
+#include "gameplay/AnimateHeli.h"
+#include "gameplay/AnimateMaterial.h"
+#include "gameplay/AnimationAirepllane.h"
 #include "gameplay/Autopilot.h"
 #include "gameplay/LevelContent.h"
 #include "gameplay/Particle_Handler.h"
+#include "gameplay/Rotate.h"
+#include "gameplay/RotatingRamp.h"
 #include "gameplay/Texture_Move.h"
 #include "gameplay/TrackBuilder.h"
 #include "gameplay/TrackMover.h"
 #include "platform/Engine.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
+#include "platform/ui/UI.h"
+#include "platform/vehicle/DrivingInput.h"
 #include "platform/vehicle/VehicleController.h"
 #include "support/EngineFixture.h"
 
@@ -150,6 +159,59 @@ TEST_F(LevelBuild, TheLevelObjectCarriesEveryNamedPiece) {
   EXPECT_GE(pads, 2);
 }
 
+namespace {
+struct Box3 {
+  Vector3 min, max;
+  bool Overlaps(const Box3& o) const {
+    return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y && min.z < o.max.z &&
+           o.min.z < max.z;
+  }
+};
+// The axis-aligned box, in the frame `m` maps to, around a box of half extents `half`.
+Box3 BoxIn(const glm::mat4& m, const Vector3& half) {
+  Box3 b{Vector3(1e9f), Vector3(-1e9f)};
+  for (float x : {-1.0f, 1.0f})
+    for (float y : {-1.0f, 1.0f})
+      for (float z : {-1.0f, 1.0f}) {
+        const Vector3 p(m * glm::vec4(x * half.x, y * half.y, z * half.z, 1));
+        b.min = glm::min(b.min, p);
+        b.max = glm::max(b.max, p);
+      }
+  return b;
+}
+}  // namespace
+
+// A trigger is drawn only as markers: nothing opaque and solid-looking stands where the vehicle drives
+// through (a coin is the one thing meant to be driven into).
+TEST_F(LevelBuild, TriggersAreDrawnOnlyAsMarkers) {
+  auto recipe = LevelContent::LoadRecipe(0, 3);
+  ASSERT_TRUE(recipe) << recipe.error();
+  GameObject* root = BuildLevelObject(*recipe, nullptr);
+  for (BoxCollider* volume : root->GetComponentsInChildren<BoxCollider>(true)) {
+    if (!volume->isTrigger) continue;
+    const std::string& tag = volume->gameObject().tag;
+    if (tag == "Coin" || tag == "GameCoins") continue;
+    // In the volume's own frame, so a gate turned with the track is measured as it stands.
+    const glm::mat4 toVolume = glm::inverse(volume->transform().localToWorldMatrix());
+    const Box3 zone = BoxIn(glm::mat4(1), volume->size * 0.5f - Vector3(0.01f));
+    for (MeshRenderer* r : volume->gameObject().GetComponentsInChildren<MeshRenderer>(true)) {
+      const Box3 b = BoxIn(toVolume * r->transform().localToWorldMatrix(), Vector3(0.5f));
+      if (!b.Overlaps(zone)) continue;
+      EXPECT_TRUE(r->sharedMaterial().color.a < 1 || b.max.y - b.min.y <= 0.05f)
+          << volume->gameObject().name << ": " << r->gameObject().name << " stands in the volume";
+    }
+    for (BoxCollider* solid : volume->gameObject().GetComponentsInChildren<BoxCollider>(true))
+      EXPECT_TRUE(solid->isTrigger) << volume->gameObject().name << " has a solid part inside";
+  }
+}
+
+TEST_F(LevelBuild, ARefusedLevelBuildsNothingAndSaysWhy) {
+  EXPECT_EQ(LoadAndBuildLevel(0, 99, nullptr), nullptr);
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                          [](const std::string& l) { return l.find("no level of index 99") != std::string::npos; }));
+  EXPECT_NE(LoadAndBuildLevel(1, 0, nullptr), nullptr);
+}
+
 TEST_F(LevelBuild, AMovingPlatformsPoseIsAFunctionOfLevelTime) {
   TrackMover m;
   m.origin = {1, 2, 3};
@@ -162,6 +224,46 @@ TEST_F(LevelBuild, AMovingPlatformsPoseIsAFunctionOfLevelTime) {
   EXPECT_NEAR(glm::length(m.PositionAt(8) - m.origin), 0, 1e-4);
 }
 
+namespace {
+// The gameplay scene's side of the start-animation hooks, as far as the carriers reach it.
+class RecordingHooks : public GameplayHooks {
+ public:
+  GameObject* camera = nullptr;
+  int gasCalls = 0;
+  Transform* spawn = nullptr;
+  void AssignStartCinematicCamera(GameObject* c) override { camera = c; }
+  void GasForCarStartAnimation() override { ++gasCalls; }
+  Transform* VehicleSpawnPoint() override { return spawn; }
+  void ClearStartAnimationSkipped() override {}
+};
+}  // namespace
+
+TEST_F(LevelBuild, AStartAnimationAssignsItsCameraCarriesTheSpawnPointAndReleasesTheVehicle) {
+  auto recipe = LevelContent::LoadRecipe(0, 3);
+  ASSERT_TRUE(recipe) << recipe.error();
+  GameObject* root = BuildLevelObject(*recipe, nullptr);
+  auto* hooks = CreateGameObject("Hooks")->AddComponent<RecordingHooks>();
+  Toolbox::Set_GameplayHooks(hooks);
+  GameObject* carrier = FindBelow(root->transform(), "StartAnimation1");
+  Transform* spawn = carrier->transform().Find("SpawnPoint");
+  hooks->spawn = spawn;
+  const Vector3 from = spawn->localPosition;
+  carrier->SetActive(true);
+  RunFor(0.4);
+  EXPECT_EQ(hooks->camera, nullptr);  // 0.5 s after the carrier starts
+  EXPECT_FALSE(carrier->GetComponent<Animator>()->enabled());
+  RunFor(0.2);
+  EXPECT_EQ(hooks->camera, &carrier->transform().Find("IntroCamera")->gameObject());
+  EXPECT_TRUE(carrier->GetComponent<Animator>()->enabled());
+  RunFor(2);
+  EXPECT_EQ(hooks->gasCalls, 0);
+  EXPECT_GT(glm::length(spawn->localPosition - from), 5);  // on its way
+  RunFor(3);
+  EXPECT_EQ(hooks->gasCalls, 1);
+  EXPECT_NEAR(glm::length(spawn->localPosition - Vector3(0, 0.6f, -14)), 0, 1e-3);
+  Toolbox::Set_GameplayHooks(nullptr);
+}
+
 // ---------------------------------------------------------------- scenery behaviours
 
 class Scenery : public EngineTest {
@@ -172,6 +274,66 @@ class Scenery : public EngineTest {
     return o->AddComponent<BoxCollider>();
   }
 };
+
+TEST_F(Scenery, ARotatingRampCarriesOnlyThePlayerWhileItIsOn) {
+  GameObject* ramp = CreateGameObject("Ramp");
+  auto* carry = ramp->AddComponent<RotatingRamp>();
+  Collider* car = Player();
+  GameObject* box = CreateGameObject("Crate");
+  Collider* crate = box->AddComponent<BoxCollider>();
+  carry->OnTriggerEnter(*crate);
+  EXPECT_EQ(box->transform().parent(), nullptr);
+  carry->OnTriggerEnter(*car);
+  EXPECT_EQ(car->transform().parent(), &ramp->transform());
+  carry->OnTriggerExit(*car);
+  EXPECT_EQ(car->transform().parent(), nullptr);
+}
+
+TEST_F(Scenery, TurningAndScrollingFollowGameTime) {
+  GameObject* sign = CreateGameObject("Sign");
+  sign->AddComponent<Rotate>();
+  GameObject* board = CreateGameObject("Board");
+  auto* renderer = board->AddComponent<MeshRenderer>();
+  board->AddComponent<AnimateMaterial>();
+  Frames(1);
+  const float y0 = sign->transform().localEulerAngles().y;
+  const Vector2 o0 = renderer->material().GetTextureOffset("_MainTex");
+  RunFor(0.5);
+  EXPECT_NEAR(sign->transform().localEulerAngles().y - y0, 50, 2);  // 100 degrees a second
+  // 0.2 a physics step: 25 steps in half a second.
+  EXPECT_NEAR(renderer->material().GetTextureOffset("_MainTex").x - o0.x, 5, 0.25f);
+  Time::SetTimeScale(0);
+  RunFor(0.5);
+  EXPECT_NEAR(sign->transform().localEulerAngles().y - y0, 50, 2);
+}
+
+TEST_F(Scenery, TheFinaleGateHelicopterAndAirplane) {
+  auto controller = std::make_shared<AnimatorController>();
+  controller->parameters = {{"GateOpen", AnimatorParameter::Type::Bool, false},
+                            {"HeliGate", AnimatorParameter::Type::Bool, false}};
+  controller->states.push_back({"Closed", 1, true, 1, {}, {}});
+  GameObject* heli = CreateGameObject("Heli");
+  auto* animator = heli->AddComponent<Animator>();
+  animator->SetController(controller);
+  animator->SetEnabled(false);
+  auto* gate = heli->AddComponent<AnimateHeli>();
+  gate->GateOpneStartRamp();
+  EXPECT_TRUE(animator->enabled());
+  EXPECT_TRUE(animator->GetBool("GateOpen"));
+  EXPECT_FALSE(animator->GetBool("HeliGate"));
+  gate->CloseGate();
+  EXPECT_TRUE(animator->GetBool("HeliGate"));
+  gate->AnimateHelicaptor();
+  GameObject* plane = CreateGameObject("Plane");
+  plane->transform().localPosition = {5, 20, 7};
+  plane->AddComponent<AnimationAirepllane>()->AnimateAirplane();
+  RunFor(0.25);
+  EXPECT_EQ(heli->transform().localPosition.z, 0);  // 0.3 s of delay first
+  RunFor(8);
+  EXPECT_NEAR(heli->transform().localPosition.z, -800, 1e-2);
+  EXPECT_NEAR(plane->transform().localPosition.x, -200, 1e-2);
+  EXPECT_EQ(plane->transform().localPosition.z, 7);
+}
 
 TEST_F(Scenery, TextureMoveWithNoDirectionKeepsTheOffsetAtZero) {
   GameObject* o = CreateGameObject("Pad");
@@ -250,6 +412,29 @@ Outcome Drive(int sceneIndex) {
 }
 
 }  // namespace
+
+class LevelAutopilotScene : public EngineTest {};
+
+TEST_F(LevelAutopilotScene, ItDrivesOnlyThroughTheOnScreenButtons) {
+  app::RegisterLevelTestScenes();
+  Engine::Get().LoadSceneImmediately(app::kLevelTestFirstScene + 3);
+  GameObject* buttons = Find("DrivingControls");
+  ASSERT_TRUE(buttons);
+  buttons->SetActive(false);
+  Autopilot::SetOn(true);
+  EXPECT_TRUE(Autopilot::IsOn());
+  RunFor(3);
+  auto* vehicle = FindObjectOfType<VehicleController>();
+  EXPECT_LT(vehicle->speed(), 2);  // no buttons, no driving
+  EXPECT_EQ(DrivingInput::gas, 0);
+  buttons->SetActive(true);
+  RunFor(3);
+  EXPECT_GT(vehicle->speed(), 20);
+  Autopilot::SetOn(false);
+  RunFor(0.1);
+  EXPECT_FALSE(Autopilot::IsOn());
+  EXPECT_TRUE(UI::ButtonsPressBoundTo(Autopilot::kGas).front()->isPressed() == false);
+}
 
 TEST(LevelAutopilot, EveryShippedLevelIsFinishedInTimeAndTheSameEveryRun) {
   for (int mode = 0; mode < 2; ++mode)
