@@ -233,8 +233,9 @@ engine::Result<LevelRecipe, engine::ContentError> ReadRecipe(const engine::Conte
   for (const auto& [key, value] : file.root().items())
     if (!kTop.contains(key)) r.Fail("/" + key, "not a key of a level file");
   r.Int("version", 1, 1);
-  recipe.level.time = r.Int("time", 1, 3600);
-  recipe.level.lives = r.Int("lives", 1, 10);
+  // Free mode loads no level data: no timer, and the controller's own 3 lives.
+  recipe.level.time = freeMap ? r.Int("time", 0, 3600, 0) : r.Int("time", 1, 3600);
+  recipe.level.lives = freeMap ? r.Int("lives", 1, 10, 3) : r.Int("lives", 1, 10);
   recipe.roadWidth = r.Float("roadWidth", 4, 60, recipe.roadWidth);
   recipe.cruiseSpeed = r.Float("cruiseSpeed", 10, 300, recipe.cruiseSpeed);
   recipe.start = r.Vec3("start", recipe.start);

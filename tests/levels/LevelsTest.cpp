@@ -394,7 +394,9 @@ Outcome Drive(int sceneIndex) {
   Engine::Get().LoadSceneImmediately(sceneIndex);
   Autopilot::SetOn(true);
   auto* run = FindObjectOfType<app::LevelTestRun>();
-  for (int frame = 0; run && frame < 60 * 150 && !run->complete && !run->failed && !run->outOfTime; ++frame)
+  // A level ends at its finish; the free-drive map, which has none, after a minute (once round).
+  const int frames = run && run->timeLimit > 0 ? 60 * 150 : 60 * 60;
+  for (int frame = 0; run && frame < frames && !run->complete && !run->failed && !run->outOfTime; ++frame)
     Engine::Get().Tick(1.0 / 60);
   if (run) {
     out.complete = run->complete;
@@ -448,4 +450,11 @@ TEST(LevelAutopilot, EveryShippedLevelIsFinishedInTimeAndTheSameEveryRun) {
       EXPECT_EQ(first.events, second.events) << name << " ran differently the second time";
       EXPECT_EQ(first.coins, second.coins) << name;
     }
+}
+
+TEST(LevelAutopilot, TheFreeDriveMapsLoopIsDrivenRoundWithEveryCoin) {
+  const Outcome first = Drive(app::kLevelTestFreeScene);
+  EXPECT_EQ(first.coins, 200);  // the ten coins on the loop's back straight
+  EXPECT_EQ(first.lives, 3);
+  EXPECT_EQ(first.events, Drive(app::kLevelTestFreeScene).events);
 }
