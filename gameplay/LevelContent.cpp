@@ -53,6 +53,7 @@ const SegmentKind kKinds[] = {
     {"stop", K::Stop, kGate, "the \"CarStop\" line where the countdown starts"},
     {"finish", K::Finish, kFinish, "the \"LevelComplete\" line, the run-out and the \"DriverDance\" stage"},
     {"cinematic", K::Cinematic, kGate, "a \"CinematicCameraSwitch\" gate (slow-motion camera)"},
+    {"pointer", K::BoostPointer, kGate, "a \"BoostPointer\" gate: the game all but stops until boost is pressed"},
 };
 
 const char* const kScenery[] = {"Rotate",        "Rotate_Circle",      "RotatingRamp",      "AnimateMaterial",
@@ -192,6 +193,7 @@ std::vector<SegmentPlacement> LayOut(const LevelRecipe& recipe) {
       case K::Checkpoint:
       case K::Stop:
       case K::Cinematic:
+      case K::BoostPointer:
         break;
       default:
         p.end = at + fwd * s.length;

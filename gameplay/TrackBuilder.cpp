@@ -496,6 +496,9 @@ struct Builder {
         case K::Finish:
           Finish(s, p);
           break;
+        case K::BoostPointer:
+          Gate(Numbered("BoostPointer"), "BoostPointer", p.start, p.heading, kBoost);
+          break;
         case K::Cinematic:
           Gate(Numbered("CinematicCameraSwitch"), "CinematicCameraSwitch", p.start, p.heading, {0.8f, 0.4f, 1, 1});
           break;

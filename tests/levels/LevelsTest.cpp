@@ -438,6 +438,38 @@ TEST_F(LevelAutopilotScene, ItDrivesOnlyThroughTheOnScreenButtons) {
   EXPECT_TRUE(UI::ButtonsPressBoundTo(Autopilot::kGas).front()->isPressed() == false);
 }
 
+namespace {
+// The HUD's side of a boost-pointer pad: its boost press lets the game run on.
+class PointerPad : public Behaviour {
+ public:
+  int presses = 0;
+  PointerPad() {
+    Expose("OnPress_NOS", std::function<void()>([this] {
+             ++presses;
+             Time::SetTimeScale(1);
+           }));
+    Expose("OnRelease_NOS", std::function<void()>([] {}));
+  }
+};
+}  // namespace
+
+TEST_F(LevelAutopilotScene, ABoostPointerPadIsAnsweredWithABoostPress) {
+  app::RegisterLevelTestScenes();
+  Engine::Get().LoadSceneImmediately(app::kLevelTestFirstScene + 3);
+  Find("NOS")->SetActive(false);
+  auto* pad = CreateGameObject("Pad")->AddComponent<PointerPad>();
+  GameObject* canvas = UI::MakeCanvas("PointerCanvas", 20);
+  UI::MakeButton(&canvas->transform(), "Boost", UI::Placement::Centered({0, 0}, {200, 200}), "BOOST", nullptr, "")
+      ->BindPress(pad, "OnPress_NOS", "OnRelease_NOS");
+  Autopilot::SetOn(true);
+  Frames(2);
+  EXPECT_EQ(pad->presses, 0);
+  Time::SetTimeScale(0.0001f);
+  Frames(3);
+  EXPECT_EQ(pad->presses, 1);
+  EXPECT_EQ(Time::timeScale(), 1);
+}
+
 TEST(LevelAutopilot, EveryShippedLevelIsFinishedInTimeAndTheSameEveryRun) {
   for (int mode = 0; mode < 2; ++mode)
     for (int index = 0; index < static_cast<int>(LevelContent::LevelFiles(mode).size()); ++index) {
