@@ -27,7 +27,21 @@ struct RacingLinePoint {
 
 // One piece of the track. Which fields a kind reads is its table in LevelContent.cpp.
 struct TrackSegment {
-  enum class Kind { Straight, Curve, Ramp, Gap, Landing, Mover, Boost, Checkpoint, Coins, Stop, Finish, Cinematic, BoostPointer };
+  enum class Kind {
+    Straight,
+    Curve,
+    Ramp,
+    Gap,
+    Landing,
+    Mover,
+    Boost,
+    Checkpoint,
+    Coins,
+    Stop,
+    Finish,
+    Cinematic,
+    BoostPointer
+  };
   Kind kind = Kind::Straight;
   float length = 0;        // metres along the track (ramps, landings: along the ground)
   float angle = 0;         // curve: degrees of turn, + to the right; ramp, landing: slope in degrees
