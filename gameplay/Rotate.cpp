@@ -3,10 +3,10 @@
 #include "platform/Engine.h"
 
 void Rotate::Start() {
-  angle = transform().localEulerAngles();
+  angle = transform().eulerAngles();
 }
 
 void Rotate::Update() {
   angle.y += 100 * engine::Time::deltaTime();
-  transform().SetLocalEulerAngles(angle);
+  transform().SetEulerAngles(angle);
 }

@@ -296,15 +296,15 @@ TEST_F(Scenery, TurningAndScrollingFollowGameTime) {
   auto* renderer = board->AddComponent<MeshRenderer>();
   board->AddComponent<AnimateMaterial>();
   Frames(1);
-  const float y0 = sign->transform().localEulerAngles().y;
+  const float y0 = sign->transform().eulerAngles().y;
   const Vector2 o0 = renderer->material().GetTextureOffset("_MainTex");
   RunFor(0.5);
-  EXPECT_NEAR(sign->transform().localEulerAngles().y - y0, 50, 2);  // 100 degrees a second
+  EXPECT_NEAR(sign->transform().eulerAngles().y - y0, 50, 2);  // 100 degrees a second
   // 0.2 a physics step: 25 steps in half a second.
   EXPECT_NEAR(renderer->material().GetTextureOffset("_MainTex").x - o0.x, 5, 0.25f);
   Time::SetTimeScale(0);
   RunFor(0.5);
-  EXPECT_NEAR(sign->transform().localEulerAngles().y - y0, 50, 2);
+  EXPECT_NEAR(sign->transform().eulerAngles().y - y0, 50, 2);
 }
 
 TEST_F(Scenery, TheFinaleGateHelicopterAndAirplane) {
