@@ -438,6 +438,22 @@ TEST_F(LevelAutopilotScene, ItDrivesOnlyThroughTheOnScreenButtons) {
   EXPECT_TRUE(UI::ButtonsPressBoundTo(Autopilot::kGas).front()->isPressed() == false);
 }
 
+// A respawn puts the vehicle back along the line; the autopilot picks the line up there and drives on.
+TEST_F(LevelAutopilotScene, ItFindsTheLineAgainAfterTheVehicleIsPutBack) {
+  app::RegisterLevelTestScenes();
+  Engine::Get().LoadSceneImmediately(app::kLevelTestFirstScene + 3);
+  Autopilot::SetOn(true);
+  auto* run = FindObjectOfType<app::LevelTestRun>();
+  RunFor(15);
+  ASSERT_TRUE(run->started);
+  ASSERT_FALSE(run->complete);
+  ASSERT_TRUE(PlaceVehicleBefore("CarStop", 5));
+  for (int i = 0; i < 60 * 60 && !run->complete; ++i) Frames(1);
+  EXPECT_TRUE(run->complete);
+  EXPECT_EQ(run->lives, 2);
+  EXPECT_FALSE(PlaceVehicleBefore("NoSuchGate"));
+}
+
 namespace {
 // The HUD's side of a boost-pointer pad: its boost press lets the game run on.
 class PointerPad : public Behaviour {
