@@ -54,7 +54,7 @@ class RunLogs {
 };
 
 int Desktop(const Options& o, const DesktopHost& host) {
-  BootOptions boot{o.dataDir, o.seed, o.clock, true, o.dev};
+  BootOptions boot{o.dataDir, o.seed, o.clock, true, o.dev, o.autopilot};
   if (auto booted = Boot(boot); !booted) {
     std::cerr << "stuntdrive: " << booted.error() << "\n";
     return kExitScriptError;
@@ -110,7 +110,7 @@ int Main(int argc, char** argv, const DesktopHost* desktop) {
     // No window to open: the same game, headless, for a few frames.
   }
   RunnerOptions runner;
-  runner.boot = {o.dataDir, o.seed, o.clock, false, o.dev};
+  runner.boot = {o.dataDir, o.seed, o.clock, false, o.dev, o.autopilot};
   runner.scene = o.scene;
   runner.script = o.script;
   runner.events = o.events;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <system_error>
 
+#include "app/LevelTest.h"
 #include "app/ProvingGround.h"
 #include "core/AdsScene.h"
 #include "core/DevKeys.h"
@@ -13,6 +14,7 @@
 #include "core/Screens.h"
 #include "core/StartupScene.h"
 #include "core/Toolbox.h"
+#include "gameplay/Autopilot.h"
 #include "menus/MenuScreens.h"
 #include "monetisation/Monetisation.h"
 #include "platform/Engine.h"
@@ -32,6 +34,7 @@ void RegisterGame() {
   RegisterAdsScene();
   RegisterMonetisation();
   RegisterProvingGround();
+  RegisterLevelTestScenes();
   engine::AudioClips::LoadCatalogue();
   // Read now, so a damaged links file shows up on the log at start rather than at the first press.
   GameLinks::Reload();
@@ -56,6 +59,7 @@ engine::Result<void> Boot(const BootOptions& options) {
   engine::PlayerPrefs::Load();
   RegisterGame();
   engine::Engine::Get().LoadSceneImmediately(0);
+  if (options.autopilot) Autopilot::SetOn(true);
   if (options.dev)
     if (engine::GameObject* startup = engine::Find(kStartupObjectName)) startup->AddComponent<DevKeys>();
   return {};

@@ -17,6 +17,7 @@ struct BootOptions {
   std::optional<engine::DateTime> clock;  // a manual clock from this local time
   bool desktop = false;                   // without --clock: the system clock (else a manual one from now)
   bool dev = false;                       // development keys
+  bool autopilot = false;                 // the autopilot drives from the start (--autopilot)
 };
 
 // Sets the data folder, seed, clock and key-value store, registers every scene, prefab and the

@@ -12,10 +12,11 @@ namespace app {
 
 struct Options {
   bool help = false;
-  bool headless = false;  // --headless, or implied by --script / --events
-  bool dev = false;       // development keys F1-F5
-  bool verbose = false;   // every log line on the terminal, not only warnings and errors
-  std::string dataDir;    // empty: the default data folder
+  bool headless = false;   // --headless, or implied by --script / --events
+  bool dev = false;        // development keys F1-F5
+  bool autopilot = false;  // the autopilot drives every level through the driving buttons
+  bool verbose = false;    // every log line on the terminal, not only warnings and errors
+  std::string dataDir;     // empty: the default data folder
   std::optional<uint64_t> seed;
   std::optional<engine::DateTime> clock;  // local wall clock at start
   std::string script;                     // empty: none; "-": standard input

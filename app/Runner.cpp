@@ -19,6 +19,7 @@
 #include "app/Options.h"
 #include "app/Printers.h"
 #include "app/Script.h"
+#include "gameplay/Autopilot.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
@@ -326,6 +327,11 @@ class ScriptRun {
     Frame();
   }
 
+  void Place(const Command& c) {
+    if (auto placed = PlaceVehicleBefore(c.text, 5); !placed) Fail("place " + c.text + ": " + placed.error());
+    Frame();
+  }
+
   [[noreturn]] void Quit() {
     if (!gameQuit_) {
       events_.Emit("quit", {{"by", "script"}});
@@ -549,6 +555,18 @@ const std::vector<CommandType>& CommandTypes() {
          else
            r.EndAd(c);
        }},
+      {"autopilot",
+       [](W& w, C& c) {
+         c.on = w.NeedSwitch("on", "off");
+         w.End(c.verb);
+       },
+       [](R&, const C& c) { Autopilot::SetOn(c.on); }},
+      {"place",
+       [](W& w, C& c) {
+         c.text = w.Need("trigger object name");
+         w.End(c.verb);
+       },
+       [](R& r, const C& c) { r.Place(c); }},
       {"print", ParsePrint, [](R& r, const C& c) { r.Print(c); }, true},
       {"expect", ParseExpect, [](R& r, const C& c) { r.Expect(c); }, true},
   };

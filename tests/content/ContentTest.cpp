@@ -13,6 +13,7 @@
 
 #include "core/GameLinks.h"
 #include "frontend/Pictures.h"
+#include "gameplay/LevelContent.h"
 #include "monetisation/InAppHandler.h"
 #include "monetisation/Monetisation.h"
 #include "platform/Files.h"
@@ -166,6 +167,19 @@ void HouseCards(Check& c) {
   if (auto cards = ParseHouseCards(kHouseCardsFile, *text); !cards) c.Fault(cards.error());
 }
 
+// Both modes' level files (read through the same loader the level run uses) and the free-drive map.
+void Levels(Check& c) {
+  for (int mode = 0; mode < 2; ++mode) {
+    const std::vector<std::string> files = LevelContent::LevelFiles(mode);
+    for (int i = 0; i < static_cast<int>(files.size()); ++i) {
+      c.Claim(files[i]);
+      if (auto recipe = LevelContent::LoadRecipe(mode, i); !recipe) c.Fault(recipe.error());
+    }
+  }
+  c.Claim(LevelContent::kFreeMapFile);
+  if (auto map = LevelContent::LoadFreeMap(); !map) c.Fault(map.error());
+}
+
 struct Loader {
   const char* what;
   void (*check)(Check&);
@@ -182,6 +196,7 @@ const Loader kLoaders[] = {
     {"the default save record", DefaultRecord},
     {"the store's catalogue", StoreCatalogue},
     {"the house ads' cards", HouseCards},
+    {"levels and the free-drive map", Levels},
 };
 
 std::vector<std::string> CheckAllContent() {
@@ -240,7 +255,9 @@ TEST_F(ContentTest, EveryShippedContentFileLoads) {
 
 TEST_F(ContentTest, DamagedAndUnclaimedFilesAreNamedWithPlaceAndProblem) {
   const fs::path copy = CopyOfContent();
-  Write(copy / "levels/Levels_Mode1/level01.json", "{}");
+  Write(copy / "levels/stray.json", "{}");
+  Write(copy / "levels/Levels_Mode1/level01.json",
+        R"({"version": 1, "time": 60, "lives": 2, "segments": [{"kind": "loop"}]})");
   Write(copy / "settings/links.json", R"({"privacyPolicy": "ftp://x"})");
   Write(copy / "vehicles/buggy.json", R"({"name": "Buggy"})");
   Write(copy / "textures/ui.json", R"({"pictures": [{"name": "ui/dot", "size": [8, 8], "layers": [{"disc": 3}]}]})");
@@ -249,7 +266,8 @@ TEST_F(ContentTest, DamagedAndUnclaimedFilesAreNamedWithPlaceAndProblem) {
         R"([{"name": "buttonPress", "file": "buttonPress.wav"}, {"name": "", "file": "a.wav"}])");
   const std::vector<std::string> faults = CheckAllContent();
   for (const char* expected :
-       {"levels/Levels_Mode1/level01.json: no loader reads this file",
+       {"levels/stray.json: no loader reads this file",
+        "levels/Levels_Mode1/level01.json at /segments/0/kind: unknown segment kind 'loop'",
         "settings/links.json at /privacyPolicy: not an http", "vehicles/buggy.json at /mass: missing",
         "textures/ui.json at /pictures/0: ", "skies.json at /skies/0/kind: expected",
         "sounds/clips.json at /1/name: must not be empty"}) {

@@ -1,0 +1,158 @@
+#include "app/LevelTest.h"
+
+#include "app/ProvingGround.h"
+#include "gameplay/Autopilot.h"
+#include "gameplay/LevelContent.h"
+#include "gameplay/TrackBuilder.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Render.h"
+#include "platform/ui/UI.h"
+#include "platform/vehicle/FollowCamera.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleDescription.h"
+
+namespace app {
+
+using namespace engine;
+
+std::string LevelTestSceneName(int mode, int index) {
+  return "level-test-" + std::to_string(mode) + "-" + std::to_string(index);
+}
+
+// ------------------------------------------------------------------ the run
+
+void LevelTestRun::Show(const std::string& text) {
+  if (!status) return;
+  if (auto* label = status->GetComponent<Text>()) label->text = text;
+}
+
+void LevelTestRun::Start() {
+  if (placeAt.empty()) return;
+  if (auto placed = PlaceVehicleBefore(placeAt, 8); !placed) Log::Error("level-test: " + placed.error());
+}
+
+void LevelTestRun::Update() {
+  if (!started || complete || failed || outOfTime) return;
+  if (Time::time() - startTime > timeLimit) {
+    outOfTime = true;
+    Show("out of time");
+    Log::Info("level-test: out of time");
+  }
+}
+
+void LevelTestRun::Respawn() {
+  if (!checkpoint) return;
+  auto* body = GetComponent<Rigidbody>();
+  const Transform& t = checkpoint->transform();
+  if (body) {
+    body->Teleport(t.position() - t.up() * 1.7f, t.rotation());
+    body->SetVelocity({0, 0, 0});
+    body->SetAngularVelocity({0, 0, 0});
+  }
+}
+
+void LevelTestRun::OnTriggerEnter(Collider& other) {
+  if (complete || failed || outOfTime) return;
+  GameObject& zone = other.gameObject();
+  const std::string& tag = zone.tag;
+  if (tag == "CarStop" && !started) {
+    started = true;
+    startTime = Time::time();
+    checkpoint = &zone;
+    Show("running");
+    Log::Info("level-test: start");
+  } else if (tag == "Checkpoint") {
+    checkpoint = &zone;
+  } else if (tag == "Coin" || tag == "GameCoins") {
+    coins += tag == "Coin" ? 20 : 5;
+    Destroy(&zone);
+  } else if (tag == "LevelFail") {
+    --lives;
+    Log::Info("level-test: fell at " + zone.name + ", " + std::to_string(lives) + " lives left");
+    if (lives <= 0 || !checkpoint) {
+      failed = true;
+      Show("failed");
+      return;
+    }
+    Respawn();
+  } else if (tag == "LevelComplete" && started) {
+    complete = true;
+    endTime = Time::time();
+    Show("complete");
+    Log::Info("level-test: complete in " + std::to_string(static_cast<int>(endTime - startTime)) + " s, " +
+              std::to_string(coins) + " coins, " + std::to_string(lives) + " lives left");
+  }
+}
+
+// ------------------------------------------------------------------ the scene
+
+namespace {
+
+GameObject* BuildButtons(DrivingButtons* target) {
+  GameObject* canvas = UI::MakeCanvas("DrivingControls", 10);
+  Transform* root = &canvas->transform();
+  auto press = [&](const char* name, Vector2 anchor, Vector2 pos, const char* label, const char* down, const char* up) {
+    UI::MakeButton(root, name, UI::Placement::At(anchor, pos, {180, 180}), label, nullptr, "")
+        ->BindPress(target, down, up);
+  };
+  press("LeftSteer", {0, 1}, {130, -130}, "<", "OnPress_LeftSteer", "OnRelease_Steer1");
+  press("RightSteer", {0, 1}, {340, -130}, ">", "OnPress_RightSteer", "OnRelease_Steer2");
+  press("Gas", {1, 1}, {-130, -130}, "GAS", "OnPress_Gas", "OnRelease_Gas");
+  press("Brake", {1, 1}, {-340, -130}, "BRAKE", "OnPress_Brake", "OnRelease_Brake");
+  press("NOS", {1, 1}, {-130, -340}, "NOS", "OnPress_NOS", "OnRelease_NOS");
+  return &UI::Label(root, "LevelTestResult", UI::Placement::At({0.5f, 0}, {0, 60}, {600, 80}), "waiting")->gameObject();
+}
+
+bool Build(const Result<LevelRecipe>& recipe, const char* placeAt) {
+  if (!recipe) {
+    Log::Error("level-test: " + recipe.error());
+    return false;
+  }
+  BuildLevelObject(*recipe, nullptr);
+  GameObject* car = CreateGameObject("Vehicle");
+  car->tag = "Player";
+  VehicleController* vehicle = BuildVehicle(*car, VehicleDescription::LoadOrDefault("vehicles/sedan.json"));
+  auto* run = car->AddComponent<LevelTestRun>();
+  run->timeLimit = recipe->level.time;
+  run->lives = recipe->level.lives;
+
+  RenderSettings::SetSkybox(LoadSky("proving-ground"));
+  GameObject* sun = CreateGameObject("Sun");
+  sun->transform().SetLocalEulerAngles({50, -30, 0});
+  sun->AddComponent<Light>();
+  GameObject* camObject = CreateGameObject("FollowCamera");
+  camObject->tag = "MainCamera";
+  camObject->AddComponent<Camera>()->farClipPlane = 1500;
+  auto* cam = camObject->AddComponent<FollowCamera>();
+  cam->SetTarget(vehicle);
+
+  auto* buttons = CreateGameObject("DrivingButtons")->AddComponent<DrivingButtons>();
+  buttons->vehicle = car->GetComponent<Rigidbody>();
+  buttons->followCamera = cam;
+  run->status = BuildButtons(buttons);
+  run->placeAt = placeAt;
+  return true;
+}
+
+}  // namespace
+
+bool BuildLevelTest(int mode, int index) {
+  return Build(LevelContent::LoadRecipe(mode, index), "CarStop");
+}
+
+bool BuildFreeMapTest() {
+  return Build(LevelContent::LoadFreeMap(), "FreeMode_SpawnPosition");
+}
+
+void RegisterLevelTestScenes() {
+  auto& e = Engine::Get();
+  for (int mode = 0; mode < 2; ++mode)
+    for (int index = 0; index < 20; ++index)
+      e.RegisterScene(kLevelTestFirstScene + mode * 20 + index, LevelTestSceneName(mode, index),
+                      [mode, index] { BuildLevelTest(mode, index); });
+  e.RegisterScene(kLevelTestFreeScene, "level-test-free", [] { BuildFreeMapTest(); });
+}
+
+}  // namespace app

@@ -1,0 +1,199 @@
+#include "gameplay/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Engine.h"
+#include "platform/physics/Physics.h"
+#include "platform/ui/UI.h"
+#include "platform/vehicle/VehicleController.h"
+
+using namespace engine;
+
+namespace {
+constexpr int kFirstPointer = 1000;  // apart from the mouse (0) and the runner's holds
+constexpr const char* kObjectName = "Autopilot";
+
+// Each button has a finger of its own, as a player holds gas with one and steers with another.
+int PointerOf(std::string_view op) {
+  const std::string_view ops[] = {Autopilot::kGas, Autopilot::kBrake, Autopilot::kLeft, Autopilot::kRight,
+                                  Autopilot::kBoost};
+  for (int i = 0; i < 5; ++i)
+    if (op == ops[i]) return kFirstPointer + 1 + i;
+  return kFirstPointer;
+}
+
+float Flat(const Vector3& v) {
+  return std::hypot(v.x, v.z);
+}
+GameObject* FindBelow(Transform& t, const std::string& name) {
+  if (t.gameObject().name == name) return &t.gameObject();
+  for (Transform* child : t.children())
+    if (GameObject* found = FindBelow(*child, name)) return found;
+  return nullptr;
+}
+
+// Depth first below every root that has a component somewhere, inactive objects included.
+GameObject* FindAnywhere(const std::string& name) {
+  std::vector<Transform*> roots;
+  for (Component* c : AllComponents()) {
+    Transform* root = &c->transform().root();
+    if (std::find(roots.begin(), roots.end(), root) != roots.end()) continue;
+    roots.push_back(root);
+    if (GameObject* found = FindBelow(*root, name)) return found;
+  }
+  return nullptr;
+}
+}  // namespace
+
+Result<void> PlaceVehicleBefore(const std::string& objectName, float metres) {
+  VehicleController* vehicle = FindObjectOfType<VehicleController>();
+  if (!vehicle) return Error{"there is no vehicle to place"};
+  GameObject* target = FindAnywhere(objectName);
+  if (!target) return Error{"no object called '" + objectName + "'"};
+  const Transform& t = target->transform();
+  Vector3 along = t.forward();
+  along.y = 0;
+  along = glm::length(along) > 1e-4f ? glm::normalize(along) : Vector3(0, 0, 1);
+  Vector3 at = t.position() - along * metres;
+  RaycastHit hit;
+  if (Physics::Raycast(at + Vector3(0, 4, 0), {0, -1, 0}, &hit, 30)) at.y = hit.point.y + 0.3f;
+  const Quaternion facing = LookRotation(along);
+  Rigidbody* body = vehicle->rigidbody();
+  if (body) {
+    body->Teleport(at, facing);
+    body->SetVelocity({0, 0, 0});
+    body->SetAngularVelocity({0, 0, 0});
+  } else {
+    vehicle->transform().SetPositionAndRotation(at, facing);
+  }
+  return {};
+}
+
+void Autopilot::SetOn(bool on) {
+  Autopilot* current = FindObjectOfType<Autopilot>(true);
+  if (on && !current) {
+    GameObject* o = CreateGameObject(kObjectName);
+    DontDestroyOnLoad(o);
+    o->AddComponent<Autopilot>();
+  } else if (!on && current) {
+    current->ReleaseAll();
+    Destroy(&current->gameObject());
+  }
+}
+
+bool Autopilot::IsOn() {
+  Autopilot* current = FindObjectOfType<Autopilot>(true);
+  return current && !current->gameObject().IsBeingDestroyed();
+}
+
+bool Autopilot::Set(const char* op, bool down) {
+  auto it = held_.find(op);
+  if (down == (it != held_.end())) return true;
+  if (!down) {
+    UI::PointerUp(it->second.point, it->second.pointer);
+    held_.erase(it);
+    return true;
+  }
+  const auto buttons = UI::ButtonsPressBoundTo(op);
+  if (buttons.empty()) return false;
+  auto* rect = buttons.front()->GetComponent<RectTransform>();
+  if (!rect) return false;
+  const int pointer = PointerOf(op);
+  const Held h{rect->WorldRect().Center(), pointer};
+  held_.emplace(op, h);
+  UI::PointerDown(h.point, h.pointer);
+  return true;
+}
+
+void Autopilot::ReleaseAll() {
+  for (const auto& [op, h] : held_) UI::PointerUp(h.point, h.pointer);
+  held_.clear();
+}
+
+void Autopilot::OnDisable() {
+  ReleaseAll();
+}
+
+std::size_t Autopilot::Nearest(const std::vector<RacingLinePoint>& line, const Vector3& at) {
+  auto best = [&](std::size_t from, std::size_t to) {
+    std::size_t index = from;
+    float distance = 1e30f;
+    for (std::size_t i = from; i < to; ++i) {
+      const float d = glm::length(line[i].position - at);
+      if (d < distance) distance = d, index = i;
+    }
+    return std::pair{index, distance};
+  };
+  // Near where it was (so a track that passes over itself does not confuse it), else anywhere (a respawn).
+  const std::size_t from = progress_ > 8 ? progress_ - 8 : 0;
+  auto [index, distance] = best(from, std::min(line.size(), progress_ + 40));
+  if (distance > 20) index = best(0, line.size()).first;
+  return index;
+}
+
+void Autopilot::Update() {
+  if (!line_) line_ = FindObjectOfType<LevelRacingLine>();
+  VehicleController* vehicle = FindObjectOfType<VehicleController>();
+  if (!line_ || !vehicle || line_->points.size() < 2) {
+    ReleaseAll();
+    progress_ = 0;
+    return;
+  }
+  // A boost-pointer pad all but stops the game until boost is pressed.
+  if (Time::timeScale() > 0 && Time::timeScale() < 0.01f) {
+    const auto buttons = UI::ButtonsPressBoundTo(kBoost);
+    if (!buttons.empty())
+      if (auto* rect = buttons.front()->GetComponent<RectTransform>())
+        UI::Click(rect->WorldRect().Center(), kFirstPointer + 9);
+    return;
+  }
+  Drive(*vehicle, line_->points);
+}
+
+void Autopilot::Drive(VehicleController& vehicle, const std::vector<RacingLinePoint>& line) {
+  const Vector3 at = vehicle.transform().position();
+  const float speed = vehicle.forwardSpeed();  // km/h
+  progress_ = Nearest(line, at);
+
+  // The point to steer at: further ahead the faster it goes.
+  const float lookahead = std::clamp(speed / 3.6f * 0.7f, 7.0f, 22.0f);
+  const float braking = speed / 3.6f * 1.2f + 6;
+  std::size_t target = progress_;
+  float run = 0, wanted = line[progress_].targetSpeed;
+  for (std::size_t i = progress_; i + 1 < line.size(); ++i) {
+    run += glm::length(line[i + 1].position - line[i].position);
+    if (run <= braking) wanted = std::min(wanted, line[i + 1].targetSpeed);
+    if (run <= lookahead) target = i + 1;
+    if (run > lookahead && run > braking) break;
+  }
+  if (target == progress_ && target + 1 < line.size()) ++target;
+
+  // Steering, in proportion to the angle to the target point (right positive).
+  const Vector3 forward = vehicle.transform().forward();
+  const Vector3 to = line[target].position - at;
+  const float ahead = forward.x * to.x + forward.z * to.z;
+  const float side = forward.z * to.x - forward.x * to.z;
+  const float angle = glm::degrees(std::atan2(side, ahead)) / std::max(Flat(forward), 1e-3f);
+  const float steer = std::clamp(angle / 12.0f, -1.0f, 1.0f);
+  steerBalance_ += steer;
+  bool right = false, left = false;
+  if (steerBalance_ >= 0.5f) {
+    right = true;
+    steerBalance_ -= 1;
+  } else if (steerBalance_ <= -0.5f) {
+    left = true;
+    steerBalance_ += 1;
+  }
+  steerBalance_ = std::clamp(steerBalance_, -1.0f, 1.0f);
+  Set(kRight, right);
+  Set(kLeft, left);
+
+  // Speed: gas below the wanted speed, brake well above it; at the end of the line it stops.
+  const bool boost = line[progress_].boost && speed < wanted + 40;
+  const bool gas = speed < wanted - 1;
+  const bool brake = !boost && speed > wanted + 12;
+  Set(kGas, gas && !brake);
+  Set(kBrake, brake);
+  Set(kBoost, boost);
+}

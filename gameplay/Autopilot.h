@@ -1,0 +1,53 @@
+#pragma once
+// The autopilot drives the player's vehicle along the level's racing line through the HUD's driving
+// buttons only: pointer down and up on the on-screen buttons bound to the driving operations, and a
+// press of boost when a boost-pointer pad stops the game. Whatever it finishes, a player can finish.
+// It steers toward a point of the line ahead and holds the speed the line asks for there.
+#include <map>
+#include <string>
+
+#include "gameplay/LevelContent.h"
+#include "platform/Object.h"
+#include "platform/Result.h"
+
+namespace engine {
+class VehicleController;
+}
+
+// Puts the player's vehicle `metres` before the named trigger object (found in every loaded scene,
+// inactive ones too), on the road, facing the way the track runs through it (the trigger's forward),
+// standing still. The reason when there is no vehicle or no such object.
+engine::Result<void> PlaceVehicleBefore(const std::string& objectName, float metres = 5);
+
+class Autopilot : public engine::Behaviour {
+ public:
+  // Makes (or removes) the one autopilot, which lives across scene loads until switched off.
+  static void SetOn(bool on);
+  static bool IsOn();
+
+  // The driving operations it presses (the press side of each on-screen button).
+  static constexpr const char* kGas = "OnPress_Gas";
+  static constexpr const char* kBrake = "OnPress_Brake";
+  static constexpr const char* kLeft = "OnPress_LeftSteer";
+  static constexpr const char* kRight = "OnPress_RightSteer";
+  static constexpr const char* kBoost = "OnPress_NOS";
+
+  void Update() override;
+  void OnDisable() override;
+
+ private:
+  struct Held {
+    engine::Vector2 point;
+    int pointer;
+  };
+  // Holds or lets go of the button whose press operation is `op`; false when no such button is up.
+  bool Set(const char* op, bool down);
+  void ReleaseAll();
+  void Drive(engine::VehicleController& vehicle, const std::vector<RacingLinePoint>& line);
+  std::size_t Nearest(const std::vector<RacingLinePoint>& line, const engine::Vector3& at);
+
+  std::map<std::string, Held> held_;
+  std::size_t progress_ = 0;
+  float steerBalance_ = 0;  // steering held in proportion: the share of frames each side is pressed
+  engine::Ref<LevelRacingLine> line_;
+};

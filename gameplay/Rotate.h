@@ -1,0 +1,11 @@
+#pragma once
+// Spins its object about the world's up axis at 100 degrees per second of game time (coins, signs).
+#include "platform/Object.h"
+
+class Rotate : public engine::Behaviour {
+ public:
+  engine::Vector3 angle{0, 0, 0};  // the object's Euler angles, taken at the first frame
+
+  void Start() override;
+  void Update() override;
+};

@@ -1,0 +1,508 @@
+// Level files, the track builder, the scenery behaviours and the autopilot that proves every shipped
+// level can be finished.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/LevelTest.h"
+#include "core/CommonMethods.h"
+#include "core/GameplayHooks.h"
+#include "core/Toolbox.h"
+#include "gameplay/AnimateHeli.h"
+#include "gameplay/AnimateMaterial.h"
+#include "gameplay/AnimationAirepllane.h"
+#include "gameplay/Autopilot.h"
+#include "gameplay/LevelContent.h"
+#include "gameplay/Particle_Handler.h"
+#include "gameplay/Rotate.h"
+#include "gameplay/RotatingRamp.h"
+#include "gameplay/Texture_Move.h"
+#include "gameplay/TrackBuilder.h"
+#include "gameplay/TrackMover.h"
+#include "platform/Engine.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Render.h"
+#include "platform/ui/UI.h"
+#include "platform/vehicle/DrivingInput.h"
+#include "platform/vehicle/VehicleController.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+std::string Refusal(const std::string& text) {
+  auto file = ContentFile::FromText("levels/x.json", text);
+  if (!file) return file.error().Message();
+  auto recipe = LevelContent::ReadRecipe(*file);
+  return recipe ? std::string() : recipe.error().Message();
+}
+
+const std::string kHead = R"("version": 1, "time": 60, "lives": 2, )";
+std::string WithSegments(const std::string& segments) {
+  return "{" + kHead + R"("segments": [{"kind": "stop"}, )" + segments + R"(, {"kind": "finish"}]})";
+}
+
+GameObject* FindBelow(Transform& t, const std::string& name) {
+  if (t.gameObject().name == name) return &t.gameObject();
+  for (Transform* child : t.children())
+    if (GameObject* found = FindBelow(*child, name)) return found;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(LevelFile, MalformedFilesAreRefusedWithPlaceAndProblem) {
+  struct Case {
+    std::string text, expected;
+  };
+  const Case cases[] = {
+      {"{", "levels/x.json at byte"},
+      {"{" + kHead + R"("segments": []})", "levels/x.json at /segments"},
+      {R"({"version": 1, "lives": 2, "segments": [{"kind": "stop"}]})", "levels/x.json at /time: missing"},
+      {R"({"version": 1, "time": 60, "lives": 0, "segments": [{"kind": "stop"}]})", "levels/x.json at /lives"},
+      {WithSegments(R"({"kind": "loop"})"), "at /segments/1/kind: unknown segment kind 'loop'"},
+      {WithSegments(R"({"kind": "ramp", "length": 10})"), "at /segments/1/angle: missing"},
+      {WithSegments(R"({"kind": "ramp", "length": 10, "angle": 80})"), "at /segments/1/angle"},
+      {WithSegments(R"({"kind": "straight", "length": 10, "angel": 3})"),
+       "at /segments/1/angel: not a key of a straight"},
+      {WithSegments(R"({"kind": "coins", "count": 2.5})"), "at /segments/1/count: must be a whole number"},
+      {WithSegments(R"({"kind": "coins", "count": 2, "tag": "Gold"})"), "at /segments/1/tag"},
+      {"{" + kHead + R"("segments": [{"kind": "finish"}]})", "needs exactly one \"stop\" segment"},
+      {"{" + kHead + R"("colour": 1, "segments": [{"kind": "stop"}, {"kind": "finish"}]})",
+       "at /colour: not a key of a level file"},
+      {"{" + kHead +
+           R"("segments": [{"kind": "stop"}, {"kind": "finish"}], "scenery": [{"behaviour": "Dance", "position": [0,0,0]}]})",
+       "at /scenery/0/behaviour: unknown scenery behaviour 'Dance'"},
+  };
+  for (const Case& c : cases) {
+    const std::string refusal = Refusal(c.text);
+    EXPECT_NE(refusal.find(c.expected), std::string::npos) << c.text << "\n  refused with: '" << refusal << "'";
+  }
+  EXPECT_EQ(Refusal(WithSegments(R"({"kind": "straight", "length": 10})")), "");
+}
+
+TEST(LevelFile, ShippedLevelsHaveTwoLivesAndARacingLine) {
+  for (int mode = 0; mode < 2; ++mode) {
+    auto levels = LevelContent::LoadLevels(mode);
+    ASSERT_TRUE(levels) << levels.error();
+    ASSERT_GE(levels->size(), 4u);
+    for (const Level& l : *levels) EXPECT_EQ(l.lives, 2);
+    auto recipe = LevelContent::LoadRecipe(mode, 3);
+    ASSERT_TRUE(recipe) << recipe.error();
+    EXPECT_GT(recipe->racingLine.size(), 50u);
+    EXPECT_TRUE(std::any_of(recipe->racingLine.begin(), recipe->racingLine.end(),
+                            [](const RacingLinePoint& p) { return p.boost; }));
+  }
+  EXPECT_FALSE(LevelContent::LoadRecipe(0, 99));
+  EXPECT_EQ(LevelContent::ResourceFolder(0), "ScriptableObj/Levels_Mode1/");
+  EXPECT_EQ(LevelContent::ResourceFolder(7), "ScriptableObj/Levels_Mode2/");
+}
+
+TEST(LevelFile, LayOutTurnsRightForAPositiveCurve) {
+  LevelRecipe r;
+  r.segments = {{TrackSegment::Kind::Curve, 0, 90, 20}};
+  const auto placed = LevelContent::LayOut(r);
+  EXPECT_NEAR(placed[0].end.x, 20, 1e-3);
+  EXPECT_NEAR(placed[0].end.z, 20, 1e-3);
+  EXPECT_NEAR(placed[0].endHeading, 90, 1e-3);
+  // A heading of 90 runs along +X, the way an object turned 90 degrees about Y faces.
+  const Vector3 f = Euler(0, 90, 0) * Vector3(0, 0, 1);
+  EXPECT_NEAR(glm::length(f - LevelContent::Forward(90)), 0, 1e-4);
+}
+
+class LevelBuild : public EngineTest {};
+
+TEST_F(LevelBuild, TheLevelObjectCarriesEveryNamedPiece) {
+  for (int index : {0, 1, 2, 3}) {
+    auto recipe = LevelContent::LoadRecipe(1, index);
+    ASSERT_TRUE(recipe) << recipe.error();
+    GameObject* root = BuildLevelObject(*recipe, nullptr);
+    Transform& t = root->transform();
+    for (const char* name : {"CarSpawnLevel", "NewCarPosition", "EndCamera", "IntroCameraForLevel1", "CarStop",
+                             "DriverDance", "CDCamera321", "LevelComplete", "FailZone"})
+      EXPECT_TRUE(FindBelow(t, name)) << index << ": no " << name;
+    EXPECT_EQ(FindBelow(t, "CarStop")->tag, "CarStop");
+    EXPECT_EQ(FindBelow(t, "LevelComplete")->tag, "LevelComplete");
+    GameObject* end = FindBelow(t, "EndCamera");
+    EXPECT_FALSE(end->activeSelf());
+    EXPECT_TRUE(end->GetComponent<Camera>());
+    EXPECT_FALSE(FindBelow(t, "DriverDance")->transform().GetChild(0)->gameObject().activeSelf());
+    Transform& countdown = FindBelow(t, "CDCamera321")->transform();
+    ASSERT_EQ(countdown.childCount(), 3);
+    for (Transform* cam : countdown.children()) EXPECT_TRUE(cam->gameObject().GetComponent<Camera>());
+    for (int i = 0; i < 3; ++i) {
+      GameObject* carrier = FindBelow(t, "StartAnimation" + std::to_string(i));
+      ASSERT_TRUE(carrier);
+      EXPECT_FALSE(carrier->activeSelf());
+      EXPECT_TRUE(carrier->GetComponent<Animator>());
+      EXPECT_EQ(carrier->GetComponent<CommonMethods>()->OnStart.size(), 2u);
+      EXPECT_TRUE(carrier->transform().Find("SpawnPoint"));
+      EXPECT_TRUE(carrier->transform().Find("IntroCamera"));
+    }
+    const char* cut[] = {"CutScenenCameraForLevel2", "CutScenenCameraForLevel1", "CutScenenCameraForLevel3"};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(FindBelow(t, cut[i]) != nullptr, i == index) << index << " " << cut[i];
+    EXPECT_EQ(FindBelow(t, "GangsterMale") != nullptr, index == 2);
+    Destroy(root);
+    Frames(1);
+  }
+  auto map = LevelContent::LoadFreeMap();
+  ASSERT_TRUE(map) << map.error();
+  GameObject* free = BuildLevelObject(*map, nullptr);
+  EXPECT_EQ(free->name, "FreeModeLevel");
+  EXPECT_TRUE(FindBelow(free->transform(), "FreeMode_SpawnPosition"));
+  EXPECT_TRUE(FindBelow(free->transform(), "New_SpawnPosition"));
+  int pads = 0;
+  for (BoxCollider* c : free->GetComponentsInChildren<BoxCollider>(true))
+    pads += c->gameObject().tag == "FreeModeBoost";
+  EXPECT_GE(pads, 2);
+}
+
+namespace {
+struct Box3 {
+  Vector3 min, max;
+  bool Overlaps(const Box3& o) const {
+    return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y && min.z < o.max.z &&
+           o.min.z < max.z;
+  }
+};
+// The axis-aligned box, in the frame `m` maps to, around a box of half extents `half`.
+Box3 BoxIn(const glm::mat4& m, const Vector3& half) {
+  Box3 b{Vector3(1e9f), Vector3(-1e9f)};
+  for (float x : {-1.0f, 1.0f})
+    for (float y : {-1.0f, 1.0f})
+      for (float z : {-1.0f, 1.0f}) {
+        const Vector3 p(m * glm::vec4(x * half.x, y * half.y, z * half.z, 1));
+        b.min = glm::min(b.min, p);
+        b.max = glm::max(b.max, p);
+      }
+  return b;
+}
+}  // namespace
+
+// A trigger is drawn only as markers: nothing opaque and solid-looking stands where the vehicle drives
+// through (a coin is the one thing meant to be driven into).
+TEST_F(LevelBuild, TriggersAreDrawnOnlyAsMarkers) {
+  auto recipe = LevelContent::LoadRecipe(0, 3);
+  ASSERT_TRUE(recipe) << recipe.error();
+  GameObject* root = BuildLevelObject(*recipe, nullptr);
+  for (BoxCollider* volume : root->GetComponentsInChildren<BoxCollider>(true)) {
+    if (!volume->isTrigger) continue;
+    const std::string& tag = volume->gameObject().tag;
+    if (tag == "Coin" || tag == "GameCoins") continue;
+    // In the volume's own frame, so a gate turned with the track is measured as it stands.
+    const glm::mat4 toVolume = glm::inverse(volume->transform().localToWorldMatrix());
+    const Box3 zone = BoxIn(glm::mat4(1), volume->size * 0.5f - Vector3(0.01f));
+    for (MeshRenderer* r : volume->gameObject().GetComponentsInChildren<MeshRenderer>(true)) {
+      const Box3 b = BoxIn(toVolume * r->transform().localToWorldMatrix(), Vector3(0.5f));
+      if (!b.Overlaps(zone)) continue;
+      EXPECT_TRUE(r->sharedMaterial().color.a < 1 || b.max.y - b.min.y <= 0.05f)
+          << volume->gameObject().name << ": " << r->gameObject().name << " stands in the volume";
+    }
+    for (BoxCollider* solid : volume->gameObject().GetComponentsInChildren<BoxCollider>(true))
+      EXPECT_TRUE(solid->isTrigger) << volume->gameObject().name << " has a solid part inside";
+  }
+}
+
+TEST_F(LevelBuild, ARefusedLevelBuildsNothingAndSaysWhy) {
+  EXPECT_EQ(LoadAndBuildLevel(0, 99, nullptr), nullptr);
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                          [](const std::string& l) { return l.find("no level of index 99") != std::string::npos; }));
+  EXPECT_NE(LoadAndBuildLevel(1, 0, nullptr), nullptr);
+}
+
+TEST_F(LevelBuild, AMovingPlatformsPoseIsAFunctionOfLevelTime) {
+  TrackMover m;
+  m.origin = {1, 2, 3};
+  m.axis = {1, 0, 0};
+  m.amplitude = 4;
+  m.period = 8;
+  EXPECT_NEAR(glm::length(m.PositionAt(0) - m.origin), 0, 1e-5);
+  EXPECT_NEAR(m.PositionAt(2).x, 5, 1e-4);   // a quarter swing: all the way right
+  EXPECT_NEAR(m.PositionAt(6).x, -3, 1e-4);  // three quarters: all the way left
+  EXPECT_NEAR(glm::length(m.PositionAt(8) - m.origin), 0, 1e-4);
+}
+
+namespace {
+// The gameplay scene's side of the start-animation hooks, as far as the carriers reach it.
+class RecordingHooks : public GameplayHooks {
+ public:
+  GameObject* camera = nullptr;
+  int gasCalls = 0;
+  Transform* spawn = nullptr;
+  void AssignStartCinematicCamera(GameObject* c) override { camera = c; }
+  void GasForCarStartAnimation() override { ++gasCalls; }
+  Transform* VehicleSpawnPoint() override { return spawn; }
+  void ClearStartAnimationSkipped() override {}
+};
+}  // namespace
+
+TEST_F(LevelBuild, AStartAnimationAssignsItsCameraCarriesTheSpawnPointAndReleasesTheVehicle) {
+  auto recipe = LevelContent::LoadRecipe(0, 3);
+  ASSERT_TRUE(recipe) << recipe.error();
+  GameObject* root = BuildLevelObject(*recipe, nullptr);
+  auto* hooks = CreateGameObject("Hooks")->AddComponent<RecordingHooks>();
+  Toolbox::Set_GameplayHooks(hooks);
+  GameObject* carrier = FindBelow(root->transform(), "StartAnimation1");
+  Transform* spawn = carrier->transform().Find("SpawnPoint");
+  hooks->spawn = spawn;
+  const Vector3 from = spawn->localPosition;
+  carrier->SetActive(true);
+  RunFor(0.4);
+  EXPECT_EQ(hooks->camera, nullptr);  // 0.5 s after the carrier starts
+  EXPECT_FALSE(carrier->GetComponent<Animator>()->enabled());
+  RunFor(0.2);
+  EXPECT_EQ(hooks->camera, &carrier->transform().Find("IntroCamera")->gameObject());
+  EXPECT_TRUE(carrier->GetComponent<Animator>()->enabled());
+  RunFor(2);
+  EXPECT_EQ(hooks->gasCalls, 0);
+  EXPECT_GT(glm::length(spawn->localPosition - from), 5);  // on its way
+  RunFor(3);
+  EXPECT_EQ(hooks->gasCalls, 1);
+  EXPECT_NEAR(glm::length(spawn->localPosition - Vector3(0, 0.6f, -14)), 0, 1e-3);
+  Toolbox::Set_GameplayHooks(nullptr);
+}
+
+// ---------------------------------------------------------------- scenery behaviours
+
+class Scenery : public EngineTest {
+ protected:
+  Collider* Player() {
+    GameObject* o = CreateGameObject("Car");
+    o->tag = "Player";
+    return o->AddComponent<BoxCollider>();
+  }
+};
+
+TEST_F(Scenery, ARotatingRampCarriesOnlyThePlayerWhileItIsOn) {
+  GameObject* ramp = CreateGameObject("Ramp");
+  auto* carry = ramp->AddComponent<RotatingRamp>();
+  Collider* car = Player();
+  GameObject* box = CreateGameObject("Crate");
+  Collider* crate = box->AddComponent<BoxCollider>();
+  carry->OnTriggerEnter(*crate);
+  EXPECT_EQ(box->transform().parent(), nullptr);
+  carry->OnTriggerEnter(*car);
+  EXPECT_EQ(car->transform().parent(), &ramp->transform());
+  carry->OnTriggerExit(*car);
+  EXPECT_EQ(car->transform().parent(), nullptr);
+}
+
+TEST_F(Scenery, TurningAndScrollingFollowGameTime) {
+  GameObject* sign = CreateGameObject("Sign");
+  sign->AddComponent<Rotate>();
+  GameObject* board = CreateGameObject("Board");
+  auto* renderer = board->AddComponent<MeshRenderer>();
+  board->AddComponent<AnimateMaterial>();
+  Frames(1);
+  const float y0 = sign->transform().eulerAngles().y;
+  const Vector2 o0 = renderer->material().GetTextureOffset("_MainTex");
+  RunFor(0.5);
+  EXPECT_NEAR(sign->transform().eulerAngles().y - y0, 50, 2);  // 100 degrees a second
+  // 0.2 a physics step: 25 steps in half a second.
+  EXPECT_NEAR(renderer->material().GetTextureOffset("_MainTex").x - o0.x, 5, 0.25f);
+  Time::SetTimeScale(0);
+  RunFor(0.5);
+  EXPECT_NEAR(sign->transform().eulerAngles().y - y0, 50, 2);
+}
+
+TEST_F(Scenery, TheFinaleGateHelicopterAndAirplane) {
+  auto controller = std::make_shared<AnimatorController>();
+  controller->parameters = {{"GateOpen", AnimatorParameter::Type::Bool, false},
+                            {"HeliGate", AnimatorParameter::Type::Bool, false}};
+  controller->states.push_back({"Closed", 1, true, 1, {}, {}});
+  GameObject* heli = CreateGameObject("Heli");
+  auto* animator = heli->AddComponent<Animator>();
+  animator->SetController(controller);
+  animator->SetEnabled(false);
+  auto* gate = heli->AddComponent<AnimateHeli>();
+  gate->GateOpneStartRamp();
+  EXPECT_TRUE(animator->enabled());
+  EXPECT_TRUE(animator->GetBool("GateOpen"));
+  EXPECT_FALSE(animator->GetBool("HeliGate"));
+  gate->CloseGate();
+  EXPECT_TRUE(animator->GetBool("HeliGate"));
+  gate->AnimateHelicaptor();
+  GameObject* plane = CreateGameObject("Plane");
+  plane->transform().localPosition = {5, 20, 7};
+  plane->AddComponent<AnimationAirepllane>()->AnimateAirplane();
+  RunFor(0.25);
+  EXPECT_EQ(heli->transform().localPosition.z, 0);  // 0.3 s of delay first
+  RunFor(8);
+  EXPECT_NEAR(heli->transform().localPosition.z, -800, 1e-2);
+  EXPECT_NEAR(plane->transform().localPosition.x, -200, 1e-2);
+  EXPECT_EQ(plane->transform().localPosition.z, 7);
+}
+
+TEST_F(Scenery, TextureMoveWithNoDirectionKeepsTheOffsetAtZero) {
+  GameObject* o = CreateGameObject("Pad");
+  auto* renderer = o->AddComponent<MeshRenderer>();
+  auto* move = o->AddComponent<Texture_Move>();
+  move->rend = renderer;
+  move->move_onTrigger = true;
+  move->OnTriggerEnter(*Player());
+  RunFor(1);
+  EXPECT_EQ(renderer->material().GetTextureOffset("_MainTex"), Vector2(0, 0));
+  move->move_x_offset = true;
+  RunFor(0.5);
+  EXPECT_GT(renderer->material().GetTextureOffset("_MainTex").x, 0.5f);
+  EXPECT_EQ(renderer->material().GetTextureOffset("_MainTex").y, 0);
+}
+
+TEST_F(Scenery, ParticlesJustOnceGoOffAtTheFirstEntrysTime) {
+  GameObject* o = CreateGameObject("Gate");
+  GameObject* spark = CreateGameObject("Spark", &o->transform());
+  auto* effects = o->AddComponent<Particle_Handler>();
+  effects->JustOnce = true;
+  effects->particals.emplace_back(spark);
+  Frames(1);
+  EXPECT_FALSE(spark->activeSelf());  // not alwaysOn
+  Collider* car = Player();
+  effects->OnTriggerEnter(*car);
+  EXPECT_TRUE(spark->activeSelf());
+  RunFor(1);
+  effects->OnTriggerEnter(*car);  // again within 2 s: on again, the first switch-off still stands
+  RunFor(1.1);
+  EXPECT_FALSE(spark->activeSelf());
+  effects->OnTriggerEnter(*car);
+  RunFor(0.5);
+  EXPECT_TRUE(spark->activeSelf());
+}
+
+// ---------------------------------------------------------------- the autopilot on every shipped level
+
+namespace {
+
+struct Outcome {
+  bool complete = false;
+  int lives = 0, coins = 0;
+  double seconds = 0;
+  std::vector<std::string> events;  // every trigger contact with its frame, and where the vehicle stopped
+};
+
+Outcome Drive(int sceneIndex) {
+  ResetGlobalState();
+  app::RegisterLevelTestScenes();
+  Outcome out;
+  const int observer =
+      PhysicsWorld::Get().AddTriggerObserver([&](const Collider& self, const Collider& other, TriggerPhase phase) {
+        if (phase == TriggerPhase::Stay || !self.GetComponentInParent<VehicleController>()) return;
+        out.events.push_back(std::to_string(Time::frameCount()) + " " + other.gameObject().name + " " +
+                             TriggerPhaseName(phase));
+      });
+  Engine::Get().LoadSceneImmediately(sceneIndex);
+  Autopilot::SetOn(true);
+  auto* run = FindObjectOfType<app::LevelTestRun>();
+  // A level ends at its finish; the free-drive map, which has none, after a minute (once round).
+  const int frames = run && run->timeLimit > 0 ? 60 * 150 : 60 * 60;
+  for (int frame = 0; run && frame < frames && !run->complete && !run->failed && !run->outOfTime; ++frame)
+    Engine::Get().Tick(1.0 / 60);
+  if (run) {
+    out.complete = run->complete;
+    out.lives = run->lives;
+    out.coins = run->coins;
+    out.seconds = run->endTime - run->startTime;
+    const Vector3 p = run->transform().position();
+    char where[96];
+    std::snprintf(where, sizeof where, "end %.6f %.6f %.6f", p.x, p.y, p.z);
+    out.events.emplace_back(where);
+  }
+  PhysicsWorld::Get().RemoveTriggerObserver(observer);
+  ResetGlobalState();
+  return out;
+}
+
+}  // namespace
+
+class LevelAutopilotScene : public EngineTest {};
+
+TEST_F(LevelAutopilotScene, ItDrivesOnlyThroughTheOnScreenButtons) {
+  app::RegisterLevelTestScenes();
+  Engine::Get().LoadSceneImmediately(app::kLevelTestFirstScene + 3);
+  GameObject* buttons = Find("DrivingControls");
+  ASSERT_TRUE(buttons);
+  buttons->SetActive(false);
+  Autopilot::SetOn(true);
+  EXPECT_TRUE(Autopilot::IsOn());
+  RunFor(3);
+  auto* vehicle = FindObjectOfType<VehicleController>();
+  EXPECT_LT(vehicle->speed(), 2);  // no buttons, no driving
+  EXPECT_EQ(DrivingInput::gas, 0);
+  buttons->SetActive(true);
+  RunFor(3);
+  EXPECT_GT(vehicle->speed(), 20);
+  Autopilot::SetOn(false);
+  RunFor(0.1);
+  EXPECT_FALSE(Autopilot::IsOn());
+  EXPECT_TRUE(UI::ButtonsPressBoundTo(Autopilot::kGas).front()->isPressed() == false);
+}
+
+// A respawn puts the vehicle back along the line; the autopilot picks the line up there and drives on.
+TEST_F(LevelAutopilotScene, ItFindsTheLineAgainAfterTheVehicleIsPutBack) {
+  app::RegisterLevelTestScenes();
+  Engine::Get().LoadSceneImmediately(app::kLevelTestFirstScene + 3);
+  Autopilot::SetOn(true);
+  auto* run = FindObjectOfType<app::LevelTestRun>();
+  RunFor(15);
+  ASSERT_TRUE(run->started);
+  ASSERT_FALSE(run->complete);
+  ASSERT_TRUE(PlaceVehicleBefore("CarStop", 5));
+  for (int i = 0; i < 60 * 60 && !run->complete; ++i) Frames(1);
+  EXPECT_TRUE(run->complete);
+  EXPECT_EQ(run->lives, 2);
+  EXPECT_FALSE(PlaceVehicleBefore("NoSuchGate"));
+}
+
+namespace {
+// The HUD's side of a boost-pointer pad: its boost press lets the game run on.
+class PointerPad : public Behaviour {
+ public:
+  int presses = 0;
+  PointerPad() {
+    Expose("OnPress_NOS", std::function<void()>([this] {
+             ++presses;
+             Time::SetTimeScale(1);
+           }));
+    Expose("OnRelease_NOS", std::function<void()>([] {}));
+  }
+};
+}  // namespace
+
+TEST_F(LevelAutopilotScene, ABoostPointerPadIsAnsweredWithABoostPress) {
+  app::RegisterLevelTestScenes();
+  Engine::Get().LoadSceneImmediately(app::kLevelTestFirstScene + 3);
+  Find("NOS")->SetActive(false);
+  auto* pad = CreateGameObject("Pad")->AddComponent<PointerPad>();
+  GameObject* canvas = UI::MakeCanvas("PointerCanvas", 20);
+  UI::MakeButton(&canvas->transform(), "Boost", UI::Placement::Centered({0, 0}, {200, 200}), "BOOST", nullptr, "")
+      ->BindPress(pad, "OnPress_NOS", "OnRelease_NOS");
+  Autopilot::SetOn(true);
+  Frames(2);
+  EXPECT_EQ(pad->presses, 0);
+  Time::SetTimeScale(0.0001f);
+  Frames(3);
+  EXPECT_EQ(pad->presses, 1);
+  EXPECT_EQ(Time::timeScale(), 1);
+}
+
+TEST(LevelAutopilot, EveryShippedLevelIsFinishedInTimeAndTheSameEveryRun) {
+  for (int mode = 0; mode < 2; ++mode)
+    for (int index = 0; index < static_cast<int>(LevelContent::LevelFiles(mode).size()); ++index) {
+      const std::string name = app::LevelTestSceneName(mode, index);
+      const Outcome first = Drive(app::kLevelTestFirstScene + mode * 20 + index);
+      EXPECT_TRUE(first.complete) << name << " not finished";
+      EXPECT_EQ(first.lives, 2) << name << " lost a life";
+      EXPECT_GT(first.coins, 0) << name;
+      const Outcome second = Drive(app::kLevelTestFirstScene + mode * 20 + index);
+      EXPECT_EQ(first.events, second.events) << name << " ran differently the second time";
+      EXPECT_EQ(first.coins, second.coins) << name;
+    }
+}
+
+TEST(LevelAutopilot, TheFreeDriveMapsLoopIsDrivenRoundWithEveryCoin) {
+  const Outcome first = Drive(app::kLevelTestFreeScene);
+  EXPECT_EQ(first.coins, 200);  // the ten coins on the loop's back straight
+  EXPECT_EQ(first.lives, 3);
+  EXPECT_EQ(first.events, Drive(app::kLevelTestFreeScene).events);
+}
