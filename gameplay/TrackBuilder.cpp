@@ -190,7 +190,7 @@ struct Builder {
     // The strip on the road: scrolls all the time, and runs faster while the vehicle is on it.
     GameObject* strip = Mesh(&pad->transform(), "Strip", MeshKind::Box, {0, -0.99f, 0},
                              {recipe.roadWidth * 0.6f, 0.02f, s.length}, kBoost, Dim(kBoost, 0.6f));
-    strip->GetComponent<MeshRenderer>()->material().texture = "arrows";
+    strip->GetComponent<MeshRenderer>()->material().texture = "ui/arrowUp";
     strip->GetComponent<MeshRenderer>()->castShadows = false;
     auto* scroll = strip->AddComponent<AnimateMaterial>();
     scroll->xSpeed = 0;
