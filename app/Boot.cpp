@@ -13,6 +13,7 @@
 #include "core/Screens.h"
 #include "core/StartupScene.h"
 #include "core/Toolbox.h"
+#include "menus/MenuScene.h"
 #include "menus/MenuScreens.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
@@ -26,6 +27,7 @@ namespace fs = std::filesystem;
 
 void RegisterGame() {
   RegisterCoreScenes();
+  RegisterMenuScene();
   RegisterCoreScreens();
   RegisterMenuScreens();
   RegisterAdsScene();
