@@ -5,6 +5,7 @@
 #include <memory>
 #include <system_error>
 
+#include "app/MenuPrinters.h"
 #include "app/ProvingGround.h"
 #include "core/AdsScene.h"
 #include "core/DevKeys.h"
@@ -28,6 +29,7 @@ namespace fs = std::filesystem;
 void RegisterGame() {
   RegisterCoreScenes();
   RegisterMenuScene();
+  RegisterMenuPrinters();
   RegisterCoreScreens();
   RegisterMenuScreens();
   RegisterAdsScene();

@@ -17,6 +17,7 @@
 #include "menus/ModeSelectionListner.h"
 #include "menus/VehicleSelCameraHandler.h"
 #include "menus/VehicleSelectionListner.h"
+#include "menus/ViewportClip.h"
 #include "platform/Engine.h"
 #include "platform/render/Render.h"
 #include "platform/ui/UI.h"
@@ -53,6 +54,9 @@ GameObject* DisplayModel(Transform* stand, int index, const VehicleSelection_Veh
   GameObject* model = engine::CreateGameObject("Vehicle" + std::to_string(index) + " " + v.name, stand);
   Transform* t = &model->transform();
   const Vector3 c = d.chassisCenter, s = d.chassisSize;
+  // The headlights come first: the garage whitens the first model's emission, which lights them.
+  Mesh(t, "Headlights", engine::MeshKind::Box, {c.x, c.y + s.y * 0.1f, c.z + s.z / 2 + 0.01f},
+       {s.x * 0.8f, s.y * 0.2f, 0.04f}, Color{0.9f, 0.9f, 0.8f, 1});
   Mesh(t, "Body", engine::MeshKind::Box, c, s, d.bodyColor);
   const Color glass{0.15f, 0.18f, 0.22f, 1};
   Mesh(t, "Cabin", engine::MeshKind::Box, {c.x, c.y + s.y * 0.75f, c.z - s.z * 0.08f},
@@ -107,6 +111,12 @@ void BuildCamera(Transform* target) {
 
 // ------------------------------------------------------------------ panels
 
+// The browsing arrows stand out against the dark screens.
+engine::Button* Arrow(engine::Button* b) {
+  b->gameObject().GetComponent<engine::Image>()->color = Color{1, 1, 1, 0.85f};
+  return b;
+}
+
 GameObject* NewPanel(Transform* canvas, const char* name) {
   GameObject* p = UI::Element(canvas, name, P::Fill());
   return p;
@@ -156,7 +166,7 @@ void BuildModeSelection(GameObject& panel, GameObject* carGarage) {
   const Card cards[] = {
       {"Mode1", "TALSORN", "20 LEVELS", "OnPress_Mode1", {0.16f, 0.42f, 0.75f, 1}},
       {"Mode2", "KORVEX", "20 LEVELS", "OnPress_Mode2", {0.72f, 0.28f, 0.16f, 1}},
-      {"Mode3", "FREE DRIVE", "OPENS IN", "OnPress_Mode3", {0.2f, 0.55f, 0.3f, 1}},
+      {"Mode3", "FREE DRIVE", "OPEN MAP", "OnPress_Mode3", {0.2f, 0.55f, 0.3f, 1}},
   };
   for (int i = 0; i < 3; ++i) {
     const Card& c = cards[i];
@@ -179,7 +189,7 @@ void BuildModeSelection(GameObject& panel, GameObject* carGarage) {
   s->unlockAllLevelsBtn = &unlockAll->gameObject();
   ScreenLayout::Cancel(BackButton(t, s, "OnPress_Back"));
   // The first-visit hint: on top, not in the way of the cards' clicks.
-  GameObject* hint = UI::Panel(t, "imageBox", Ctr({0.5f, 1}, {0, -250}, {900, 90}), kAccentColor);
+  GameObject* hint = UI::Panel(t, "imageBox", Ctr({0.5f, 0}, {0, 180}, {900, 80}), kAccentColor);
   hint->GetComponent<engine::Image>()->raycastTarget = false;
   UI::Label(&hint->transform(), "Text", P::Fill(), "CHOOSE A MODE TO START DRIVING", 38, Color::Black());
   hint->SetActive(false);
@@ -248,8 +258,8 @@ void BuildGarage(GameObject& panel, const Garage3D& garage) {
   s->vehiclesPrefabs = garage.models;
   s->vehiclesData = GarageVehicles::All();
 
-  UI::MakeButton(t, "Prev", Ctr({0, 0.5f}, {120, 0}, {150, 150}), "", s, "OnPress_Prev", {}, "ui/arrowLeft");
-  UI::MakeButton(t, "Next", Ctr({1, 0.5f}, {-120, 0}, {150, 150}), "", s, "OnPress_Next", {}, "ui/arrowRight");
+  Arrow(UI::MakeButton(t, "Prev", Ctr({0, 0.5f}, {120, -60}, {150, 150}), "", s, "OnPress_Prev", {}, "ui/arrowLeft"));
+  Arrow(UI::MakeButton(t, "Next", Ctr({1, 0.5f}, {-120, -60}, {150, 150}), "", s, "OnPress_Next", {}, "ui/arrowRight"));
 
   // The card under the stand: name, state, price and the bars.
   GameObject* card = UI::Panel(t, "StatsPanel", Ctr({0, 1}, {460, -190}, {840, 300}), kShade);
@@ -342,7 +352,7 @@ void BuildLevelSelection(GameObject& panel) {
   s->mainImg = UI::Picture(t, "mainImg", Ctr({0.5f, 0}, {0, 220}, {620, 110}), "menus/korvex");
   s->mainImg->raycastTarget = false;
   s->mainImgText = UI::Label(t, "mainImgText", Ctr({0.5f, 0}, {0, 220}, {600, 100}), "", 72);
-  constexpr float viewportWidth = 1500;
+  constexpr float viewportWidth = 1580;  // five tiles
   GameObject* viewport = UI::Element(t, "Viewport", P::Centered({0, 70}, {viewportWidth, 440}));
   viewport->AddComponent<engine::RectMask>();
   const int levels =
@@ -354,9 +364,11 @@ void BuildLevelSelection(GameObject& panel) {
   s->scrollLimit =
       std::max(0.0f, pitch * static_cast<float>(levels) - static_cast<float>(s->tileSpacing) - viewportWidth);
   for (int i = 0; i < levels; ++i) BuildLevelButton(&content->transform(), s, i);
-  UI::MakeButton(t, "ScrollLeft", P::Centered({-840, 70}, {110, 160}), "", s, "OnPress_ScrollLeft", {}, "ui/arrowLeft");
-  UI::MakeButton(t, "ScrollRight", P::Centered({840, 70}, {110, 160}), "", s, "OnPress_ScrollRight", {},
-                 "ui/arrowRight");
+  viewport->AddComponent<ViewportClip>()->content = &content->transform();
+  Arrow(UI::MakeButton(t, "ScrollLeft", P::Centered({-880, 70}, {100, 160}), "", s, "OnPress_ScrollLeft", {},
+                       "ui/arrowLeft"));
+  Arrow(UI::MakeButton(t, "ScrollRight", P::Centered({880, 70}, {100, 160}), "", s, "OnPress_ScrollRight", {},
+                       "ui/arrowRight"));
   s->unlockAllLevelsBtn = &UI::MakeButton(t, "UnlockAllLevels", Ctr({1, 1}, {-260, -90}, {420, 110}),
                                           "UNLOCK ALL LEVELS", s, "OnPress_UnlockAllLevels")
                                ->gameObject();

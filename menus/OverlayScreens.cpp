@@ -13,6 +13,7 @@
 #include "menus/StoreListner.h"
 #include "menus/UnlockAllAnimations.h"
 #include "menus/UnlockMsgListner.h"
+#include "menus/ViewportClip.h"
 #include "platform/Resources.h"
 #include "platform/tween/UIAnimation.h"
 #include "platform/ui/UI.h"
@@ -125,7 +126,7 @@ DailyRewardBtnListner* DayTile(Transform* row, int day, int width) {
 // A special day's vehicle offer over the tile (or the box) it belongs to, and what shows without one.
 void SpecialOffer(Transform* parent, const std::string& name, engine::Vector2 center, engine::Image** img,
                   GameObject** offer, GameObject** inPlace, const char* inPlaceText) {
-  GameObject* o = UI::Panel(parent, name, Ctr({0, 0.5f}, center, {300, 200}), Color{0.12f, 0.35f, 0.55f, 1});
+  GameObject* o = UI::Panel(parent, name, Ctr({0, 0.5f}, center, {300, 250}), Color{0.12f, 0.35f, 0.55f, 1});
   o->GetComponent<engine::Image>()->raycastTarget = false;
   *img = UI::Picture(&o->transform(), "Picture", Ctr({0.5f, 0}, {0, 70}, {260, 110}), "menus/car");
   (*img)->raycastTarget = false;
@@ -142,20 +143,22 @@ void BuildDailyReward(GameObject& root) {
   auto* d = root.AddComponent<DailyRewardListner>();
   d->coinsTxt = CoinsBadge(w, {0, 0}, {200, 60});
   d->dynamicRewardImages = VehiclePictures();
-  GameObject* viewport = UI::Element(w, "Viewport", Ctr({0, 0.5f}, {40 + 680, 0}, {1360, 440}));
+  GameObject* viewport = UI::Element(w, "Viewport", Ctr({0, 0.5f}, {890, 0}, {1700, 440}));
   viewport->AddComponent<engine::RectMask>();
-  GameObject* row =
-      UI::Element(&viewport->transform(), "Tiles",
-                  P::At({0, 0.5f}, {0, 0}, {static_cast<float>(7 * (d->tileWidth + d->tileSpacing)), 440}));
+  const float pitch = static_cast<float>(d->tileWidth + d->tileSpacing);
+  GameObject* row = UI::Element(&viewport->transform(), "Tiles", P::At({0, 0.5f}, {0, 0}, {pitch * 8, 440}));
   d->buttonsParent = row;
+  viewport->AddComponent<ViewportClip>()->content = &row->transform();
   for (int day = 0; day < static_cast<int>(DailyRewardListner::dailyReward.size()); ++day)
     DayTile(&row->transform(), day, d->tileWidth);
-  // The first special day's offer sits on its tile; the second (the day after the seventh) in its own box.
-  const auto tileCenter = static_cast<float>(d->dynamicRewardDay1 * (d->tileWidth + d->tileSpacing) + d->tileWidth / 2);
-  SpecialOffer(&row->transform(), "DynamicReward1", {tileCenter, -10}, &d->dynamicRewardImg1, &d->dynamicRewardObj1,
-               &d->inPlaceOfDynamicRewardObj1, "");
-  UI::Label(w, "BonusDay", Ctr({1, 0.5f}, {-200, -170}, {320, 60}), "DAY 8", 44);
-  SpecialOffer(w, "DynamicReward2", {1780 - 200, 0}, &d->dynamicRewardImg2, &d->dynamicRewardObj2,
+  // The first special day's offer sits on its tile; the second, the day after the seventh, after the tiles.
+  const float half = static_cast<float>(d->tileWidth) / 2;
+  SpecialOffer(&row->transform(), "DynamicReward1", {static_cast<float>(d->dynamicRewardDay1) * pitch + half, 10},
+               &d->dynamicRewardImg1, &d->dynamicRewardObj1, &d->inPlaceOfDynamicRewardObj1, "");
+  GameObject* bonus = UI::Panel(&row->transform(), "Day8",
+                                Ctr({0, 0.5f}, {7 * pitch + half, 0}, {static_cast<float>(d->tileWidth), 420}), kTile);
+  UI::Label(&bonus->transform(), "Day", Ctr({0.5f, 0}, {0, 50}, {320, 60}), "DAY 8", 44);
+  SpecialOffer(&bonus->transform(), "DynamicReward2", {half, 10}, &d->dynamicRewardImg2, &d->dynamicRewardObj2,
                &d->inPlaceOfDynamicRewardObj2, "NO BONUS");
   d->claimBtn = &Primary(UI::MakeButton(w, "Claim", Bottom(0, {420, 110}), "CLAIM", d, "OnPress_Claim"))->gameObject();
   d->closeBtn =
