@@ -1,6 +1,7 @@
 #include "app/MenuPrinters.h"
 
 #include "app/Printers.h"
+#include "core/MenuChoices.h"
 #include "core/UIManager.h"
 #include "menus/GarageVehicles.h"
 #include "menus/VehicleSelectionListner.h"
@@ -22,6 +23,13 @@ void RegisterMenuPrinters() {
                          return {{"index", ui->curUiIndex}, {"name", ui->curUIObj->name}};
                        },
                        "the menu sequencer's shown panel: index and name (null outside the menu scene)"});
+  AddPrinter("choices", {false,
+                         [](const std::string&) -> nlohmann::json {
+                           return {{"freeMode", MenuChoices::freeMode},
+                                   {"country", MenuChoices::count_no},
+                                   {"environment", MenuChoices::envir_no}};
+                         },
+                         "the menus' choices for the next run: freeMode, country, environment"});
   AddPrinter("garage", {false,
                         [](const std::string&) -> nlohmann::json {
                           auto* g = engine::FindObjectOfType<VehicleSelectionListner>();
