@@ -176,8 +176,13 @@ void BuildModeSelection(GameObject& panel, GameObject* carGarage) {
     Transform* bt = &b->gameObject().transform();
     UI::Label(bt, "Title", Ctr({0.5f, 0}, {0, 110}, {460, 100}), c.title, 64);
     UI::Label(bt, "Line", Ctr({0.5f, 1}, {0, -150}, {460, 60}), c.line, 34, kMuted);
-    if (i == 2)
-      s->FreeModeOpenTimeTxt = UI::Label(bt, "FreeModeOpenTimeTxt", Ctr({0.5f, 1}, {0, -90}, {460, 60}), "", 40);
+    if (i != 2) continue;
+    s->FreeModeOpenTimeTxt = UI::Label(bt, "FreeModeOpenTimeTxt", Ctr({0.5f, 1}, {0, -90}, {460, 60}), "", 40);
+    GameObject* lock = UI::Panel(bt, "Lock", Ctr({0.5f, 0.5f}, {0, 0}, {240, 70}), kLocked);
+    lock->GetComponent<engine::Image>()->raycastTarget = false;
+    UI::Label(&lock->transform(), "Text", P::Fill(), "LOCKED", 40);
+    lock->SetActive(false);
+    s->freeModeLock = lock;
   }
   engine::Button* daily =
       UI::MakeButton(t, "DailyReward", Ctr({0, 1}, {260, -90}, {420, 110}), "", s, "OnPress_DailyReward");

@@ -89,7 +89,9 @@ void ModeSelectionListner::FreeModeTxtHandling() {
   StopCountdown(freeModeCountdown_);
   const Prefs_Data* p = Prefs();
   if (!p || !FreeModeOpenTimeTxt) return;
-  if (engine::Clock::Now() >= p->FreeMode_UnlockDateTime())
+  const bool open = engine::Clock::Now() >= p->FreeMode_UnlockDateTime();
+  if (freeModeLock) freeModeLock->SetActive(!open);
+  if (open)
     FreeModeOpenTimeTxt->text = "Ready";
   else
     freeModeCountdown_ = StartCoroutine(Countdown(FreeModeOpenTimeTxt, false));

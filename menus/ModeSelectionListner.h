@@ -26,6 +26,8 @@ class ModeSelectionListner : public Screen {
   engine::GameObject* unlockAllLevelsBtn = nullptr;
   engine::GameObject* imageBox = nullptr;
   engine::GameObject* CarGarage = nullptr;
+  // The lock on the free-drive card, shown while its countdown runs.
+  engine::GameObject* freeModeLock = nullptr;
 
   void Start() override;
 
