@@ -351,7 +351,8 @@ void BuildLevelButton(Transform* content, LevelSelectionListner* screen, int i) 
 void BuildLevelSelection(GameObject& panel) {
   auto* s = panel.AddComponent<LevelSelectionListner>();
   Transform* t = &panel.transform();
-  UI::Panel(t, "Shade", P::Fill(), kShade);
+  // A drag on the shade slides the strip (a drag on no widget turns the on-screen axis).
+  UI::Panel(t, "Shade", P::Fill(), kShade)->GetComponent<engine::Image>()->raycastTarget = false;
   TopBar(t, "SELECT LEVEL", s, &s->coinsTxt, "OnPress_Shop", "OnPress_Settings", nullptr);
   s->mainImgSprites = {"menus/korvex", "menus/talsorn"};
   s->mainImg = UI::Picture(t, "mainImg", Ctr({0.5f, 0}, {0, 220}, {620, 110}), "menus/korvex");

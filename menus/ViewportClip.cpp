@@ -15,5 +15,7 @@ void ViewportClip::LateUpdate() {
     auto* group = child->gameObject().GetComponent<engine::CanvasGroup>();
     if (!group) group = child->gameObject().AddComponent<engine::CanvasGroup>();
     group->alpha = inside ? 1.0f : 0.0f;
+    group->interactable = inside;  // Tab and the pad skip what cannot be seen
+    group->blocksRaycasts = inside;
   }
 }
