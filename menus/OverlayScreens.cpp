@@ -184,9 +184,9 @@ void BuildUnlockCarMsg(GameObject& root) {
   Transform* w = Dialog(root, ScreenLayout::kOrderMessage, {1100, 700}, "NEW CAR UNLOCKED");
   auto* u = root.AddComponent<UnlockMsgListner>();
   u->productImg = VehiclePictures();
-  u->img = UI::Picture(w, "img", P::Centered({0, -40}, {520, 240}), "menus/car");
+  u->img = UI::Picture(w, "img", P::Centered({0, -80}, {520, 240}), "menus/car");
   u->img->raycastTarget = false;
-  u->nameTxt = UI::Label(w, "Name", P::Centered({0, 120}, {900, 70}), "", 48, kAccentColor);
+  u->nameTxt = UI::Label(w, "Name", P::Centered({0, 80}, {900, 70}), "", 48, kAccentColor);
   Cancel(UI::MakeButton(w, "Okay", Bottom(0), "OKAY", u, "OnPress_Okay"));
 }
 
