@@ -227,6 +227,7 @@ TEST_F(MenuSceneTest, TheLevelStripShowsLocksStarsAndTheSelectedLevel) {
 
   // A locked level's overlay takes the click: only the sound.
   screen->content->transform().localPosition.x = -320;  // level 2 (index 1) and 3 (index 2) in view
+  Frames(1);
   sounds.clear();
   engine::UI::Click(button(2)->gameObject().GetComponent<engine::RectTransform>()->WorldRect().Center());
   Frames(1);
