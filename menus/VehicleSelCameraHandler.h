@@ -1,6 +1,8 @@
 #pragma once
 // The garage camera: orbits the stand, turned by the on-screen axes (mouse drag on empty screen,
-// arrow keys, the stick), pitch held between its limits, a short sway with the target's speed.
+// arrow keys, the stick), pitch held between its limits, a short sway with the target's speed. The
+// stand has nothing that could block the view, so there is no line-of-sight test, and the pointer is
+// the desktop's to show.
 #include "platform/Math.h"
 #include "platform/Object.h"
 
@@ -20,7 +22,6 @@ class VehicleSelCameraHandler : public engine::Behaviour {
   bool updatePosition = true;
   float cameraDistance = 2.5f;
   engine::Vector3 targetOffset{0, 0, 0};
-  bool visibleMouseCursor = true;
 
   void Start() override;
   void LateUpdate() override;
