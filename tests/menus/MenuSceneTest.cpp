@@ -3,10 +3,13 @@
 // reward.
 #include <gtest/gtest.h>
 
+#include "core/FlagChangeHandler.h"
 #include "core/MenuChoices.h"
 #include "core/UIManager.h"
+#include "menus/CountrySelectionListner.h"
 #include "menus/DailyRewardBtnListner.h"
 #include "menus/DailyRewardListner.h"
+#include "menus/EnvironmentSelectionListner.h"
 #include "menus/GarageVehicles.h"
 #include "menus/LevelButtonListner.h"
 #include "menus/LevelSelectionListner.h"
@@ -15,6 +18,7 @@
 #include "menus/ModeSelectionListner.h"
 #include "menus/VehicleSelectionListner.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/render/Render.h"
 #include "support/GameHarness.h"
 
 using engine::DateTime;
@@ -434,4 +438,52 @@ TEST_F(DailyRewardTest, TheTilesShowTheirStateAndTheRowScrollsFromTheSixthDay) {
   Frames(1);
   EXPECT_EQ(Count("UI/DailyReward"), 0);
   EXPECT_EQ(Sequencer().curUiIndex, 0);
+}
+
+// ------------------------------------------------------------------ country and sky
+
+TEST_F(MenuSceneTest, AChoiceOutsideTheRangeKeepsThePreviousOneAndOnlyRedrawsTheHighlights) {
+  OpenMenu();
+  ShowPanel(MenuScene::kCountry);
+  Press("OnPress_Select", 8);
+  EXPECT_EQ(MenuChoices::count_no, 7);
+  auto* country = engine::FindObjectOfType<CountrySelectionListner>();
+  country->OnPress_Select(20);
+  country->OnPress_Select(-1);
+  EXPECT_EQ(MenuChoices::count_no, 7);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(country->Btns_Outline[static_cast<std::size_t>(i)]->activeSelf(), i == 7);
+
+  Press("OnPress_Next");
+  ASSERT_EQ(Sequencer().curUiIndex, MenuScene::kEnvironment);
+  auto* sky = engine::FindObjectOfType<EnvironmentSelectionListner>();
+  sky->OnPress_Select(5);
+  EXPECT_EQ(MenuChoices::envir_no, 0);
+  Press("OnPress_Select", 5);
+  EXPECT_EQ(MenuChoices::envir_no, 4);
+  Press("OnPress_Next");
+  RunFor(7.9);
+  EXPECT_EQ(Sequencer().curUiIndex, MenuScene::kEnvironment) << "8 s of fake loading first";
+  RunFor(0.2);
+  EXPECT_EQ(Sequencer().curUiIndex, MenuScene::kGarage);
+  EXPECT_EQ(Count("UI/FakeLoading"), 0);
+}
+
+TEST_F(MenuSceneTest, AFlagShowsTheChosenCountryAndKeepsItsPictureForOneOutOfRange) {
+  const struct {
+    int country;
+    const char* picture;
+  } cases[] = {{0, "flags/USFlag"}, {4, "flags/irag"}, {19, "flags/f19"}, {20, "as laid out"}, {-1, "as laid out"}};
+  Boot();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.country);
+    MenuChoices::count_no = c.country;
+    engine::GameObject* flag = engine::CreateGameObject("Flag");
+    engine::GameObject* cloth = engine::CreateGameObject("Cloth", &flag->transform());
+    auto* renderer = cloth->AddComponent<engine::MeshRenderer>();
+    renderer->material().texture = "as laid out";
+    flag->AddComponent<FlagChangeHandler>();
+    Frames(1);
+    EXPECT_EQ(renderer->material().texture, c.picture);
+    engine::Destroy(flag);
+  }
 }
