@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/LevelTest.h"
+#include "app/MenuPrinters.h"
 #include "app/ProvingGround.h"
 #include "core/AdsScene.h"
 #include "core/DevKeys.h"
@@ -15,6 +16,7 @@
 #include "core/StartupScene.h"
 #include "core/Toolbox.h"
 #include "gameplay/Autopilot.h"
+#include "menus/MenuScene.h"
 #include "menus/MenuScreens.h"
 #include "monetisation/Monetisation.h"
 #include "platform/Engine.h"
@@ -29,6 +31,8 @@ namespace fs = std::filesystem;
 
 void RegisterGame() {
   RegisterCoreScenes();
+  RegisterMenuScene();
+  RegisterMenuPrinters();
   RegisterCoreScreens();
   RegisterMenuScreens();
   RegisterAdsScene();

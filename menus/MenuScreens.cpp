@@ -5,6 +5,7 @@
 #include "core/ScreenLayout.h"
 #include "menus/LanguageSelection_Listener.h"
 #include "menus/MessageListner.h"
+#include "menus/OverlayScreens.h"
 #include "menus/PrivacyPolicyListner.h"
 #include "menus/QuitListner.h"
 #include "menus/RateUsListner.h"
@@ -137,4 +138,5 @@ void RegisterMenuScreens() {
   RegisterPrefab("UI/ModeLockedMessage", BuildMessage);
   RegisterPrefab("UI/SufficeintMessage", BuildMessage);
   RegisterPrefab("UI/Waiting", BuildWaiting);
+  RegisterOverlayScreens();
 }

@@ -1,0 +1,134 @@
+// The menus' purchase-like buttons: with the network each starts its purchase on the running purchase
+// controller and shows the waiting box; without it the no-network message and nothing else. And the
+// store's own rules.
+#include <gtest/gtest.h>
+
+#include "core/PurchaseController.h"
+#include "core/UIManager.h"
+#include "menus/MenuScene.h"
+#include "menus/StoreListner.h"
+#include "platform/Application.h"
+#include "support/GameHarness.h"
+
+namespace {
+class RecordingStore : public PurchaseController {
+ public:
+  void BuyProductID(const std::string& id) override { bought.push_back(id); }
+  void Buy_RemoveAds() override { bought.push_back("Buy_RemoveAds"); }
+  void Buy_UnlockAll_Levels() override { bought.push_back("Buy_UnlockAll_Levels"); }
+  void Buy_UnlockAll_Vehicles() override { bought.push_back("Buy_UnlockAll_Vehicles"); }
+  void Buy_UnlockAll() override { bought.push_back("Buy_UnlockAll"); }
+  void RestorePurchases() override {}
+  std::vector<std::string> bought;
+};
+}  // namespace
+
+class PurchaseButtonsTest : public GameHarness {
+ protected:
+  void OpenMenu() {
+    Boot();
+    RegisterMenuScene();
+    engine::Engine::Get().LoadSceneImmediately(1);
+    Frames(1);
+    store = engine::CreateGameObject("Store")->AddComponent<RecordingStore>();
+    engine::DontDestroyOnLoad(&store->gameObject());
+    PurchaseController::SetInstance(store);
+  }
+  void TearDown() override {
+    PurchaseController::SetInstance(nullptr);
+    engine::Application::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+    GameHarness::TearDown();
+  }
+  static void CloseAll() {
+    for (engine::Component* c : engine::AllComponents())
+      if (engine::Resources::PathOf(c->gameObject()).rfind("UI/", 0) == 0) engine::Destroy(&c->gameObject());
+  }
+  RecordingStore* store = nullptr;
+};
+
+TEST_F(PurchaseButtonsTest, EachButtonStartsItsPurchaseOnlyWithTheNetwork) {
+  const struct {
+    int panel;
+    const char* overlay;  // opened over the panel first, or nullptr
+    const char* button;
+    const char* purchase;  // "" for a button that only opens something
+    const char* opens;     // the screen it opens with the network
+  } cases[] = {
+      {MenuScene::kModeSelection, nullptr, "OnPress_UnlockAllLevels", "Buy_UnlockAll_Levels", "UI/Waiting"},
+      {MenuScene::kLevelSelection, nullptr, "OnPress_UnlockAllLevels", "Buy_UnlockAll_Levels", "UI/Waiting"},
+      {MenuScene::kGarage, nullptr, "OnPress_UnlockAllVehicle", "Buy_UnlockAll_Vehicles", "UI/Waiting"},
+      {MenuScene::kGarage, nullptr, "OnPress_RemoveAds", "Buy_RemoveAds", "UI/Waiting"},
+      {MenuScene::kMainMenu, nullptr, "OnPress_MegaOfferButton", "", "UI/MegaOfferVelcora"},
+      {MenuScene::kMainMenu, "UI/MegaOfferVelcora", "OnPress_GotIt", "Buy_UnlockAll", "UI/Waiting"},
+      {MenuScene::kMainMenu, "UI/Store", "OnPress_Pack2", "packtwo", "UI/Waiting"},
+      {MenuScene::kMainMenu, "UI/Store", "OnPress_Pack4", "packfour", "UI/Waiting"},
+      {MenuScene::kMainMenu, "UI/Store", "OnPress_Pack5", "Buy_UnlockAll_Vehicles", "UI/Waiting"},
+  };
+  OpenMenu();
+  for (const bool online : {true, false}) {
+    engine::Application::SetInternetReachability(online ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
+                                                        : engine::NetworkReachability::NotReachable);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.button) + (online ? " online" : " offline"));
+      CloseAll();
+      Frames(1);
+      engine::FindObjectOfType<UIManager>()->ShowUI(c.panel);
+      Frames(1);
+      CloseAll();
+      Frames(1);
+      if (c.overlay) engine::Resources::Instantiate(c.overlay);
+      Frames(1);
+      store->bought.clear();
+      Press(c.button);
+      const std::vector<std::string> expected =
+          online && *c.purchase ? std::vector<std::string>{c.purchase} : std::vector<std::string>{};
+      EXPECT_EQ(store->bought, expected);
+      EXPECT_EQ(Count(c.opens), online ? 1 : 0);
+      EXPECT_EQ(Count("UI/Message"), online ? 0 : 1);
+    }
+  }
+}
+
+TEST_F(PurchaseButtonsTest, TheFirstPackShowsTheWaitingBoxEvenOffline) {
+  OpenMenu();
+  engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
+  CloseAll();
+  Frames(1);
+  engine::Resources::Instantiate("UI/Store");
+  Frames(1);
+  Press("OnPress_Pack1");
+  EXPECT_EQ(store->bought, std::vector<std::string>{"packone"});
+  EXPECT_EQ(Count("UI/Waiting"), 1);
+  EXPECT_EQ(Count("UI/Message"), 0);
+}
+
+TEST_F(PurchaseButtonsTest, WithoutAControllerAButtonSaysSoOnceAndStillWaits) {
+  OpenMenu();
+  PurchaseController::SetInstance(nullptr);
+  engine::FindObjectOfType<UIManager>()->ShowUI(MenuScene::kLevelSelection);
+  Frames(1);
+  CloseAll();
+  Frames(1);
+  Press("OnPress_UnlockAllLevels");
+  EXPECT_EQ(CountLogged("no purchase controller running; Buy_UnlockAll_Levels not started"), 1);
+  EXPECT_EQ(Count("UI/Waiting"), 1);
+}
+
+TEST_F(PurchaseButtonsTest, TheStoreHidesUnlockAllWhenEverythingIsOwnedAndFollowsTheBalance) {
+  OpenMenu();
+  for (const bool allOwned : {false, true}) {
+    SCOPED_TRACE(allOwned);
+    CloseAll();
+    Frames(1);
+    auto& owned = Prefs().vehiclesUnlocked;
+    owned.assign(owned.size(), allOwned);
+    owned[0] = true;
+    engine::Resources::Instantiate("UI/Store");
+    Frames(1);
+    auto* shop = engine::FindObjectOfType<StoreListner>();
+    EXPECT_EQ(shop->allVehiclesUnlockButton->activeSelf(), !allOwned);
+    Prefs().goldCoins = 1234;  // a grant that announces nothing
+    Frames(1);
+    EXPECT_EQ(shop->coinsTxt->text, "1234");
+  }
+}
