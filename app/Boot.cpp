@@ -19,6 +19,7 @@
 #include "platform/PlayerPrefs.h"
 #include "platform/Random.h"
 #include "platform/audio/Audio.h"
+#include "promotion/Promotion.h"
 
 namespace app {
 
@@ -29,6 +30,7 @@ void RegisterGame() {
   RegisterCoreScreens();
   RegisterMenuScreens();
   RegisterAdsScene();
+  RegisterPromotion();
   RegisterProvingGround();
   engine::AudioClips::LoadCatalogue();
   // Read now, so a damaged links file shows up on the log at start rather than at the first press.

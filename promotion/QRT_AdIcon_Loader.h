@@ -1,0 +1,28 @@
+#pragma once
+// Turns the promotion links into what the icon components show: AdIconHandler's store pages and icon
+// pictures. The icons of the global document's list when there are any, else those of the built-in
+// document, so that a device offline still shows our own games. Pictures are picture names from
+// content/textures/; a picture at a network location is not downloaded and its icon is skipped.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/Object.h"
+
+class QRT_AdIcon_Loader : public engine::Behaviour {
+ public:
+  // The built-in document's icon links, kept before the online documents replace them.
+  void RememberBuiltIn(const std::array<std::string, 10>& iconLinks);
+  // Fills AdIconHandler's arrays and the first-load and iterate flags.
+  void Load();
+
+  std::vector<std::string> builtInIcons;  // links of apps not installed here
+};
+
+// A promotion link's picture and store page; empty when the link cannot be shown.
+struct PromotedApp {
+  std::string picture;
+  std::string storePage;
+  std::string package;
+};
+PromotedApp ResolvePromotion(const std::string& link, const std::string& key);
