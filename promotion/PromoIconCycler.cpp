@@ -8,6 +8,11 @@ PromoIconCycler::PromoIconCycler() {
   Expose("OnPress_AdIcon", &PromoIconCycler::OnPress_AdIcon);
 }
 
+// The builder sets `icon` after the component has been enabled.
+void PromoIconCycler::Start() {
+  Show();
+}
+
 void PromoIconCycler::OnEnable() {
   shown = 0;
   Show();

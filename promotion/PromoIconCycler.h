@@ -26,6 +26,7 @@ class PromoIconCycler : public engine::Behaviour {
   std::size_t shown = 0;  // index of the app on show
 
   void OnPress_AdIcon();
+  void Start() override;
   void OnEnable() override;
   void OnDisable() override;
 
