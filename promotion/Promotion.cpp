@@ -38,7 +38,9 @@ void AddIcon(engine::Transform* parent, const P& placement, float cycleSeconds) 
   engine::GameObject* holder = UI::Element(parent, "AdIcon", placement);
   auto* cycler = holder->AddComponent<Cycler>();
   cycler->cycleSeconds = cycleSeconds;
-  cycler->icon = UI::MakeButton(&holder->transform(), "Icon", P::Fill(), "", cycler, "OnPress_AdIcon");
+  engine::Button* icon = UI::MakeButton(&holder->transform(), "Icon", P::Fill(), "", cycler, "OnPress_AdIcon");
+  icon->GetComponent<engine::Image>()->color = engine::Color::White();  // the picture as it is
+  cycler->icon = icon;
 }
 
 MainAdsManagerController* Manager() {
