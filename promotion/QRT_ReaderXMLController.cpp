@@ -1,13 +1,9 @@
 #include "promotion/QRT_ReaderXMLController.h"
 
-#include <pugixml.hpp>
-
 #include "platform/Application.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/net/WebRequest.h"
-#include "promotion/AdOrderHandler.h"
-#include "promotion/PromoDocument.h"
 #include "promotion/PromotionLinks.h"
 #include "promotion/QRT_AdIDs.h"
 #include "promotion/QRT_AdIcon_Loader.h"
@@ -15,15 +11,8 @@
 namespace {
 QRT_ReaderXMLController* current = nullptr;
 
-constexpr const char* kDefaultPerformanceOrder = "all,all,all,fs,no";
-constexpr const char* kDefaultFrameRateOrder = "6,16,22,26,30";
-
 bool Online() {
   return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
-}
-
-bool HasAny(std::string_view text, std::string_view letters) {
-  return text.find_first_of(letters) != std::string_view::npos;
 }
 
 void Log(const std::string& text) {
@@ -31,19 +20,6 @@ void Log(const std::string& text) {
 }
 }  // namespace
 
-const char* XMLTypeName(QRT_ReaderXMLController::XMLType type) {
-  switch (type) {
-    case QRT_ReaderXMLController::XMLType::local:
-      return "local";
-    case QRT_ReaderXMLController::XMLType::Acount:
-      return "Acount";
-    case QRT_ReaderXMLController::XMLType::Global:
-      return "Global";
-  }
-  return "?";
-}
-
-QRT_ReaderXMLController::QRT_ReaderXMLController() : document(std::make_unique<pugi::xml_document>()) {}
 QRT_ReaderXMLController::~QRT_ReaderXMLController() {
   if (current == this) current = nullptr;
 }
@@ -108,50 +84,27 @@ void QRT_ReaderXMLController::Request(const std::string& location) {
 }
 
 bool QRT_ReaderXMLController::ReadDocument(std::string_view text) {
-  const promo::DecryptResult plain = promo::DecryptDocument(text, encryption_password);
-  if (!plain.plain) {
-    Log(std::string("the ") + XMLTypeName(type_xml) + " document cannot be read: " + plain.error);
-    return false;
-  }
-  auto parsed = std::make_unique<pugi::xml_document>();
-  const pugi::xml_parse_result result =
-      parsed->load_buffer(plain.plain->data(), plain.plain->size(), pugi::parse_default, pugi::encoding_utf8);
-  if (!result) {  // the plain-text check has already refused what pugixml refuses; kept as a guard
-    Log(std::string("the ") + XMLTypeName(type_xml) + " document is not well-formed XML: " + result.description());
-    return false;
-  }
-  document = std::move(parsed);
-  for (const pugi::xml_node element : document->document_element().children("ADDIDs")) ApplyAttributes(element);
-  return true;
+  const auto error = ReadPromoDocument(text, encryption_password, type_xml, *this, QRT_AdIDs::adorderhandler,
+                                       [this](IconSwitch change) { ApplyIconSwitch(change); });
+  if (error) Log(std::string("the ") + XMLTypeName(type_xml) + " document " + *error);
+  return !error;
 }
 
-void QRT_ReaderXMLController::ApplyAttributes(const pugi::xml_node& element) {
-  auto text = [&](const char* name, const char* fallback = "") {
-    return std::string(element.attribute(name).as_string(fallback));
-  };
-  if (type_xml != XMLType::Acount) {
-    Game_UR = text("GO_UR");
-    Account_UR = text("AO_UR");
-    QRT_AdIDs::adorderhandler.Apply(AdOrderHandler::kPerformanceOrder, text("ADPF_AdOrder", kDefaultPerformanceOrder));
-    QRT_AdIDs::adorderhandler.Apply(AdOrderHandler::kFrameRateOrder, text("FPS_AdOrder", kDefaultFrameRateOrder));
-    (void)text("CheckAdmb");  // read, not used
-  }
-  for (std::size_t i = 0; i < Fullscreen_Ad.size(); ++i)
-    Fullscreen_Ad[i] = text(("FULAd" + std::string(1, static_cast<char>('A' + i))).c_str());
-  for (std::size_t i = 0; i < ICON_Ad.size(); ++i)
-    ICON_Ad[i] = text(("Pakge" + std::string(1, static_cast<char>('A' + i))).c_str());
-  ApplyIconSwitch(text("CheckAdIcon"));
-}
-
-void QRT_ReaderXMLController::ApplyIconSwitch(std::string_view value) {
-  if (type_xml == XMLType::local) {
-    QRT_AdIDs::checkAdIcon = false;
-  } else if (HasAny(value, "tT")) {
-    QRT_AdIDs::checkAdIcon = true;
-    RebuildPromotionLists();
-  } else if (type_xml == XMLType::Global && HasAny(value, "nN")) {
-    QRT_AdIDs::Iconlist.clear();
-    QRT_AdIDs::checkAdIcon = false;
+void QRT_ReaderXMLController::ApplyIconSwitch(IconSwitch change) {
+  switch (change) {
+    case IconSwitch::Unchanged:
+      break;
+    case IconSwitch::Off:
+      QRT_AdIDs::checkAdIcon = false;
+      break;
+    case IconSwitch::OnAndRebuildLists:
+      QRT_AdIDs::checkAdIcon = true;
+      RebuildPromotionLists();
+      break;
+    case IconSwitch::OffAndEmptyIcons:
+      QRT_AdIDs::Iconlist.clear();
+      QRT_AdIDs::checkAdIcon = false;
+      break;
   }
 }
 

@@ -3,34 +3,23 @@
 // account document and the global document whose locations the documents give. Each one is deciphered,
 // parsed and applied in turn; a document that cannot be read stops the reading and the values read so
 // far stay. The component removes itself when the reading is over.
-#include <array>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/Object.h"
+#include "promotion/PromoAttributes.h"
 #include "promotion/PromoSettings.h"
 
-namespace pugi {
-class xml_document;
-class xml_node;
-}  // namespace pugi
-
-class QRT_ReaderXMLController : public engine::Behaviour {
+// The values read (Fullscreen_Ad, ICON_Ad, Game_UR, Account_UR) are PromoValues'.
+class QRT_ReaderXMLController : public engine::Behaviour, public PromoValues {
  public:
-  enum class XMLType { local = 0, Acount = 1, Global = 2 };
+  using XMLType = ::XMLType;
 
-  QRT_ReaderXMLController();
   ~QRT_ReaderXMLController() override;
 
   std::string xmlpath;
   std::string encryption_password;  // never logged
   XMLType type_xml = XMLType::local;
-  std::unique_ptr<pugi::xml_document> document;  // the document read last
-  std::array<std::string, 6> Fullscreen_Ad;      // Fullscreen_AdA ... Fullscreen_AdF
-  std::array<std::string, 10> ICON_Ad;           // ICON_AdA ... ICON_AdJ
-  std::string Game_UR;
-  std::string Account_UR;
   float time_MainLoading = 20;
   bool is_Available_adscallerobj = false;
 
@@ -50,13 +39,9 @@ class QRT_ReaderXMLController : public engine::Behaviour {
   void ReadLocal();
   void Request(const std::string& location);
   void AfterRead();
-  void ApplyAttributes(const pugi::xml_node& element);
-  void ApplyIconSwitch(std::string_view value);
+  void ApplyIconSwitch(IconSwitch change);
   void Finish();
 
   PromoSettings settings_;
   int request_ = 0;  // web request in flight, 0 when none
 };
-
-// The kind of document as the log and `print promotion` write it.
-const char* XMLTypeName(QRT_ReaderXMLController::XMLType type);

@@ -149,6 +149,21 @@ TEST_F(ReaderTest, BadDocumentsAreRefusedWithAReason) {
   }
 }
 
+TEST_F(ReaderTest, ASlowServerHitsTheTimeLimit) {
+  // The game's content with a short time limit for the requests.
+  const auto content = dir / "content";
+  std::filesystem::copy(STUNTDRIVE_SOURCE_DIR "/content", content, std::filesystem::copy_options::recursive);
+  const std::string settings = R"({"passPhrase": "unused here", "requestTimeoutSeconds": 0.5,
+      "maxDocumentBytes": 262144, "iconCycleSeconds": 4, "frameRateSampleSeconds": 10})";
+  std::ofstream(content / "settings/promotion.json") << settings;
+  engine::Files::SetContentFolder(content);
+  UseLocal(Doc({{"AO_UR", server.Url("/hang")}, {"PakgeA", kIconA}}));
+  BootAndRead();
+  EXPECT_THAT(ReaderLog(), ElementsAre("KV >> localcomplete", "KV >> filenotfound"));
+  EXPECT_THAT(log, ::testing::Contains(::testing::HasSubstr("Web request failed: " + server.Url("/hang"))));
+  EXPECT_THAT(Icons(), ElementsAre("promotion/icon_horseriding"));
+}
+
 TEST_F(ReaderTest, ABadLocalDocumentStopsTheReadingBeforeAnyRequest) {
   UseLocal("%%% not a document %%%");
   BootAndRead();
