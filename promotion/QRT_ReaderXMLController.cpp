@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/net/WebRequest.h"
+#include "promotion/PromoCache.h"
 #include "promotion/PromotionLinks.h"
 #include "promotion/QRT_AdIDs.h"
 #include "promotion/QRT_AdIcon_Loader.h"
@@ -78,6 +79,7 @@ void QRT_ReaderXMLController::Request(const std::string& location) {
           return Finish();
         }
         if (!ReadDocument(response.body)) return Finish();
+        PromoCache::Keep(type_xml, response.body);
         AfterRead();
       },
       options);
@@ -133,6 +135,7 @@ void QRT_ReaderXMLController::AfterRead() {
     return Request(Game_UR);
   }
   if (!online && type_xml == XMLType::local) {
+    ReadKeptDocuments();
     QRT_AdIDs::is_ParsingDone = false;
     time_MainLoading = 2;
     return Finish();
@@ -147,6 +150,20 @@ void QRT_ReaderXMLController::AfterRead() {
   engine::Log::Info("KV >> globalcomplete");
   if (!(!QRT_AdIDs::checkAdIcon && QRT_AdIDs::Ads_Purchase)) engine::Log::Info("adiconloader");
   Finish();
+}
+
+// Offline: the online documents read last time, in their order, so the last promotions still show.
+void QRT_ReaderXMLController::ReadKeptDocuments() {
+  const auto account = PromoCache::Last(XMLType::Acount, settings_.maxDocumentBytes);
+  const auto global = PromoCache::Last(XMLType::Global, settings_.maxDocumentBytes);
+  if (!account || !global) return;
+  Log("offline: reading the account and global documents kept from the last time online");
+  type_xml = XMLType::Acount;
+  if (ReadDocument(*account)) {
+    type_xml = XMLType::Global;
+    ReadDocument(*global);
+  }
+  type_xml = XMLType::local;
 }
 
 // The reading is over: the icon loader takes what was read, and the reader goes.

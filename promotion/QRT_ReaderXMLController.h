@@ -39,6 +39,7 @@ class QRT_ReaderXMLController : public engine::Behaviour, public PromoValues {
   void ReadLocal();
   void Request(const std::string& location);
   void AfterRead();
+  void ReadKeptDocuments();
   void ApplyIconSwitch(IconSwitch change);
   void Finish();
 

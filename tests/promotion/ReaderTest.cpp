@@ -149,6 +149,32 @@ TEST_F(ReaderTest, BadDocumentsAreRefusedWithAReason) {
   }
 }
 
+TEST_F(ReaderTest, ARestartOfflineReadsTheDocumentsKeptFromLastTime) {
+  LocalPointingAtServer();
+  server.Serve("/account", Doc({{"CheckAdIcon", "t"}}));
+  server.Serve("/global", Doc({{"CheckAdIcon", "t"}, {"PakgeA", kIconB}, {"FPS_AdOrder", "7"}}));
+  BootAndRead();
+  ASSERT_THAT(QRT_AdIDs::Iconlist, ElementsAre(kIconB));
+  const auto kept = dir / "promotion";
+  const auto aside = std::filesystem::temp_directory_path() / ("promo-kept-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(aside);
+  std::filesystem::copy(kept, aside);
+
+  Restart();  // a new run in a data folder that holds the kept documents
+  std::filesystem::copy(aside, dir / "promotion");
+  std::filesystem::remove_all(aside);
+  Online(false);
+  LocalPointingAtServer();
+  BootAndRead();
+  EXPECT_THAT(ReaderLog(),
+              ElementsAre("KV >> offline: reading the account and global documents kept from the last time online"));
+  EXPECT_THAT(server.asked(), ElementsAre("/account", "/global")) << "nothing asked in the second run";
+  EXPECT_FALSE(QRT_AdIDs::is_ParsingDone);
+  EXPECT_THAT(QRT_AdIDs::Iconlist, ElementsAre(kIconB));
+  EXPECT_THAT(QRT_AdIDs::adorderhandler.Names(1), ElementsAre("7"));
+  EXPECT_THAT(Icons(), ElementsAre("promotion/icon_megaramps"));
+}
+
 TEST_F(ReaderTest, ASlowServerHitsTheTimeLimit) {
   // The game's content with a short time limit for the requests.
   const auto content = dir / "content";
