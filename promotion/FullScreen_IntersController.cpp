@@ -14,8 +14,9 @@ namespace UI = engine::UI;
 using P = engine::UI::Placement;
 
 namespace {
-// Not one of the game's numbered scenes: it is only ever loaded by name.
-constexpr int kSceneIndex = 7;
+// Not one of the game's numbered scenes: it is only ever loaded by name. Far from the others' indices,
+// since a registration replaces any scene of the same index.
+constexpr int kSceneIndex = 40;
 // Above the menus' dialogs, below the loading screen.
 constexpr int kOrder = ScreenLayout::kOrderLoading - 5;
 }  // namespace

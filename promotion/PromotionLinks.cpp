@@ -83,7 +83,10 @@ bool IsInstalled(const std::string& package) {
 }
 
 std::string StorePage(const std::string& package) {
-  return IsStrictPackage(package) ? GameLinks::Get().RateUsAddress(package) : std::string();
+  if (!IsStrictPackage(package)) return {};
+  const std::string page = GameLinks::Get().RateUsAddress(package);
+  // A promoted app's page opens only in the store or over https, whatever the links file says.
+  return page.starts_with("https://") || page.starts_with("market://") ? page : std::string();
 }
 
 }  // namespace PromotionLinks

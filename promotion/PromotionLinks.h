@@ -22,7 +22,8 @@ bool IsStrictLocation(std::string_view location);
 // or in an applications folder of $XDG_DATA_DIRS.
 bool IsInstalled(const std::string& package);
 
-// The store page that a press on the app's picture opens (through the link rules).
+// The store page that a press on the app's picture opens: the links file's store address and the
+// identifier; "" unless it is a market or https address.
 std::string StorePage(const std::string& package);
 
 }  // namespace PromotionLinks
