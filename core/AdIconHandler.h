@@ -8,6 +8,11 @@
 
 #include "platform/Object.h"
 
+// Where a screen or scene wants a cross-promotion icon, it places an empty UI element of this name (the
+// garage's `adIconObj`, say); the module fills every one it finds in a screen made from a prefab or in
+// the menu scene.
+inline constexpr const char* kAdIconSlotName = "AdIconSlot";
+
 class AdIconHandler : public engine::Behaviour {
  public:
   std::vector<std::string> GameLinks;  // store addresses of the promoted apps

@@ -43,6 +43,17 @@ void AddIcon(engine::Transform* parent, const P& placement, float cycleSeconds) 
   cycler->icon = icon;
 }
 
+// Every icon slot at or below `root`.
+void CollectSlots(engine::Transform& root, std::vector<engine::Transform*>& slots) {
+  if (root.gameObject().name == kAdIconSlotName) slots.push_back(&root);
+  for (engine::Transform* child : root.children()) CollectSlots(*child, slots);
+}
+
+void FillSlots(const std::vector<engine::Transform*>& slots, float cycleSeconds) {
+  for (engine::Transform* slot : slots)
+    if (!slot->Find("AdIcon")) AddIcon<AdIconListner>(slot, P::Fill(), cycleSeconds);
+}
+
 MainAdsManagerController* Manager() {
   engine::GameObject* o = engine::Find(kPromotionObjectName);
   return o ? o->GetComponent<MainAdsManagerController>() : nullptr;
@@ -79,6 +90,11 @@ void RegisterPromotion() {
       });
   engine::Engine::Get().AddSceneLoadedListener([cycle](const engine::Scene& scene) {
     if (scene.buildIndex != kMenuSceneIndex) return;
+    std::vector<engine::Transform*> slots;
+    for (engine::RectTransform* rect : engine::FindObjectsOfType<engine::RectTransform>(true))
+      if (rect->gameObject().name == kAdIconSlotName) slots.push_back(&rect->transform());
+    if (!slots.empty()) return FillSlots(slots, cycle);
+    // A menu without slots: the icon on a layer of its own.
     engine::GameObject* layer = UI::MakeCanvas("PromotionIcons", kMenuIconOrder);
     AddIcon<AdIconListner>(&layer->transform(), P::At({0, 0.5f}, {150, 0}, {220, 220}), cycle);
   });

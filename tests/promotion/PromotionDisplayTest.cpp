@@ -71,6 +71,29 @@ TEST_F(PromotionDisplay, OfflineTheMenuShowsTheBuiltInIconsAndTheLoadingIconHide
   EXPECT_EQ(IconOn<QRT_AdIcon_Shower>(*loading)->ShownPicture(), "") << "no global document was read";
 }
 
+TEST_F(PromotionDisplay, AMenuWithAnIconSlotGetsTheIconThere) {
+  Online(false);
+  UseLocal(Doc({{"PakgeA", "promotion/icon_megaramps#iconcom.stuntdrive.megaramps"}}));
+  engine::Engine::Get().RegisterScene(kMenuSceneIndex, "Menu", [] {
+    engine::GameObject* menu = engine::UI::MakeCanvas("MainMenu");
+    engine::GameObject* garage = engine::UI::Element(&menu->transform(), "Garage", engine::UI::Placement::Fill());
+    engine::UI::Element(&garage->transform(), kAdIconSlotName,
+                        engine::UI::Placement::At({1, 0}, {-100, 100}, {150, 150}));
+    garage->SetActive(false);
+  });
+  BootAndRead();
+  engine::Engine::Get().LoadScene(kMenuSceneIndex);
+  Frames(2);
+  EXPECT_FALSE(engine::Find("PromotionIcons")) << "no layer of its own when the menu has a slot";
+  engine::GameObject* garage = &engine::Find("MainMenu")->transform().Find("Garage")->gameObject();
+  ASSERT_FALSE(garage->activeSelf()) << "the slot was filled while its panel was hidden";
+  garage->SetActive(true);
+  Frames(1);
+  auto* icon = IconOn<AdIconListner>(garage->transform().Find(kAdIconSlotName)->gameObject());
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->ShownPicture(), "promotion/icon_megaramps");
+}
+
 TEST_F(PromotionDisplay, TheFullScreenPromotionShowsOnlyAfterTheGlobalDocument) {
   Online(false);
   UseLocal(Doc({{"FULAdA", "promotion/full_megaramps%fulladdcom.stuntdrive.megaramps"}}));
