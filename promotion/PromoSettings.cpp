@@ -20,6 +20,7 @@ bool PromoSettings::Parse(const std::string& fileName, const std::string& text, 
   if (r.ok() && s.passPhrase.empty()) r.Fail("/passPhrase", "expected a pass phrase, not an empty text");
   s.requestTimeoutSeconds = r.Float("requestTimeoutSeconds", 0.1f, 120);
   s.maxDocumentBytes = static_cast<std::size_t>(r.Int("maxDocumentBytes", 1024, 16 << 20));
+  s.maxPictureBytes = static_cast<std::size_t>(r.Int("maxPictureBytes", 1024, 16 << 20));
   s.iconCycleSeconds = r.Float("iconCycleSeconds", 0.5f, 600);
   s.frameRateSampleSeconds = r.Float("frameRateSampleSeconds", 0.5f, 600);
   if (!r.ok()) {

@@ -10,6 +10,7 @@ struct PromoSettings {
   std::string passPhrase;
   float requestTimeoutSeconds = 10;
   std::size_t maxDocumentBytes = 256u << 10;
+  std::size_t maxPictureBytes = 1u << 20;
   float iconCycleSeconds = 4;
   float frameRateSampleSeconds = 10;
 

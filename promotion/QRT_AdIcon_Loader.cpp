@@ -2,7 +2,11 @@
 
 #include "core/AdIconHandler.h"
 #include "core/Toolbox.h"
+#include "platform/Application.h"
 #include "platform/Log.h"
+#include "platform/net/WebRequest.h"
+#include "promotion/PromoPictures.h"
+#include "promotion/PromoSettings.h"
 #include "promotion/PromotionLinks.h"
 #include "promotion/QRT_AdIDs.h"
 
@@ -11,8 +15,8 @@ PromotedApp ResolvePromotion(const std::string& link, const std::string& key) {
   app.package = PromotionLinks::PackageOf(link, key);
   const std::string picture = PromotionLinks::PictureOf(link, key);
   if (app.package.empty()) return {};
-  if (!PromotionLinks::IsPictureName(picture)) return {"", "", app.package};
-  app.picture = picture;
+  app.picture = PromoPictures::Shown(picture);
+  if (app.picture.empty()) return {"", "", app.package};
   app.storePage = PromotionLinks::StorePage(app.package);
   return app;
 }
@@ -33,17 +37,46 @@ void QRT_AdIcon_Loader::Load() {
   const std::vector<std::string>& links = QRT_AdIDs::Iconlist.empty() ? builtInIcons : QRT_AdIDs::Iconlist;
   for (const std::string& link : links) {
     const PromotedApp app = ResolvePromotion(link, QRT_AdIDs::icon_linkKey);
-    if (app.picture.empty()) {
-      if (!app.package.empty())
-        engine::Log::Info("KV >> the icon of " + app.package +
-                          " is not a picture of the game's content (network pictures are not downloaded); not shown");
-      continue;
-    }
+    if (app.picture.empty()) continue;
     holder->GameLinks.push_back(app.storePage);
     holder->GameIcon.push_back(app.picture);
   }
+  for (const std::string& link : links) Download(link, QRT_AdIDs::icon_linkKey);
+  for (const std::string& link : QRT_AdIDs::FullInst_list) Download(link, QRT_AdIDs::fullinters_linkKey);
   QRT_AdIDs::icon_firstload = !holder->GameIcon.empty();
   QRT_AdIDs::icon_iterate = holder->GameIcon.size() > 1;
   QRT_AdIDs::fullinters_firstload = !QRT_AdIDs::FullInst_list.empty();
   QRT_AdIDs::fullinters_iterate = QRT_AdIDs::FullInst_list.size() > 1;
+}
+
+void QRT_AdIcon_Loader::OnDestroy() {
+  for (const auto& [location, id] : downloads_) engine::CancelWebRequest(id);
+  downloads_.clear();
+}
+
+// A network picture is fetched once per run; when it arrives and is kept, the icons are loaded again.
+void QRT_AdIcon_Loader::Download(const std::string& link, const std::string& key) {
+  const std::string package = PromotionLinks::PackageOf(link, key);
+  const std::string picture = PromotionLinks::PictureOf(link, key);
+  if (package.empty() || !PromoPictures::NeedsDownload(picture) || downloads_.count(picture)) return;
+  if (engine::Application::internetReachability() == engine::NetworkReachability::NotReachable) return;
+  const PromoSettings settings = PromoSettings::Load();
+  engine::WebRequestOptions options;
+  options.timeoutSeconds = settings.requestTimeoutSeconds;
+  options.maxBytes = settings.maxPictureBytes;
+  downloads_[picture] = engine::WebGet(
+      picture,
+      [this, picture, package](const engine::WebResponse& response) {
+        downloads_[picture] = 0;  // done: not fetched again in this run
+        if (!response.ok()) {
+          engine::Log::Info("KV >> the picture of " + package + " could not be fetched; not shown");
+          return;
+        }
+        if (const std::string refused = PromoPictures::Keep(picture, response.body); !refused.empty()) {
+          engine::Log::Info("KV >> the picture of " + package + " is " + refused + "; dropped");
+          return;
+        }
+        Load();
+      },
+      options);
 }

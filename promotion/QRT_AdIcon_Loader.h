@@ -2,8 +2,10 @@
 // Turns the promotion links into what the icon components show: AdIconHandler's store pages and icon
 // pictures. The icons of the global document's list when there are any, else those of the built-in
 // document, so that a device offline still shows our own games. Pictures are picture names from
-// content/textures/; a picture at a network location is not downloaded and its icon is skipped.
+// content/textures/ or http(s) locations, downloaded and kept (promotion/PromoPictures.h); an icon
+// shows once its picture is there.
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,12 @@ class QRT_AdIcon_Loader : public engine::Behaviour {
   void Load();
 
   std::vector<std::string> builtInIcons;  // links of apps not installed here
+
+  void OnDestroy() override;
+
+ private:
+  void Download(const std::string& link, const std::string& key);
+  std::map<std::string, int> downloads_;  // picture location -> request id (0 once answered)
 };
 
 // A promotion link's picture and store page; empty when the link cannot be shown.

@@ -3,6 +3,7 @@
 
 #include "PromoTestGame.h"
 #include "core/AdIconHandler.h"
+#include "platform/net/WebRequest.h"
 #include "promotion/AdIconListner.h"
 #include "promotion/FullScreen_IntersController.h"
 #include "promotion/MainAdsManagerController.h"
@@ -13,6 +14,7 @@ using ::testing::ElementsAre;
 namespace {
 
 const std::string kStore = "https://play.google.com/store/apps/details?id=";
+
 
 class PromotionDisplay : public PromoGame {
  protected:
@@ -92,6 +94,39 @@ TEST_F(PromotionDisplay, AMenuWithAnIconSlotGetsTheIconThere) {
   auto* icon = IconOn<AdIconListner>(garage->transform().Find(kAdIconSlotName)->gameObject());
   ASSERT_TRUE(icon);
   EXPECT_EQ(icon->ShownPicture(), "promotion/icon_megaramps");
+}
+
+TEST_F(PromotionDisplay, NetworkPicturesAreKeptWhenTheyArePngOrJpegWithinTheLimit) {
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + "rest of the picture";
+  server.Serve("/icon.png", png);
+  server.Serve("/photo.jpg", "\xFF\xD8\xFF\xE0 a JPEG");
+  server.Serve("/fake.png", "GIF89a not a PNG");
+  server.Serve("/huge.png", png + std::string(2 << 20, 'x'));
+  UseLocal(Doc({{"AO_UR", server.Url("/account")}, {"GO_UR", server.Url("/global")}}));
+  server.Serve("/account", Doc({{"CheckAdIcon", "t"}}));
+  server.Serve("/global", Doc({{"CheckAdIcon", "t"},
+                               {"PakgeA", server.Url("/icon.png") + "#iconcom.example.a"},
+                               {"PakgeB", server.Url("/fake.png") + "#iconcom.example.b"},
+                               {"PakgeC", server.Url("/huge.png") + "#iconcom.example.c"},
+                               {"PakgeD", server.Url("/photo.jpg") + "#iconcom.example.d"}}));
+  BootAndRead();
+  const auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (engine::WebRequestsInFlight() > 0 && std::chrono::steady_clock::now() < cap) {
+    Frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  Frames(1);
+  const auto& icons = Toolbox::AdIconHandler()->GameIcon;
+  ASSERT_EQ(icons.size(), 2u);
+  for (const std::string& name : icons) {
+    EXPECT_TRUE(name.starts_with("data/promo/")) << name;
+    const auto file = dir / "pictures" / (name.substr(5) + ".png");
+    EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+  }
+  EXPECT_EQ(Toolbox::AdIconHandler()->GameLinks[1], kStore + "com.example.d");
+  const auto lines = ReaderLog();
+  EXPECT_THAT(lines, ::testing::Contains("KV >> the picture of com.example.b is not a PNG or JPEG picture; dropped"));
+  EXPECT_THAT(lines, ::testing::Contains("KV >> the picture of com.example.c could not be fetched; not shown"));
 }
 
 TEST_F(PromotionDisplay, TheFullScreenPromotionShowsOnlyAfterTheGlobalDocument) {

@@ -180,7 +180,7 @@ TEST_F(ReaderTest, ASlowServerHitsTheTimeLimit) {
   const auto content = dir / "content";
   std::filesystem::copy(STUNTDRIVE_SOURCE_DIR "/content", content, std::filesystem::copy_options::recursive);
   const std::string settings = R"({"passPhrase": "unused here", "requestTimeoutSeconds": 0.5,
-      "maxDocumentBytes": 262144, "iconCycleSeconds": 4, "frameRateSampleSeconds": 10})";
+      "maxDocumentBytes": 262144, "maxPictureBytes": 1048576, "iconCycleSeconds": 4, "frameRateSampleSeconds": 10})";
   std::ofstream(content / "settings/promotion.json") << settings;
   engine::Files::SetContentFolder(content);
   UseLocal(Doc({{"AO_UR", server.Url("/hang")}, {"PakgeA", kIconA}}));
