@@ -15,7 +15,6 @@ namespace {
 
 const std::string kStore = "https://play.google.com/store/apps/details?id=";
 
-
 class PromotionDisplay : public PromoGame {
  protected:
   void ReadOnline() {
