@@ -1,6 +1,7 @@
 #include "promotion/PromoSettings.h"
 
 #include <cstdlib>
+#include <optional>
 
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -41,6 +42,22 @@ PromoSettings PromoSettings::Load() {
     engine::Log::Error(error);
   if (const char* pass = std::getenv(kPromoPassPhraseVariable); pass && *pass) s.passPhrase = pass;
   return s;
+}
+
+namespace {
+std::optional<PromoSettings>& Cached() {
+  static std::optional<PromoSettings> settings;
+  return settings;
+}
+}  // namespace
+
+const PromoSettings& PromoSettings::Get() {
+  if (!Cached()) Cached() = Load();
+  return *Cached();
+}
+
+void PromoSettings::Reload() {
+  Cached() = Load();
 }
 
 std::filesystem::path PromoSettings::DocumentPath() {

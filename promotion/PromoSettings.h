@@ -18,9 +18,12 @@ struct PromoSettings {
   static constexpr const char* kBuiltInDocument = "promotion/Data.xml";
   static constexpr const char* kDocumentVariable = "STUNTDRIVE_PROMO_DOC";
 
-  // The file's values with the environment's overrides; a damaged file is logged once and gives an
-  // empty pass phrase, so no document can be read.
+  // The file's values with the environment's overrides; a damaged file is logged and gives an empty
+  // pass phrase, so no document can be read.
   static PromoSettings Load();
+  // The settings of this run: loaded on first use, and again by Reload at the start of each run.
+  static const PromoSettings& Get();
+  static void Reload();
   // Parses a settings document; on failure `error` names the file, the place and the fault.
   static bool Parse(const std::string& fileName, const std::string& text, PromoSettings& out, std::string* error);
 

@@ -62,7 +62,8 @@ MainAdsManagerController* Manager() {
 void StartPromotion(engine::GameObject&) {
   QRT_AdIDs::Reset();
   FullScreen_IntersController::next = 0;
-  const PromoSettings settings = PromoSettings::Load();
+  PromoSettings::Reload();
+  const PromoSettings& settings = PromoSettings::Get();
   engine::GameObject* o = engine::CreateGameObject(kPromotionObjectName);
   engine::DontDestroyOnLoad(o);
   o->AddComponent<QRT_AdIcon_Loader>();
@@ -81,14 +82,14 @@ void RegisterPromotion() {
     MainAdsManagerController* m = Manager();
     return m && m->show_My_Inster();
   });
-  const float cycle = PromoSettings::Load().iconCycleSeconds;
   if (instantiateObserver) engine::Resources::RemoveInstantiateObserver(instantiateObserver);
-  instantiateObserver =
-      engine::Resources::AddInstantiateObserver([cycle](const std::string& path, engine::GameObject& o) {
-        for (const IconPlace& place : kIconPlaces)
-          if (path == place.path) AddIcon<QRT_AdIcon_Shower>(&o.transform(), place.placement, cycle);
-      });
-  engine::Engine::Get().AddSceneLoadedListener([cycle](const engine::Scene& scene) {
+  instantiateObserver = engine::Resources::AddInstantiateObserver([](const std::string& path, engine::GameObject& o) {
+    const float cycle = PromoSettings::Get().iconCycleSeconds;
+    for (const IconPlace& place : kIconPlaces)
+      if (path == place.path) AddIcon<QRT_AdIcon_Shower>(&o.transform(), place.placement, cycle);
+  });
+  engine::Engine::Get().AddSceneLoadedListener([](const engine::Scene& scene) {
+    const float cycle = PromoSettings::Get().iconCycleSeconds;
     if (scene.buildIndex != kMenuSceneIndex) return;
     std::vector<engine::Transform*> slots;
     for (engine::RectTransform* rect : engine::FindObjectsOfType<engine::RectTransform>(true))

@@ -60,7 +60,7 @@ void QRT_AdIcon_Loader::Download(const std::string& link, const std::string& key
   const std::string picture = PromotionLinks::PictureOf(link, key);
   if (package.empty() || !PromoPictures::NeedsDownload(picture) || downloads_.count(picture)) return;
   if (engine::Application::internetReachability() == engine::NetworkReachability::NotReachable) return;
-  const PromoSettings settings = PromoSettings::Load();
+  const PromoSettings& settings = PromoSettings::Get();
   engine::WebRequestOptions options;
   options.timeoutSeconds = settings.requestTimeoutSeconds;
   options.maxBytes = settings.maxPictureBytes;

@@ -33,7 +33,7 @@ void QRT_ReaderXMLController::Start() {
   current = this;
   QRT_AdIDs::icon_linkKey = "#icon";
   QRT_AdIDs::fullinters_linkKey = "%fulladd";
-  settings_ = PromoSettings::Load();
+  settings_ = PromoSettings::Get();  // loaded afresh as the run started
   encryption_password = settings_.passPhrase;
   xmlpath = PromoSettings::DocumentPath().string();
   time_MainLoading = 20;
