@@ -70,16 +70,26 @@ void QRT_ReaderXMLController::Request(const std::string& location) {
   engine::WebRequestOptions options;
   options.timeoutSeconds = settings_.requestTimeoutSeconds;
   options.maxBytes = settings_.maxDocumentBytes;
+  auto kept = PromoCache::Last(type_xml, settings_.maxDocumentBytes);
+  if (kept) options.headers = kept->ConditionalHeaders();
   request_ = engine::WebGet(
       location,
-      [this](const engine::WebResponse& response) {
+      [this, kept = std::move(kept)](const engine::WebResponse& response) {
         request_ = 0;
+        if (response.notModified() && kept) {  // the kept copy is still the current one
+          if (!ReadDocument(kept->document)) return Finish();
+          return AfterRead();
+        }
         if (!response.ok()) {
           engine::Log::Info("KV >> filenotfound");
           return Finish();
         }
         if (!ReadDocument(response.body)) return Finish();
-        PromoCache::Keep(type_xml, response.body);
+        auto header = [&](const char* name) {
+          auto it = response.headers.find(name);
+          return it == response.headers.end() ? std::string() : it->second;
+        };
+        PromoCache::Keep(type_xml, response.body, header("etag"), header("last-modified"));
         AfterRead();
       },
       options);
@@ -159,9 +169,9 @@ void QRT_ReaderXMLController::ReadKeptDocuments() {
   if (!account || !global) return;
   Log("offline: reading the account and global documents kept from the last time online");
   type_xml = XMLType::Acount;
-  if (ReadDocument(*account)) {
+  if (ReadDocument(account->document)) {
     type_xml = XMLType::Global;
-    ReadDocument(*global);
+    ReadDocument(global->document);
   }
   type_xml = XMLType::local;
 }

@@ -17,9 +17,9 @@
 
 namespace promo_test {
 
-inline std::string HttpAnswer(const std::string& statusLine, const std::string& body) {
-  return "HTTP/1.1 " + statusLine + "\r\nContent-Length: " + std::to_string(body.size()) +
-         "\r\nConnection: close\r\n\r\n" + body;
+inline std::string HttpAnswer(const std::string& statusLine, const std::string& body, const std::string& extra = "") {
+  return "HTTP/1.1 " + statusLine + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n" +
+         extra + "\r\n" + body;
 }
 
 class PromoServer {
@@ -44,6 +44,12 @@ class PromoServer {
   }
   // Serves `body` with 200 at `path`.
   void Serve(const std::string& path, const std::string& body) { Answer(path, HttpAnswer("200 OK", body)); }
+  // Serves `body` with an ETag, or 304 to a request that already has this copy.
+  void ServeWithETag(const std::string& path, const std::string& body, const std::string& etag) {
+    std::lock_guard lock(mutex_);
+    routes_[path] = HttpAnswer("200 OK", body, "ETag: " + etag + "\r\n");
+    etags_[path] = etag;
+  }
   void Answer(const std::string& path, const std::string& answer) {
     std::lock_guard lock(mutex_);
     routes_[path] = answer;
@@ -77,6 +83,11 @@ class PromoServer {
         std::lock_guard lock(mutex_);
         asked_.push_back(path);
         if (auto it = routes_.find(path); it != routes_.end()) answer = it->second;
+        if (auto it = etags_.find(path);
+            it != etags_.end() && request.find("\r\nIf-None-Match: " + it->second + "\r\n") != std::string::npos) {
+          answer = HttpAnswer("304 Not Modified", "");
+          asked_.back() += " (304)";
+        }
       }
       if (path == "/hang") {
         held_.push_back(fd);
@@ -93,6 +104,7 @@ class PromoServer {
 
   mutable std::mutex mutex_;
   std::map<std::string, std::string> routes_;
+  std::map<std::string, std::string> etags_;
   std::vector<std::string> asked_;
   int listener_ = -1;
   int port_ = 0;

@@ -4,8 +4,11 @@
 #include "PromoTestGame.h"
 #include "core/AdIconHandler.h"
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 namespace {
 
@@ -173,6 +176,28 @@ TEST_F(ReaderTest, ARestartOfflineReadsTheDocumentsKeptFromLastTime) {
   EXPECT_THAT(QRT_AdIDs::Iconlist, ElementsAre(kIconB));
   EXPECT_THAT(QRT_AdIDs::adorderhandler.Names(1), ElementsAre("7"));
   EXPECT_THAT(Icons(), ElementsAre("promotion/icon_megaramps"));
+}
+
+TEST_F(ReaderTest, AnUnchangedDocumentIsNotFetchedAgain) {
+  LocalPointingAtServer();
+  server.ServeWithETag("/account", Doc({{"CheckAdIcon", "t"}}), "\"a1\"");
+  server.ServeWithETag("/global", Doc({{"CheckAdIcon", "t"}, {"PakgeA", kIconB}}), "\"g1\"");
+  BootAndRead();
+  const auto aside = std::filesystem::temp_directory_path() / ("promo-etag-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(aside);
+  std::filesystem::copy(dir / "promotion", aside);
+
+  Restart();
+  std::filesystem::copy(aside, dir / "promotion");
+  std::filesystem::remove_all(aside);
+  LocalPointingAtServer();
+  BootAndRead();
+  EXPECT_THAT(server.asked(), ElementsAre("/account", "/global", "/account (304)", "/global (304)"));
+  EXPECT_THAT(ReaderLog(),
+              ElementsAre("KV >> localcomplete", "KV >> Accountcomplete", "KV >> globalcomplete", "adiconloader"));
+  EXPECT_THAT(log, Not(Contains(HasSubstr("Web request failed"))));
+  EXPECT_TRUE(QRT_AdIDs::is_ParsingDone);
+  EXPECT_THAT(QRT_AdIDs::Iconlist, ElementsAre(kIconB));
 }
 
 TEST_F(ReaderTest, ASlowServerHitsTheTimeLimit) {
