@@ -87,10 +87,13 @@ void RegisterPromotion() {
     const float cycle = PromoSettings::Get().iconCycleSeconds;
     for (const IconPlace& place : kIconPlaces)
       if (path == place.path) AddIcon<QRT_AdIcon_Shower>(&o.transform(), place.placement, cycle);
+    std::vector<engine::Transform*> slots;
+    CollectSlots(o.transform(), slots);
+    FillSlots(slots, cycle);
   });
   engine::Engine::Get().AddSceneLoadedListener([](const engine::Scene& scene) {
-    const float cycle = PromoSettings::Get().iconCycleSeconds;
     if (scene.buildIndex != kMenuSceneIndex) return;
+    const float cycle = PromoSettings::Get().iconCycleSeconds;
     std::vector<engine::Transform*> slots;
     for (engine::RectTransform* rect : engine::FindObjectsOfType<engine::RectTransform>(true))
       if (rect->gameObject().name == kAdIconSlotName) slots.push_back(&rect->transform());

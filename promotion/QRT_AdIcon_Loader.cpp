@@ -13,11 +13,9 @@
 PromotedApp ResolvePromotion(const std::string& link, const std::string& key) {
   PromotedApp app;
   app.package = PromotionLinks::PackageOf(link, key);
-  const std::string picture = PromotionLinks::PictureOf(link, key);
   if (app.package.empty()) return {};
-  app.picture = PromoPictures::Shown(picture);
-  if (app.picture.empty()) return {"", "", app.package};
-  app.storePage = PromotionLinks::StorePage(app.package);
+  app.picture = PromoPictures::Shown(PromotionLinks::PictureOf(link, key));
+  if (!app.picture.empty()) app.storePage = PromotionLinks::StorePage(app.package);
   return app;
 }
 

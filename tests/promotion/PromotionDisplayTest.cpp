@@ -128,6 +128,22 @@ TEST_F(PromotionDisplay, NetworkPicturesAreKeptWhenTheyArePngOrJpegWithinTheLimi
   EXPECT_THAT(lines, ::testing::Contains("KV >> the picture of com.example.c could not be fetched; not shown"));
 }
 
+TEST_F(PromotionDisplay, AScreenWithAnIconSlotGetsTheIconThere) {
+  Online(false);
+  UseLocal(Doc({{"PakgeA", "promotion/icon_megaramps#iconcom.stuntdrive.megaramps"}}));
+  engine::Resources::RegisterPrefab("UI/TestGarage", [](engine::GameObject& root) {
+    engine::UI::AddCanvas(root);
+    engine::GameObject* panel = engine::UI::Element(&root.transform(), "Panel", engine::UI::Placement::Fill());
+    engine::UI::Element(&panel->transform(), kAdIconSlotName, engine::UI::Placement::Centered({0, 0}, {150, 150}));
+  });
+  BootAndRead();
+  engine::GameObject* screen = engine::Resources::Instantiate("UI/TestGarage");
+  Frames(1);
+  auto* icon = IconOn<AdIconListner>(screen->transform().Find("Panel/AdIconSlot")->gameObject());
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->ShownPicture(), "promotion/icon_megaramps");
+}
+
 TEST_F(PromotionDisplay, TheFullScreenPromotionShowsOnlyAfterTheGlobalDocument) {
   Online(false);
   UseLocal(Doc({{"FULAdA", "promotion/full_megaramps%fulladdcom.stuntdrive.megaramps"}}));
