@@ -32,7 +32,7 @@ void QRT_AdIcon_Loader::Load() {
   if (!holder) return;
   holder->GameLinks.clear();
   holder->GameIcon.clear();
-  const std::vector<std::string>& links = QRT_AdIDs::Iconlist.empty() ? builtInIcons : QRT_AdIDs::Iconlist;
+  const std::vector<std::string>& links = globalRead ? QRT_AdIDs::Iconlist : builtInIcons;
   for (const std::string& link : links) {
     const PromotedApp app = ResolvePromotion(link, QRT_AdIDs::icon_linkKey);
     if (app.picture.empty()) continue;

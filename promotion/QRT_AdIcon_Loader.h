@@ -1,7 +1,8 @@
 #pragma once
 // Turns the promotion links into what the icon components show: AdIconHandler's store pages and icon
-// pictures. The icons of the global document's list when there are any, else those of the built-in
-// document, so that a device offline still shows our own games. Pictures are picture names from
+// pictures. The icons of the global document's list once a global document was read (none when it
+// switched them off), else those of the built-in document, so that a device offline still shows our
+// own games. Pictures are picture names from
 // content/textures/ or http(s) locations, downloaded and kept (promotion/PromoPictures.h); an icon
 // shows once its picture is there.
 #include <array>
@@ -19,6 +20,7 @@ class QRT_AdIcon_Loader : public engine::Behaviour {
   void Load();
 
   std::vector<std::string> builtInIcons;  // links of apps not installed here
+  bool globalRead = false;                // a global document (fetched or kept) was applied
 
   void OnDestroy() override;
 

@@ -99,6 +99,8 @@ bool QRT_ReaderXMLController::ReadDocument(std::string_view text) {
   const auto error = ReadPromoDocument(text, encryption_password, type_xml, *this, QRT_AdIDs::adorderhandler,
                                        [this](IconSwitch change) { ApplyIconSwitch(change); });
   if (error) Log(std::string("the ") + XMLTypeName(type_xml) + " document " + *error);
+  if (!error && type_xml == XMLType::Global)
+    if (auto* loader = GetComponent<QRT_AdIcon_Loader>()) loader->globalRead = true;
   return !error;
 }
 

@@ -92,6 +92,7 @@ TEST_F(ReaderTest, AGlobalDocumentCanSwitchTheIconsOff) {
   EXPECT_TRUE(QRT_AdIDs::is_ParsingDone);
   EXPECT_FALSE(QRT_AdIDs::checkAdIcon);
   EXPECT_THAT(QRT_AdIDs::Iconlist, IsEmpty());
+  EXPECT_THAT(Icons(), IsEmpty()) << "not the built-in icons either";
   EXPECT_THAT(ReaderLog(),
               ElementsAre("KV >> localcomplete", "KV >> Accountcomplete", "KV >> globalcomplete", "adiconloader"));
 }
