@@ -35,7 +35,7 @@ void FullScreen_IntersController::Start() {
     package = app.package;
     if (picture) picture->sprite = app.picture;
   }
-  if (package.empty()) OnPress_Close();  // nothing that can be shown
+  if (package.empty()) Close();  // nothing that can be shown
 }
 
 void FullScreen_IntersController::OnPress_Open() {
@@ -46,6 +46,10 @@ void FullScreen_IntersController::OnPress_Open() {
 
 void FullScreen_IntersController::OnPress_Close() {
   SoundsManager::PlayButtonPress();
+  Close();
+}
+
+void FullScreen_IntersController::Close() {
   engine::Engine::Get().UnloadScene(kFullScreenPromotionScene);
 }
 

@@ -20,6 +20,7 @@ class FullScreen_IntersController : public engine::Behaviour {
   void Start() override;
   void OnPress_Open();
   void OnPress_Close();
+  void Close();
 
   // Index into the full-screen list of the next showing; kept for the whole run.
   static inline std::size_t next = 0;

@@ -10,7 +10,10 @@
 
 bool MainAdsManagerController::show_My_Inster() {
   if (!QRT_AdIDs::is_ParsingDone || !(QRT_AdIDs::fullinters_iterate || QRT_AdIDs::fullinters_firstload)) return false;
-  engine::Engine::Get().LoadSceneAdditive(kFullScreenPromotionScene);
+  auto& e = engine::Engine::Get();
+  for (const engine::Scene& scene : e.loadedScenes())
+    if (scene.name == kFullScreenPromotionScene) return false;  // on show already
+  e.LoadSceneAdditive(kFullScreenPromotionScene);
   return true;
 }
 

@@ -155,6 +155,7 @@ TEST_F(PromotionDisplay, TheFullScreenPromotionOpensTheStorePageAndCloses) {
   ReadOnline();
   ASSERT_TRUE(Toolbox::AdIconHandler()->ShowFullScreenPromotion());
   Frames(2);
+  EXPECT_FALSE(Toolbox::AdIconHandler()->ShowFullScreenPromotion()) << "one at a time";
   auto* shown = engine::FindObjectOfType<FullScreen_IntersController>();
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->picture->sprite, "promotion/full_megaramps");
