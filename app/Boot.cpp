@@ -24,6 +24,7 @@
 #include "platform/PlayerPrefs.h"
 #include "platform/Random.h"
 #include "platform/audio/Audio.h"
+#include "promotion/Promotion.h"
 
 namespace app {
 
@@ -37,6 +38,7 @@ void RegisterGame() {
   RegisterMenuScreens();
   RegisterAdsScene();
   RegisterMonetisation();
+  RegisterPromotion();
   RegisterProvingGround();
   RegisterLevelTestScenes();
   engine::AudioClips::LoadCatalogue();

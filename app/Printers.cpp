@@ -16,6 +16,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/ui/UI.h"
 #include "platform/vehicle/VehicleController.h"
+#include "promotion/Promotion.h"
 #include "save/DB.h"
 #include "save/PrefsJson.h"
 
@@ -120,6 +121,8 @@ std::map<std::string, Printer> BuiltIn() {
                     return vehicle ? vehicle->Describe() : Json();
                   },
                   "the first active vehicle's description (null when there is none)"};
+  t["promotion"] = {false, [](const std::string&) -> Json { return PromotionState(); },
+                    "the cross-promotion lists, switches and tables"};
   t["input"] = {false,
                 [](const std::string&) -> Json {
                   Json keys = Json::array();

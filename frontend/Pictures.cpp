@@ -392,7 +392,11 @@ const Picture* PictureLibrary::Find(const std::string& name) {
   if (!IsSafePictureName(name)) {
     engine::Log::Warning(fmt::format("picture \"{}\": not a picture name; drawn as plain colour", name));
   } else {
-    const std::filesystem::path png = folder_ / (name + ".png");
+    const std::filesystem::path png =
+        name.starts_with(kDownloadedPicturePrefix)
+            ? engine::Files::DataFolder() / "pictures" /
+                  (name.substr(std::string_view(kDownloadedPicturePrefix).size()) + ".png")
+            : folder_ / (name + ".png");
     std::error_code ec;
     if (std::filesystem::exists(png, ec)) {
       std::string err;

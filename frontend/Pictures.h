@@ -36,6 +36,8 @@ std::optional<Picture> DrawRecipe(const nlohmann::json& recipe, std::string* err
 // Names a game can use: letters, digits, '_', '-', '.', and '/' between parts; no "..", no leading '/'.
 bool IsSafePictureName(const std::string& name);
 
+inline constexpr const char* kDownloadedPicturePrefix = "data/";
+
 class PictureLibrary {
  public:
   // Reads every *.json recipe file in `folder` ({"pictures": [{"name": ..., "size": ..., "layers": ...}]});
@@ -43,7 +45,8 @@ class PictureLibrary {
   explicit PictureLibrary(std::filesystem::path folder);
 
   // The picture of that name: FOLDER/NAME.png first, then a recipe. Nothing (logged once per name)
-  // when there is neither.
+  // when there is neither. A name "data/REST" is a picture the game downloaded: the data folder's
+  // pictures/REST.png (PNG or JPEG inside).
   const Picture* Find(const std::string& name);
   bool HasRecipe(const std::string& name) const { return recipes_.count(name) != 0; }
   std::vector<std::string> RecipeNames() const;

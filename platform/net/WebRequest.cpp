@@ -70,6 +70,28 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
   return n;
 }
 
+// One header line of an answer; a redirect's later answer replaces the earlier one's headers.
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const std::size_t n = size * count;
+  try {
+    std::string line(data, n);
+    if (line.starts_with("HTTP/")) t.response.headers.clear();
+    const std::size_t colon = line.find(':');
+    if (colon != std::string::npos && t.response.headers.size() < 100) {
+      std::string name = line.substr(0, colon);
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      std::string value = line.substr(colon + 1);
+      const std::size_t first = value.find_first_not_of(" \t");
+      const std::size_t last = value.find_last_not_of(" \t\r\n");
+      t.response.headers[name] = first == std::string::npos ? "" : value.substr(first, last - first + 1);
+    }
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  return n;
+}
+
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<Transfer*>(user)->abort.load() ? 1 : 0;
 }
@@ -102,6 +124,11 @@ void Fetch(Transfer& t) {
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
   if (t.options.noProxy) curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+  curl_slist* headers = nullptr;
+  for (const std::string& h : t.options.headers) headers = curl_slist_append(headers, h.c_str());
+  if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 
   const CURLcode code = curl_easy_perform(curl);
   long status = 0;
@@ -113,6 +140,7 @@ void Fetch(Transfer& t) {
     t.response.error = errorText[0] ? errorText : curl_easy_strerror(code);
   }
   curl_easy_cleanup(curl);
+  curl_slist_free_all(headers);
 }
 
 // The current engine's requests. Owned by the engine, so its destructor (run while the engine still
@@ -181,7 +209,7 @@ class WebRequests : public System {
     if (r.worker.joinable()) r.worker.join();
     if (!r.done) return;  // cancelled: nobody is waiting for the answer
     const WebResponse& response = r.transfer->response;
-    if (!response.ok()) {
+    if (!response.ok() && !response.notModified()) {
       const std::string reason = response.error.empty() ? "HTTP " + std::to_string(response.status) : response.error;
       Log::Warning("Web request failed: " + LoggableAddress(r.transfer->url) + ": " + reason);
     }

@@ -4,21 +4,27 @@
 // goes away, so nothing of a request outlives Engine::Reset or the process.
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
 
 struct WebResponse {
-  int status = 0;     // HTTP status of the last answer, 0 when none arrived
-  std::string body;   // cut off at maxBytes
-  std::string error;  // reason text when the transfer failed
+  int status = 0;                              // HTTP status of the last answer, 0 when none arrived
+  std::string body;                            // cut off at maxBytes
+  std::string error;                           // reason text when the transfer failed
+  std::map<std::string, std::string> headers;  // of the last answer, names in lower case
   bool ok() const { return error.empty() && status >= 200 && status < 300; }
+  // The answer to a conditional request whose copy is still current (304): not a failure.
+  bool notModified() const { return error.empty() && status == 304; }
 };
 
 struct WebRequestOptions {
   double timeoutSeconds = 15;
   std::size_t maxBytes = 8 << 20;
   bool noProxy = false;
+  std::vector<std::string> headers = {};  // extra request header lines, e.g. "If-None-Match: \"abc\""
 };
 
 // Starts a GET on a worker thread; `done` runs on the main thread at the start of a frame after the

@@ -23,6 +23,8 @@
 #include "platform/render/Render.h"
 #include "platform/vehicle/VehicleCatalogue.h"
 #include "platform/vehicle/VehicleDescription.h"
+#include "promotion/PromoDocument.h"
+#include "promotion/PromoSettings.h"
 #include "save/DefaultRecord.h"
 #include "support/EngineFixture.h"
 
@@ -180,6 +182,30 @@ void Levels(Check& c) {
   if (auto map = LevelContent::LoadFreeMap(); !map) c.Fault(map.error());
 }
 
+// The promotion settings, and the built-in document: its plain source and the enciphered copy the build
+// makes from it, which must read back as the source with the setting's pass phrase.
+void Promotion(Check& c) {
+  const std::string settingsFile = PromoSettings::kFile;
+  const std::string plainFile = "promotion/Data.plain.xml";
+  const std::string document = PromoSettings::kBuiltInDocument;
+  for (const std::string& file : {settingsFile, plainFile, document, std::string("promotion/.gitignore")})
+    c.Claim(file);
+  PromoSettings settings;
+  std::string err;
+  const auto text = Files::ReadAll(Content() / settingsFile);
+  if (!text) return c.Fault(settingsFile + ": " + text.error());
+  if (!PromoSettings::Parse(settingsFile, *text, settings, &err)) return c.Fault(err);
+  const auto plain = Files::ReadAll(Content() / plainFile);
+  if (!plain) return c.Fault(plainFile + ": " + plain.error());
+  if (auto problem = promo::PlainTextError(*plain)) return c.Fault(plainFile + ": " + *problem);
+  const auto enciphered = Files::ReadAll(Content() / document);
+  if (!enciphered) return c.Fault(document + ": " + enciphered.error() + " (the build makes it)");
+  const auto read = promo::DecryptDocument(*enciphered, settings.passPhrase);
+  if (!read.plain) return c.Fault(document + ": " + read.error);
+  if (*read.plain != std::string(promo::WithoutByteOrderMark(*plain)))
+    c.Fault(document + ": not the enciphered " + plainFile + " (build again)");
+}
+
 struct Loader {
   const char* what;
   void (*check)(Check&);
@@ -197,6 +223,7 @@ const Loader kLoaders[] = {
     {"the store's catalogue", StoreCatalogue},
     {"the house ads' cards", HouseCards},
     {"levels and the free-drive map", Levels},
+    {"the promotion settings and built-in document", Promotion},
 };
 
 std::vector<std::string> CheckAllContent() {

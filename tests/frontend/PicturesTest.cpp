@@ -5,6 +5,7 @@
 
 #include "frontend/Pictures.h"
 #include "frontend/TempFolder.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 
 using nlohmann::json;
@@ -131,4 +132,21 @@ TEST(Pictures, PngFileWinsOverARecipeAndMissingPicturesAreReportedOnce) {
   EXPECT_EQ(lib.Find("../recipes"), nullptr);
   engine::Log::RemoveSink(sink);
   EXPECT_EQ(log.size(), 2u) << "one line for each name that is not there";
+}
+
+TEST(Pictures, DataNamesAreDownloadedPicturesInTheDataFolder) {
+  TempFolder content, data;
+  const std::filesystem::path savedData = engine::Files::DataFolder();
+  engine::Files::SetDataFolder(data.path());
+  std::filesystem::create_directories(data / "pictures/promo");
+  frontend::Picture green;
+  green.width = 1;
+  green.height = 1;
+  green.rgba = {0, 255, 0, 255};
+  ASSERT_TRUE(frontend::WritePng(data / "pictures/promo/abc.png", green).ok());
+  frontend::PictureLibrary lib(content.path());
+  const frontend::Picture* got = lib.Find("data/promo/abc");
+  engine::Files::SetDataFolder(savedData);
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(got->rgba, green.rgba);
 }

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/Files.h"
+#include "promotion/PromoAttributes.h"
 #include "promotion/PromoCipher.h"
 #include "promotion/PromoTestSupport.h"
 
@@ -93,6 +94,23 @@ TEST_F(PromoPeer, WeReadWhatMonoWrites) {
     ASSERT_TRUE(read.plain) << read.error;
     EXPECT_EQ(*read.plain, plains[i]);
   }
+}
+
+TEST_F(PromoPeer, TheReaderTakesAConfigurationMonoEnciphered) {
+  Spit("plain0.bin",
+       "<Promotion><ADDIDs GO_UR=\"https://example.com/g\" FPS_AdOrder=\"5,15\" CheckAdIcon=\"t\" "
+       "PakgeA=\"promotion/icon_megaramps#iconcom.stuntdrive.megaramps\"/></Promotion>");
+  ASSERT_TRUE(Peer("encrypt", kPeerPass, 1));
+  PromoValues values;
+  AdOrderHandler orders;
+  IconSwitch change = IconSwitch::Unchanged;
+  const auto error = ReadPromoDocument(Slurp("mono0.txt"), kPeerPass, XMLType::Global, values, orders,
+                                       [&](IconSwitch c) { change = c; });
+  ASSERT_FALSE(error) << *error;
+  EXPECT_EQ(values.Game_UR, "https://example.com/g");
+  EXPECT_EQ(values.ICON_Ad[0], "promotion/icon_megaramps#iconcom.stuntdrive.megaramps");
+  EXPECT_EQ(orders.Names(1), (std::vector<std::string>{"5", "15"}));
+  EXPECT_EQ(change, IconSwitch::OnAndRebuildLists);
 }
 
 }  // namespace
