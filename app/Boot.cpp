@@ -13,12 +13,14 @@
 #include "core/Screens.h"
 #include "core/StartupScene.h"
 #include "core/Toolbox.h"
+#include "gameplay/GameplayScene.h"
 #include "menus/MenuScreens.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Random.h"
 #include "platform/audio/Audio.h"
+#include "results/ResultScreens.h"
 
 namespace app {
 
@@ -29,6 +31,8 @@ void RegisterGame() {
   RegisterCoreScreens();
   RegisterMenuScreens();
   RegisterAdsScene();
+  RegisterGameplayScene();
+  RegisterResultScreens();
   RegisterProvingGround();
   engine::AudioClips::LoadCatalogue();
   // Read now, so a damaged links file shows up on the log at start rather than at the first press.

@@ -1,0 +1,32 @@
+// One level run on a hand-built level, driven through the HUD's buttons.
+#include "gameplay/CountdownHandler.h"
+#include "tests/gameplay/TestLevel.h"
+
+TEST_F(LevelRunHarness, TheIntroRollsIntoTheStopLineAndTheCountdownLetsTheDriverGoToTheResult) {
+  StartRun(0, 2);
+  ASSERT_NE(Vehicle(), nullptr);
+  EXPECT_EQ(Game().Lives(), 2);
+  EXPECT_EQ(Hud().timeTxt->text, "01:00");
+  // Level index 2 presses gas by itself until the stop line holds the vehicle.
+  ASSERT_TRUE(RunUntil([&] { return Game().Checkpoint() != nullptr; }, 15)) << "z " << VehicleZ();
+  EXPECT_EQ(HUDListner::gasInput, 0);
+  EXPECT_EQ(HUDListner::handbrakeInput, 10);
+  EXPECT_FALSE(Hud().carControlsPanel->activeSelf());
+  EXPECT_FALSE(Hud().TimerRunning());
+  // Four entries a second apart; the last lets go.
+  ASSERT_TRUE(RunUntil([&] { return Hud().TimerRunning(); }, 5));
+  EXPECT_EQ(HUDListner::handbrakeInput, 0);
+  EXPECT_TRUE(Hud().carControlsPanel->activeSelf());
+  const int coins = Prefs().goldCoins;
+  Hold("OnPress_Gas");
+  ASSERT_TRUE(RunUntil([&] { return Game().LevelComplete(); }, 40)) << "z " << VehicleZ();
+  EXPECT_EQ(Prefs().goldCoins, coins + 20);  // the coin on the way
+  Release("OnPress_Gas");
+  ASSERT_TRUE(RunUntil([&] { return Has("UI/LevelComplete"); }, 30));
+  Frames(2);
+  // Two lives left: five stars, 1780 to 2298 coins, the next level open.
+  EXPECT_EQ(Prefs().levelsStars_Mode1[2], 5);
+  EXPECT_GE(Prefs().goldCoins, coins + 20 + 1780);
+  EXPECT_LE(Prefs().goldCoins, coins + 20 + 2298);
+  EXPECT_TRUE(Prefs().levelsUnlocked_Mode1[3]);
+}
