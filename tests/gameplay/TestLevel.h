@@ -112,6 +112,11 @@ class LevelRunHarness : public GameHarness {
     engine::Engine::Get().LoadScene(kGameplaySceneIndex);
     Frames(2);
   }
+  // Lets the fresh vehicle land: while it hangs in the air the stabiliser slows the game to 0.92.
+  void Settle() {
+    Frames(3 * 60);
+    ASSERT_EQ(engine::Time::timeScale(), 1);
+  }
 
   GameplayController& Game() { return *Toolbox::GameplayController(); }
   HUDListner& Hud() { return *Toolbox::HUDListner(); }
