@@ -104,6 +104,7 @@ class LevelRunHarness : public GameHarness {
   void StartRun(int mode = 0, int level = 2) {
     Boot();
     Prefs().lastSelectedGameMode = mode;
+    Prefs().lastSelectedVehicle = vehicle;
     (mode == 0 ? Prefs().lastSelectedLevel_Mode1 : Prefs().lastSelectedLevel_Mode2) = level;
     // Played as the furthest level reached so far.
     auto& unlocked = mode == 0 ? Prefs().levelsUnlocked_Mode1 : Prefs().levelsUnlocked_Mode2;
@@ -157,6 +158,7 @@ class LevelRunHarness : public GameHarness {
   }
 
   TestLevelLayout layout;
+  int vehicle = 0;
 
  private:
   struct Held {
