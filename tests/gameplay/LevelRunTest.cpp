@@ -1,4 +1,5 @@
 // One level run on a hand-built level, driven through the HUD's buttons.
+#include "app/Printers.h"
 #include "gameplay/CountdownHandler.h"
 #include "tests/gameplay/TestLevel.h"
 
@@ -29,4 +30,27 @@ TEST_F(LevelRunHarness, TheIntroRollsIntoTheStopLineAndTheCountdownLetsTheDriver
   EXPECT_GE(Prefs().goldCoins, coins + 20 + 1780);
   EXPECT_LE(Prefs().goldCoins, coins + 20 + 2298);
   EXPECT_TRUE(Prefs().levelsUnlocked_Mode1[3]);
+}
+
+TEST_F(LevelRunHarness, TheRunnerPrintsTheLevelAndTheHud) {
+  EXPECT_TRUE(app::Print({"level", {}, ""}).is_null());
+  StartRun(0, 2);
+  const nlohmann::json level = app::Print({"level", {}, ""});
+  EXPECT_EQ(level["mode"], 0);
+  EXPECT_EQ(level["level"], 2);
+  EXPECT_EQ(level["free"], false);
+  EXPECT_EQ(level["lives"], 2);
+  EXPECT_EQ(level["time"], 60);
+  EXPECT_EQ(level["timerRunning"], false);
+  EXPECT_TRUE(level["checkpoint"].is_null());
+  EXPECT_EQ(level["complete"], false);
+  EXPECT_EQ(level["failed"], false);
+  const nlohmann::json hud = app::Print({"hud", {}, ""});
+  EXPECT_EQ(hud["time"], "01:00");
+  EXPECT_EQ(hud["lives"], "2");
+  EXPECT_EQ(hud["totalLives"], "2");
+  EXPECT_EQ(hud["coins"], std::to_string(Prefs().goldCoins));
+  EXPECT_TRUE(hud["boost"].is_number());
+  ASSERT_TRUE(RunUntil([&] { return Game().Checkpoint() != nullptr; }, 15));
+  EXPECT_EQ(app::Print({"level", {"checkpoint"}, ""}), "CarStop");
 }
