@@ -9,6 +9,7 @@
 #include "gameplay/CarSettingsDebugger.h"
 #include "gameplay/GameplayController.h"
 #include "gameplay/LevelsManager.h"
+#include "gameplay/PauseListner.h"
 #include "gameplay/VehicleTriggerHandler.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -109,6 +110,13 @@ void HUDListner::Update() {
     else if (nosInput == 0 && cam->distance >= 7)
       cam->distance -= 11 * dt;
   }
+}
+
+void HUDListner::OnApplicationPause(bool paused) {
+  GameplayController* game = Toolbox::GameplayController();
+  if (!paused || !game || game->LevelComplete() || game->LevelFail()) return;
+  if (engine::FindObjectOfType<PauseListner>()) return;  // already paused
+  if (GameManager* gm = Toolbox::GameManager()) gm->InstantiateUI_Pause();
 }
 
 void HUDListner::UpdateTxts() {

@@ -58,6 +58,8 @@ class HUDListner : public Screen {
   void Awake() override;
   void Start() override;
   void Update() override;
+  // The desktop reports a lost window focus as a pause: a run in progress opens its pause screen.
+  void OnApplicationPause(bool paused) override;
 
   void Set_CarControls(bool show);
   void SetStatus_SkipAnimationButton(bool show);

@@ -157,3 +157,29 @@ TEST_F(LevelRunHarness, FlipIsOnlyForVehicleZero) {
   handler->OnTriggerEnter(*TriggerVolume(nullptr, "Flip", "Flip", 500)->GetComponent<engine::BoxCollider>());
   EXPECT_TRUE(handler->realCar->activeSelf());
 }
+
+TEST_F(LevelRunHarness, PauseAndResume) {
+  StartRun();
+  Press("OnPress_Pause");
+  EXPECT_TRUE(Has("UI/Pause"));
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0001f);
+  EXPECT_EQ(engine::AudioListener::volume(), 0);
+  Press("OnPress_Resume");
+  Frames(1);
+  EXPECT_FALSE(Has("UI/Pause"));
+  EXPECT_EQ(engine::Time::timeScale(), 1);
+  EXPECT_EQ(engine::AudioListener::volume(), 1);
+}
+
+TEST_F(LevelRunHarness, LosingTheWindowDuringARunOpensThePauseScreenOnce) {
+  StartRun();
+  engine::Engine::Get().SetPaused(true);
+  engine::Engine::Get().SetPaused(true);
+  Frames(1);
+  EXPECT_EQ(Count("UI/Pause"), 1);
+  Game().LevelCompleteHandling();
+  Press("OnPress_Resume");
+  engine::Engine::Get().SetPaused(true);  // after the finish there is nothing to pause
+  Frames(1);
+  EXPECT_EQ(Count("UI/Pause"), 0);
+}
