@@ -99,19 +99,20 @@ void BuildHud(GameObject& root) {
   hud->cinematicEffect = bars;
 
   // Read-outs: coins top left, time and lives top centre, speed and boost bottom centre.
-  UI::Panel(t, "CoinsPanel", P::At({0, 0}, {190, 60}, {340, 80}), kPanel)
-      ->GetComponent<engine::Image>()
-      ->raycastTarget = false;
-  UI::Picture(t, "CoinIcon", P::At({0, 0}, {60, 60}, {56, 56}), "ui/circle", Color::Yellow())->raycastTarget = false;
-  hud->scoreTxt = UI::Label(t, "CoinsText", P::At({0, 0}, {220, 60}, {240, 70}), "0", 44);
-  UI::Panel(t, "TimePanel", P::At({0.5f, 0}, {0, 60}, {260, 80}), kPanel)
-      ->GetComponent<engine::Image>()
-      ->raycastTarget = false;
-  hud->timeTxt = UI::Label(t, "TimeText", P::At({0.5f, 0}, {0, 60}, {240, 70}), "00:00", 52);
-  UI::Label(t, "LivesLabel", P::At({0.5f, 0}, {-300, 60}, {160, 60}), "LIVES", 34);
-  hud->livesTxt = UI::Label(t, "LivesText", P::At({0.5f, 0}, {-205, 60}, {60, 60}), "3", 44);
-  UI::Label(t, "LivesOf", P::At({0.5f, 0}, {-170, 60}, {30, 60}), "/", 40);
-  hud->totalLivesTxt = UI::Label(t, "TotalLivesText", P::At({0.5f, 0}, {-135, 60}, {60, 60}), "3", 44);
+  auto backing = [&](const char* name, P placement) {
+    UI::Panel(t, name, placement, kPanel)->GetComponent<engine::Image>()->raycastTarget = false;
+  };
+  backing("CoinsPanel", P::At({0, 0}, {40, 40}, {340, 90}));
+  UI::Picture(t, "CoinIcon", P::At({0, 0}, {60, 57}, {56, 56}), "ui/circle", Color::Yellow())->raycastTarget = false;
+  hud->scoreTxt = UI::Label(t, "CoinsText", P::At({0, 0}, {135, 50}, {230, 70}), "0", 44, Color::White(),
+                            engine::Text::Align::Left);
+  backing("TimePanel", P::At({0.5f, 0}, {0, 40}, {260, 90}));
+  hud->timeTxt = UI::Label(t, "TimeText", P::At({0.5f, 0}, {0, 50}, {240, 70}), "00:00", 52);
+  backing("LivesPanel", P::At({0.5f, 0}, {-330, 40}, {330, 90}));
+  UI::Label(t, "LivesLabel", P::At({0.5f, 0}, {-420, 55}, {140, 60}), "LIVES", 34);
+  hud->livesTxt = UI::Label(t, "LivesText", P::At({0.5f, 0}, {-325, 50}, {60, 70}), "3", 44);
+  UI::Label(t, "LivesOf", P::At({0.5f, 0}, {-285, 50}, {30, 70}), "/", 40);
+  hud->totalLivesTxt = UI::Label(t, "TotalLivesText", P::At({0.5f, 0}, {-245, 50}, {60, 70}), "3", 44);
   hud->speedVal = UI::Label(t, "SpeedText", P::At({0.5f, 1}, {0, -120}, {260, 90}), "0", 80);
   UI::Label(t, "SpeedUnit", P::At({0.5f, 1}, {0, -60}, {200, 50}), "KM/H", 32);
   UI::Panel(t, "BoostGaugeBack", P::At({0.5f, 1}, {0, -25}, {420, 22}), kPanel)

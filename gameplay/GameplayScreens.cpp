@@ -28,9 +28,7 @@ void BuildPause(GameObject& root) {
 void BuildRevive(GameObject& root) {
   engine::Transform* w = Dialog(root, kOrderDialog, {900, 720}, "REVIVE?");
   auto* s = root.AddComponent<ReviveListner>();
-  UI::Panel(w, "RingBack", P::Centered({0, -70}, {300, 300}), {1, 1, 1, 0.15f})
-      ->GetComponent<engine::Image>()
-      ->raycastTarget = false;
+  UI::Picture(w, "RingBack", P::Centered({0, -70}, {300, 300}), "ui/ring", {1, 1, 1, 0.15f})->raycastTarget = false;
   engine::Image* ring = UI::Picture(w, "TimeRing", P::Centered({0, -70}, {300, 300}), "ui/ring", kAccent);
   ring->type = engine::Image::Type::Filled;
   ring->fillMethod = engine::Image::FillMethod::Radial360;

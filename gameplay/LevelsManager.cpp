@@ -108,7 +108,7 @@ void LevelsManager::LevelStartHandling() {
   engine::Log::Info(std::string("mode is ") + (FreeMode() ? "True" : "False"));
   if (!FreeMode()) {
     SpawnLevel();
-    LevelDataHandling();
+    if (levelObject) LevelDataHandling();  // a level that could not be made has sent the player back
     return;
   }
   FreeModeStart();

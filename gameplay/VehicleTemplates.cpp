@@ -70,8 +70,7 @@ GameObject* FlipModels(GameObject& root, const engine::VehicleDescription& d) {
 void BuildTemplate(GameObject& root, int index) {
   const auto& catalogue = Catalogue();
   std::string file = "vehicles/sedan.json";
-  if (catalogue && catalogue->size() > 0)
-    file = "vehicles/" + catalogue->vehicles()[CatalogueEntryOf(index, catalogue->size())].file;
+  if (catalogue && catalogue->size() > 0) file = catalogue->vehicles()[CatalogueEntryOf(index, catalogue->size())].file;
   const engine::VehicleDescription d = engine::VehicleDescription::LoadOrDefault(file);
   engine::BuildVehicle(root, d);
   root.tag = "Player";

@@ -29,6 +29,25 @@ engine::Text* CounterRow(engine::Transform* w, const char* name, const char* cap
                    engine::Text::Align::Right);
 }
 
+// The doubled reward's button: "2X" on the left, the amount on the right.
+void DoubleRewardLabels(engine::Button* button, engine::Text*& amount) {
+  UI::Label(&button->transform(), "DoubleCaption", P::At({0, 0.5f}, {20, 0}, {90, 60}), "2X", 40, Color::White(),
+            engine::Text::Align::Left);
+  amount = UI::Label(&button->transform(), "DoubleRewardCoinsText", P::At({1, 0.5f}, {-20, 0}, {200, 60}), "0", 40,
+                     Color::Yellow(), engine::Text::Align::Right);
+}
+
+// The row of offers: store, coin pack, more games, every vehicle.
+template <class S>
+void OffersRow(engine::Transform* w, S* s, float y) {
+  UI::MakeButton(w, "Shop", P::Centered({-405, y}, {250, 90}), "SHOP", s, "OnPress_Shop");
+  UI::MakeButton(w, "Pack5", P::Centered({-135, y}, {250, 90}), "COIN PACK", s, "OnPress_Pack5");
+  UI::MakeButton(w, "MoreGames", P::Centered({135, y}, {250, 90}), "MORE GAMES", s, "OnPress_CP1");
+  s->UnlockAllCarsBtn =
+      &UI::MakeButton(w, "UnlockAllCars", P::Centered({405, y}, {250, 90}), "ALL CARS", s, "OnPress_UnlockAllVehicle")
+           ->gameObject();
+}
+
 GameObject* Row(engine::Transform* w, const char* name) {
   return UI::Element(w, name, P::At({0.5f, 1}, {0, -90}, {1100, 110}));
 }
@@ -36,7 +55,7 @@ GameObject* Row(engine::Transform* w, const char* name) {
 void BuildLevelComplete(GameObject& root) {
   engine::Transform* w = Dialog(root, kOrderDialog, {1200, 960}, "LEVEL COMPLETE");
   auto* s = root.AddComponent<LevelCompleteListner>();
-  s->BGImage = UI::Panel(w, "BGImage", P::Centered({0, -280}, {760, 150}), {1, 1, 1, 0.06f});
+  s->BGImage = UI::Panel(w, "BGImage", P::Centered({0, -270}, {760, 150}), {1, 1, 1, 0.06f});
   s->BGImage->GetComponent<engine::Image>()->raycastTarget = false;
   s->BGImage->SetActive(false);
   s->BG1 = UI::Panel(w, "BG1", P::Fill(), {0, 0, 0, 0.2f});
@@ -45,23 +64,21 @@ void BuildLevelComplete(GameObject& root) {
   for (int i = 0; i < 5; ++i) {
     engine::Image* star =
         UI::Picture(w, "Star" + std::to_string(i + 1),
-                    P::Centered({-280.0f + 140.0f * static_cast<float>(i), -280}, {120, 120}), "ui/star", kAccent);
+                    P::Centered({-280.0f + 140.0f * static_cast<float>(i), -270}, {120, 120}), "ui/star", kAccent);
     star->raycastTarget = false;
     star->gameObject().SetActive(false);
     s->Stars.push_back(&star->gameObject());
   }
-  s->timeBonusTxt = CounterRow(w, "TimeBonus", "TIME BONUS", -130);
-  s->stuntsBonusTxt = CounterRow(w, "StuntsBonus", "STUNTS BONUS", -50);
-  s->totalCoinsTxt = CounterRow(w, "TotalCoins", "TOTAL", 30);
+  s->timeBonusTxt = CounterRow(w, "TimeBonus", "TIME BONUS", -150);
+  s->stuntsBonusTxt = CounterRow(w, "StuntsBonus", "STUNTS BONUS", -80);
+  s->totalCoinsTxt = CounterRow(w, "TotalCoins", "TOTAL", -10);
 
   engine::Button* doubled =
-      UI::MakeButton(w, "DoubleReward", P::Centered({-200, 150}, {360, 100}), "", s, "OnPress_2xVideoReward");
-  UI::Label(&doubled->transform(), "DoubleCaption", P::At({0, 0.5f}, {90, 0}, {160, 60}), "2X", 40);
-  s->doubleRewardCoinsTxt = UI::Label(&doubled->transform(), "DoubleRewardCoinsText",
-                                      P::At({1, 0.5f}, {-110, 0}, {200, 60}), "0", 40, Color::Yellow());
+      UI::MakeButton(w, "DoubleReward", P::Centered({-200, 80}, {360, 100}), "", s, "OnPress_2xVideoReward");
+  DoubleRewardLabels(doubled, s->doubleRewardCoinsTxt);
   s->doubleRewardBtn = &doubled->gameObject();
   s->tryCarRewardBtn =
-      &UI::MakeButton(w, "TryCar", P::Centered({200, 150}, {360, 100}), "TRY A CAR", s, "OnPress_TryCarReward")
+      &UI::MakeButton(w, "TryCar", P::Centered({200, 80}, {360, 100}), "TRY A CAR", s, "OnPress_TryCarReward")
            ->gameObject();
 
   GameObject* three = Row(w, "Panel3Buttons");
@@ -78,13 +95,7 @@ void BuildLevelComplete(GameObject& root) {
   UI::MakeButton(t2, "Restart", P::Centered({270, 0}, {250, 100}), "RESTART", s, "OnPress_Restart");
   s->panel_2Buttons = two;
   two->SetActive(false);
-
-  UI::MakeButton(w, "Shop", P::At({0, 0}, {130, 60}, {200, 80}), "SHOP", s, "OnPress_Shop");
-  s->UnlockAllCarsBtn = &UI::MakeButton(w, "UnlockAllCars", P::At({1, 0}, {-170, 60}, {280, 80}), "ALL CARS", s,
-                                        "OnPress_UnlockAllVehicle")
-                             ->gameObject();
-  UI::MakeButton(w, "Pack5", P::Centered({-200, 270}, {360, 90}), "COIN PACK", s, "OnPress_Pack5");
-  UI::MakeButton(w, "MoreGames", P::Centered({200, 270}, {360, 90}), "MORE GAMES", s, "OnPress_CP1");
+  OffersRow(w, s, 195);
 }
 
 void BuildLevelFail(GameObject& root) {
@@ -95,26 +106,19 @@ void BuildLevelFail(GameObject& root) {
   s->totalCoinsTxt = CounterRow(w, "TotalCoins", "TOTAL", -70);
   engine::Button* doubled =
       UI::MakeButton(w, "DoubleReward", P::Centered({-360, 60}, {320, 100}), "", s, "OnPress_2xVideoReward");
-  UI::Label(&doubled->transform(), "DoubleCaption", P::At({0, 0.5f}, {80, 0}, {140, 60}), "2X", 40);
-  s->doubleRewardCoinsTxt = UI::Label(&doubled->transform(), "DoubleRewardCoinsText",
-                                      P::At({1, 0.5f}, {-100, 0}, {180, 60}), "0", 40, Color::Yellow());
+  DoubleRewardLabels(doubled, s->doubleRewardCoinsTxt);
   s->doubleRewardBtn = &doubled->gameObject();
   UI::MakeButton(w, "SkipLevel", P::Centered({0, 60}, {320, 100}), "SKIP LEVEL", s, "OnPress_SkipLevelRewardedVideo");
   s->tryCarRewardBtn =
       &UI::MakeButton(w, "TryCar", P::Centered({360, 60}, {320, 100}), "TRY A CAR", s, "OnPress_TryCarReward")
            ->gameObject();
-  UI::MakeButton(w, "Pack5", P::Centered({-200, 190}, {360, 90}), "COIN PACK", s, "OnPress_Pack5");
-  UI::MakeButton(w, "MoreGames", P::Centered({200, 190}, {360, 90}), "MORE GAMES", s, "OnPress_CP1");
+  OffersRow(w, s, 180);
   GameObject* row = Row(w, "Buttons");
   engine::Transform* t = &row->transform();
   UI::MakeButton(t, "Home", P::Centered({-405, 0}, {250, 100}), "HOME", s, "OnPress_Home");
   UI::MakeButton(t, "Garage", P::Centered({-135, 0}, {250, 100}), "GARAGE", s, "OnPress_Garage");
   UI::MakeButton(t, "Restart", P::Centered({135, 0}, {250, 100}), "RESTART", s, "OnPress_Restart");
   UI::MakeButton(t, "Next", P::Centered({405, 0}, {250, 100}), "NEXT", s, "OnPress_Next");
-  UI::MakeButton(w, "Shop", P::At({0, 0}, {130, 60}, {200, 80}), "SHOP", s, "OnPress_Shop");
-  s->UnlockAllCarsBtn = &UI::MakeButton(w, "UnlockAllCars", P::At({1, 0}, {-170, 60}, {280, 80}), "ALL CARS", s,
-                                        "OnPress_UnlockAllVehicle")
-                             ->gameObject();
 }
 
 }  // namespace
