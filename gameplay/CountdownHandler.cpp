@@ -71,6 +71,7 @@ void CountdownHandler::CountdownFinishHandling() {
                              db->prefs.Get_LastSelectedLevelOfCurrentGameMode() == 0 && !db->prefs.tutorialShowed;
   HUDListner* hud = Toolbox::HUDListner();
   if (hud && !tutorialWaits) hud->StartTimer_Status(true);
+  if (hud && tutorialWaits) hud->ShowTutorial();  // its end starts the timer
   if (hud) hud->OnRelease_Handbrake();
   if (GameManager* gm = Toolbox::GameManager()) gm->InstantiateUI_Blink();
   Play(&SoundsManager::countdownBg);

@@ -12,6 +12,7 @@
 #include "gameplay/HUDListner.h"
 #include "gameplay/LevelRunHooks.h"
 #include "gameplay/LevelsManager.h"
+#include "gameplay/TutorialListner.h"
 #include "gameplay/VehicleTemplates.h"
 #include "platform/Engine.h"
 #include "platform/Resources.h"
@@ -23,6 +24,7 @@ namespace {
 
 using engine::Color;
 using engine::GameObject;
+using engine::Vector2;
 namespace UI = engine::UI;
 using P = engine::UI::Placement;
 
@@ -80,6 +82,42 @@ void BuildTuningPanel(GameObject& root, CarSettingsDebugger* debugger) {
                  false);
   debugger->SettingsObj = panel;
   panel->SetActive(false);
+}
+
+// The tutorial: one step per driving control, each pointing at its button.
+GameObject* BuildTutorial(engine::Transform* t) {
+  GameObject* panel = UI::Element(t, "TutorialPanel", P::Fill());
+  engine::Transform* p = &panel->transform();
+  UI::Panel(p, "TutorialBackdrop", P::Fill(), {0, 0, 0, 0.35f})->GetComponent<engine::Image>()->raycastTarget = false;
+  auto* tutorial = panel->AddComponent<TutorialListner>();
+  GameObject* box = UI::Panel(p, "Description", P::Centered({0, -150}, {900, 300}), ScreenLayout::kWindow);
+  tutorial->descriptionObj = box;
+  tutorial->descriptionHeadingTxt =
+      UI::Label(&box->transform(), "Heading", P::At({0.5f, 0}, {0, 30}, {840, 70}), "", 48);
+  tutorial->descriptionBodyTxt = UI::Label(&box->transform(), "Body", P::At({0.5f, 0}, {0, 110}, {840, 80}), "", 34);
+  UI::MakeButton(&box->transform(), "Okay", P::At({0.5f, 1}, {0, -60}, {240, 80}), "OKAY", tutorial, "OnPress_Okay");
+  struct Step {
+    const char* name;
+    Vector2 anchor, at;
+    const char* heading;
+    const char* body;
+  };
+  const Step steps[] = {
+      {"StepGas", {1, 1}, {-130, -260}, "GAS", "Hold GAS to drive forward."},
+      {"StepSteer", {0, 1}, {235, -260}, "STEER", "Hold < or > to steer."},
+      {"StepNos", {1, 1}, {-300, -340}, "NOS", "Press NOS for a boost; it drives by itself."},
+  };
+  for (const Step& step : steps) {
+    engine::Text* arrow =
+        UI::Label(p, step.name, P::At(step.anchor, step.at, {200, 90}), "v", 80, ScreenLayout::kAccent);
+    arrow->gameObject().SetActive(false);
+    tutorial->steps.push_back(&arrow->gameObject());
+    tutorial->stepDescriptionHeadingVal.push_back(step.heading);
+    tutorial->stepDescriptionBodyVal.push_back(step.body);
+    tutorial->stepVoiceover.push_back(nullptr);
+  }
+  panel->SetActive(false);
+  return panel;
 }
 
 void BuildHud(GameObject& root) {
@@ -153,6 +191,7 @@ void BuildHud(GameObject& root) {
   hud->BoostPointerImage = Flash(t, "BoostPointerImage", "PRESS NOS  >>", kBoost);
   hud->BoostPointerImage->GetComponent<engine::RectTransform>()->SetAnchoredPosition({560, 200});
 
+  hud->tutorialPanel = BuildTutorial(t);
   BuildTuningPanel(root, debugger);
   // The tuning panel's button, for development runs only (--dev).
   if (engine::FindObjectOfType<DevKeys>())

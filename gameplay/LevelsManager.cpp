@@ -5,12 +5,14 @@
 #include "core/GameManager.h"
 #include "core/RunSelection.h"
 #include "core/Toolbox.h"
+#include "gameplay/CutSceneManager.h"
 #include "gameplay/GameplayController.h"
 #include "gameplay/HUDListner.h"
 #include "gameplay/LevelHandler.h"
 #include "gameplay/StartAnimationHandler.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/render/Render.h"
 #include "platform/vehicle/FollowCamera.h"
 #include "save/DB.h"
 
@@ -161,6 +163,8 @@ void LevelsManager::SpawnLevel() {
   // The level's own behaviours, filled from the objects the level content names.
   level->AddComponent<StartAnimationHandler>();
   level->AddComponent<LevelHandler>();
+  if (auto* timeline = level->GetComponentInChildren<engine::TimelinePlayer>(true))
+    level->AddComponent<CutSceneManager>()->timeline = timeline;
 }
 
 void LevelsManager::LevelDataHandling() {

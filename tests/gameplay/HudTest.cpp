@@ -85,6 +85,13 @@ TEST_F(LevelRunHarness, TheFirstTalsornLevelLeavesTheTimerToTheTutorial) {
   Frames(5 * 60);
   EXPECT_FALSE(Hud().TimerRunning());
   EXPECT_TRUE(Hud().carControlsPanel->activeSelf());
+  ASSERT_TRUE(Hud().tutorialPanel->activeSelf());
+  for (int step = 0; step < 3; ++step) {
+    EXPECT_FALSE(Hud().TimerRunning());
+    Press("OnPress_Okay");
+  }
+  EXPECT_FALSE(Hud().tutorialPanel->activeSelf());
+  EXPECT_TRUE(Hud().TimerRunning());
 }
 
 TEST_F(LevelRunHarness, TheSkipButtonIsThereFromTheFourthLevelOn) {
