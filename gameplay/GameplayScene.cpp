@@ -180,7 +180,7 @@ void BuildHud(GameObject& root) {
 
   hud->pauseBtn = UI::MakeButton(t, "Pause", P::At({1, 0}, {-110, 70}, {140, 100}), "II", hud, "OnPress_Pause");
   hud->skipStartCinematicBtn =
-      UI::MakeButton(t, "Skip", P::At({1, 1}, {-160, -120}, {240, 100}), "SKIP", hud, "OnPress_SkipStartAnimation");
+      UI::MakeButton(t, "Skip", P::At({1, 0.5f}, {-60, -120}, {240, 100}), "SKIP", hud, "OnPress_SkipStartAnimation");
   hud->NextCarButton =
       &UI::MakeButton(t, "NextCar", P::At({0, 0.5f}, {120, 0}, {200, 100}), "NEXT CAR", hud, "OnPress_NextCar")
            ->gameObject();
