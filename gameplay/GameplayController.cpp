@@ -118,8 +118,13 @@ void GameplayController::FollowCameraComponent(bool on) {
   if (cameraController) cameraController->SetEnabled(on);
 }
 
+// The crash camera takes over where the follow camera is, so the view stays put and turns to watch.
 void GameplayController::LookAtCamera(bool on) {
   if (!cameraLookAtController) return;
+  if (on && cameraController) {
+    const engine::Transform& from = cameraController->transform();
+    cameraLookAtController->transform().SetPositionAndRotation(from.position(), from.rotation());
+  }
   cameraLookAtController->gameObject().SetActive(on);
   cameraLookAtController->SetEnabled(on);
 }
