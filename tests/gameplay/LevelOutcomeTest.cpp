@@ -1,6 +1,7 @@
 // What a crash or a time-out means: respawn, the revive screen or the out-of-time screen; and the screens
 // that follow.
 #include "gameplay/ReviveListner.h"
+#include "gameplay/VehicleTriggerHandler.h"
 #include "tests/gameplay/TestLevel.h"
 
 namespace {
@@ -167,4 +168,49 @@ TEST_F(FailTest, OutOfTimeWithTooFewCoinsSaysSo) {
   Press("OnPress_CoinsReward");
   EXPECT_TRUE(Has("UI/OutOfTime"));
   EXPECT_TRUE(Has("UI/Message"));
+}
+
+TEST_F(FailTest, TheSixthLevelAsksForARatingFirstWhileTheGameIsUnrated) {
+  struct Case {
+    int level;
+    bool rated;
+    const char* screen;
+  };
+  for (const Case& c :
+       {Case{5, false, "UI/RateUs"}, Case{5, true, "UI/LevelComplete"}, Case{4, false, "UI/LevelComplete"}}) {
+    StartRun(0, c.level);
+    Prefs().appRated = c.rated;
+    Game().LevelCompleteHandling();
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.4f);
+    ASSERT_TRUE(RunUntil([&] { return Count(c.screen) == 1; }, 20)) << c.screen << " after level " << c.level;
+    EXPECT_EQ(Count(c.screen == std::string("UI/RateUs") ? "UI/LevelComplete" : "UI/RateUs"), 0);
+  }
+}
+
+TEST_F(FailTest, TheSkyFollowsTheEnvironmentAndTheFarPlaneTheMode) {
+  struct Case {
+    int environment;
+    bool free;
+    bool skyChanged;
+    float farPlane;
+  };
+  for (const Case& c : {Case{2, false, true, 300}, Case{7, false, false, 300}}) {
+    RunSelection::envir_no = c.environment;
+    engine::RenderSettings::SetSkybox(nullptr);
+    StartRun();
+    EXPECT_EQ(engine::RenderSettings::skybox() != nullptr, c.skyChanged) << "environment " << c.environment;
+    EXPECT_EQ(Game().my_camera->farClipPlane, c.farPlane);
+  }
+  RunSelection::envir_no = 0;
+}
+
+TEST_F(FailTest, TwoCoinsHalfASecondApartShareOneFlashThatEndsAfterTheFirst) {
+  StartRun();
+  Settle();
+  auto* handler = Vehicle()->GetComponent<VehicleTriggerHandler>();
+  handler->OnTriggerEnter(*TriggerVolume(nullptr, "CoinA", "Coin", 500)->GetComponent<engine::BoxCollider>());
+  Frames(30);
+  handler->OnTriggerEnter(*TriggerVolume(nullptr, "CoinB", "Coin", 520)->GetComponent<engine::BoxCollider>());
+  Frames(20);  // 0.83 s after the first
+  EXPECT_FALSE(Hud().CoinEffectImage->activeSelf());
 }
