@@ -5,6 +5,6 @@ inline constexpr int kGameplaySceneIndex = 2;
 inline constexpr const char* kGameplaySceneName = "Gameplay";
 
 // Registers the scene, the screens and the vehicle templates. Safe to call more than once. The levels
-// come from LevelsManager's level source.
+// come from LevelsManager's level source (docs/level-run.md).
 void RegisterGameplayScene();
 void RegisterGameplayScreens();
