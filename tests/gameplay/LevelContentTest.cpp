@@ -1,5 +1,6 @@
 // Level content and spawning: the start-animation cursor, the scripted intros, the skip, free mode and the
 // saved tuning.
+#include "core/DevKeys.h"
 #include "gameplay/CarSettingsDebugger.h"
 #include "gameplay/SetCarBehaviour.h"
 #include "gameplay/StartAnimationHandler.h"
@@ -149,4 +150,20 @@ TEST(SetCarBehaviour, TheUprightTargetKeepsTheHeading) {
   const engine::Vector3 was = tilted * engine::Vector3(0, 0, 1);
   const engine::Vector3 now = upright * engine::Vector3(0, 0, 1);
   EXPECT_NEAR(std::atan2(was.x, was.z), std::atan2(now.x, now.z), 1e-5f);
+}
+
+TEST_F(LevelRunHarness, TheTuningPanelIsReachableInDevelopmentRunsOnly) {
+  StartRun();
+  EXPECT_TRUE(engine::UI::ButtonsBoundTo("SettingsObjStatus").empty());
+  Boot();
+  engine::Find(kStartupObjectName)->AddComponent<DevKeys>();
+  Prefs().lastSelectedLevel_Mode1 = 2;
+  engine::Engine::Get().LoadScene(kGameplaySceneIndex);
+  Frames(2);
+  Press("SettingsObjStatus");
+  EXPECT_TRUE(Hud().debugger->SettingsObj->activeSelf());
+  EXPECT_EQ(engine::Time::timeScale(), 0);
+  Press("SettingsObjStatus");  // the panel's close
+  EXPECT_FALSE(Hud().debugger->SettingsObj->activeSelf());
+  EXPECT_EQ(engine::Time::timeScale(), 1);
 }
