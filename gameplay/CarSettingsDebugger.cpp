@@ -6,18 +6,16 @@
 
 #include "core/Toolbox.h"
 #include "gameplay/GameplayController.h"
+#include "gameplay/RunQueries.h"
 #include "platform/Engine.h"
 #include "platform/ui/UI.h"
 #include "platform/vehicle/FollowCamera.h"
 #include "platform/vehicle/VehicleController.h"
 #include "save/DB.h"
 
-namespace {
+using namespace RunQueries;
 
-Prefs_Data* Prefs() {
-  DB* db = Toolbox::DB();
-  return db ? &db->prefs : nullptr;
-}
+namespace {
 
 std::optional<float> Decimal(const engine::InputField* field) {
   if (!field) return std::nullopt;
@@ -57,14 +55,14 @@ engine::VehicleController* CarSettingsDebugger::Vehicle() const {
 }
 
 void CarSettingsDebugger::Start() {
-  if (const Prefs_Data* p = Prefs()) autoGetValues = p->autoGetVal;
+  if (const Prefs_Data* p = Record()) autoGetValues = p->autoGetVal;
   if (autoGetToggle) autoGetToggle->SetIsOnWithoutNotify(autoGetValues);
 }
 
 void CarSettingsDebugger::SetCarValues() {
   if (!autoGetValues) return;
   engine::VehicleController* v = Vehicle();
-  const Prefs_Data* p = Prefs();
+  const Prefs_Data* p = Record();
   if (!v || !p) return;
   v->tuning.engineTorque = p->engineTorque;
   v->tuning.brakeTorque = p->brakeTorque;
@@ -97,7 +95,7 @@ void CarSettingsDebugger::SetValues() {
 
 void CarSettingsDebugger::Set_AutoGetValues(bool val) {
   autoGetValues = val;
-  if (Prefs_Data* p = Prefs()) p->autoGetVal = val;
+  if (Prefs_Data* p = Record()) p->autoGetVal = val;
 }
 
 // Applies the field's number to the vehicle and stores it; a value that is not a decimal number changes nothing.
@@ -107,7 +105,7 @@ void CarSettingsDebugger::Apply(const engine::InputField* field, float engine::V
   const std::optional<float> value = Decimal(field);
   if (!v || !value) return;
   v->tuning.*member = *value;
-  if (Prefs_Data* p = Prefs()) p->*saved = *value;
+  if (Prefs_Data* p = Record()) p->*saved = *value;
 }
 
 void CarSettingsDebugger::Set_EngineTorque() {
@@ -136,5 +134,5 @@ void CarSettingsDebugger::Set_MaxSteerAngle() {
 }
 
 void CarSettingsDebugger::Set_SidewayFriction() {
-  if (Prefs_Data* p = Prefs()) p->sidewayFriction = 0;
+  if (Prefs_Data* p = Record()) p->sidewayFriction = 0;
 }

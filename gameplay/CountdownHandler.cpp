@@ -5,8 +5,11 @@
 #include "core/Toolbox.h"
 #include "gameplay/GameplayController.h"
 #include "gameplay/HUDListner.h"
+#include "gameplay/RunQueries.h"
 #include "platform/tween/Tween.h"
 #include "save/DB.h"
+
+using namespace RunQueries;
 
 namespace {
 
@@ -16,10 +19,6 @@ void ShowDigitCamera(int which) {
   if (!cams) return;
   for (int i = 0; i < cams->transform().childCount() && i < 3; ++i)
     cams->transform().GetChild(i)->gameObject().SetActive(i == which);
-}
-
-void Play(const engine::AudioClip* SoundsManager::*clip) {
-  if (SoundsManager* sm = Toolbox::Soundmanager()) sm->PlaySound(sm->*clip);
 }
 
 }  // namespace
@@ -48,13 +47,13 @@ void CountdownHandler::EnableCountdownObj() {
     CountdownFinishHandling();
     ShowDigitCamera(-1);
   } else if (index == 0) {
-    Play(&SoundsManager::countdownTimer3);
+    PlaySound(&SoundsManager::countdownTimer3);
     ShowDigitCamera(0);
   } else if (index == 1) {
-    Play(&SoundsManager::countdownTimer2);
+    PlaySound(&SoundsManager::countdownTimer2);
     ShowDigitCamera(1);
   } else if (index == 2) {
-    Play(&SoundsManager::countdownTimer1);
+    PlaySound(&SoundsManager::countdownTimer1);
     ShowDigitCamera(2);
   }
   if (engine::GameObject* entry = countdownObj[index]) {
@@ -74,8 +73,8 @@ void CountdownHandler::CountdownFinishHandling() {
   if (hud && tutorialWaits) hud->ShowTutorial();  // its end starts the timer
   if (hud) hud->OnRelease_Handbrake();
   if (GameManager* gm = Toolbox::GameManager()) gm->InstantiateUI_Blink();
-  Play(&SoundsManager::countdownBg);
-  Play(&SoundsManager::countdownTimerEnd);
+  PlaySound(&SoundsManager::countdownBg);
+  PlaySound(&SoundsManager::countdownTimerEnd);
   if (hud) hud->Set_CarControls(true);
   GameplayController* game = Toolbox::GameplayController();
   if (!game) return;

@@ -9,6 +9,7 @@
 #include "gameplay/CameraLookAtPlayer.h"
 #include "gameplay/CarSettingsDebugger.h"
 #include "gameplay/HUDListner.h"
+#include "gameplay/RunQueries.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -18,25 +19,12 @@
 #include "platform/vehicle/VehicleController.h"
 #include "save/DB.h"
 
+using namespace RunQueries;
+
 namespace {
 
 using engine::Time::SetTimeScale;
 
-const Prefs_Data* Prefs() {
-  const DB* db = Toolbox::DB();
-  return db ? &db->prefs : nullptr;
-}
-int Mode() {
-  const Prefs_Data* p = Prefs();
-  return p ? p->lastSelectedGameMode : 0;
-}
-int LevelIndex() {
-  const Prefs_Data* p = Prefs();
-  return p ? p->Get_LastSelectedLevelOfCurrentGameMode() : 0;
-}
-void Play(const engine::AudioClip* SoundsManager::*clip) {
-  if (SoundsManager* sm = Toolbox::Soundmanager()) sm->PlaySound(sm->*clip);
-}
 HUDListner* Hud() {
   return Toolbox::HUDListner();
 }
@@ -181,7 +169,7 @@ void GameplayController::LevelFailHandling() {
     return;
   }
   levelFail = true;
-  Play(&SoundsManager::levelFail);
+  PlaySound(&SoundsManager::levelFail);
   HUDListner* hud = Hud();
   const bool outOfTime = hud && hud->time <= 0;
   HUD_Status(false);
@@ -228,7 +216,7 @@ void GameplayController::RevivePlayer() {
   if (RevivePanel) RevivePanel->SetActive(true);
   levelFail = false;
   SetTimeScale(1);
-  Play(&SoundsManager::tryAgainVocal);
+  PlaySound(&SoundsManager::tryAgainVocal);
   PutVehicleAtRespawn();
   StartCoroutine(ReviveHold());
 }
@@ -248,7 +236,7 @@ engine::Coroutine GameplayController::ReviveHold() {
 void GameplayController::RevivePlayerLevelLose() {
   levelFail = false;
   SetTimeScale(1);
-  Play(&SoundsManager::tryAgainVocal);
+  PlaySound(&SoundsManager::tryAgainVocal);
   if (GameManager* gm = Toolbox::GameManager()) gm->InstantiateUI_Blink();
   PutVehicleAtRespawn();
   LookAtCamera(false);
@@ -268,10 +256,10 @@ void GameplayController::LevelCompleteHandling() {
   if (levelComplete || levelFail) return;
   levelComplete = true;
   SetTimeScale(0.4f);
-  Play(&SoundsManager::goodJobVocal);
+  PlaySound(&SoundsManager::goodJobVocal);
   HUD_Status(false);
   SetEngineSound(false);
-  Play(&SoundsManager::levelComplete);
+  PlaySound(&SoundsManager::levelComplete);
   if (engine::GameObject* cam = levelEndCamera.get()) cam->SetActive(true);
   CameraController_Status(false);
   StartCoroutine(CompletionSequence());
@@ -308,7 +296,7 @@ engine::Coroutine GameplayController::CompletionSequence() {
     if (stage) stage->SetActive(false);
     SetTimeScale(0.4f);
   }
-  const Prefs_Data* prefs = Prefs();
+  const Prefs_Data* prefs = Record();
   if (GameManager* gm = Toolbox::GameManager()) {
     if (prefs && !prefs->appRated && level == 5)
       gm->InstantiateUI_RateUs();

@@ -10,6 +10,7 @@
 #include "gameplay/GameplayController.h"
 #include "gameplay/LevelsManager.h"
 #include "gameplay/PauseListner.h"
+#include "gameplay/RunQueries.h"
 #include "gameplay/VehicleTriggerHandler.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -19,6 +20,8 @@
 #include "platform/vehicle/FollowCamera.h"
 #include "platform/vehicle/VehicleController.h"
 #include "save/DB.h"
+
+using namespace RunQueries;
 
 namespace {
 
@@ -45,14 +48,6 @@ const ScreenOperations<HUDListner> kOperations = {
     SCREEN_OPERATION(HUDListner, UpdateTxts),
 };
 
-const Prefs_Data* Prefs() {
-  const DB* db = Toolbox::DB();
-  return db ? &db->prefs : nullptr;
-}
-int LevelIndex() {
-  const Prefs_Data* p = Prefs();
-  return p ? p->Get_LastSelectedLevelOfCurrentGameMode() : 0;
-}
 void SetShown(engine::GameObject* o, bool on) {
   if (o) o->SetActive(on);
 }
@@ -120,7 +115,7 @@ void HUDListner::OnApplicationPause(bool paused) {
 }
 
 void HUDListner::UpdateTxts() {
-  if (const Prefs_Data* p = Prefs(); p && scoreTxt) scoreTxt->text = std::to_string(p->goldCoins);
+  if (const Prefs_Data* p = Record(); p && scoreTxt) scoreTxt->text = std::to_string(p->goldCoins);
 }
 
 void HUDListner::Set_CarControls(bool show) {

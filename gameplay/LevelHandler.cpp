@@ -7,39 +7,18 @@
 #include "gameplay/GameplayController.h"
 #include "gameplay/HUDListner.h"
 #include "gameplay/LevelsManager.h"
+#include "gameplay/RunQueries.h"
 #include "gameplay/StartAnimationHandler.h"
 #include "platform/Engine.h"
 #include "platform/audio/Audio.h"
 #include "save/DB.h"
 
+using namespace RunQueries;
+
 namespace {
 
-engine::GameObject* Descendant(engine::Transform& root, const std::string& name) {
-  for (engine::Transform* child : root.children()) {
-    if (child->gameObject().name == name) return &child->gameObject();
-    if (engine::GameObject* deeper = Descendant(*child, name)) return deeper;
-  }
-  return nullptr;
-}
 engine::Transform* TransformOf(engine::GameObject* o) {
   return o ? &o->transform() : nullptr;
-}
-const Prefs_Data* Prefs() {
-  const DB* db = Toolbox::DB();
-  return db ? &db->prefs : nullptr;
-}
-int LevelIndex() {
-  const Prefs_Data* p = Prefs();
-  return p ? p->Get_LastSelectedLevelOfCurrentGameMode() : 0;
-}
-
-// The scenery behaviours are the level content's; they are found by the operation they offer.
-engine::Behaviour* SceneryWith(std::string_view operation) {
-  for (engine::Component* c : engine::AllComponents())
-    if (auto* b = dynamic_cast<engine::Behaviour*>(c);
-        b && b->gameObject().activeInHierarchy() && b->HasOperation(operation))
-      return b;
-  return nullptr;
 }
 
 }  // namespace
@@ -50,13 +29,13 @@ LevelHandler::LevelHandler() {
 }
 
 void LevelHandler::Awake() {
-  if (!CarSpawnLevel) CarSpawnLevel = TransformOf(Descendant(transform(), "CarSpawnLevel"));
-  if (!NewCarPosition) NewCarPosition = TransformOf(Descendant(transform(), "NewCarPosition"));
-  if (!endCamera) endCamera = Descendant(transform(), "EndCamera");
+  if (!CarSpawnLevel) CarSpawnLevel = TransformOf(FindDescendant(transform(), "CarSpawnLevel"));
+  if (!NewCarPosition) NewCarPosition = TransformOf(FindDescendant(transform(), "NewCarPosition"));
+  if (!endCamera) endCamera = FindDescendant(transform(), "EndCamera");
   if (!audienceAudioSource)
-    if (engine::GameObject* audio = Descendant(transform(), "AudienceAudio"))
+    if (engine::GameObject* audio = FindDescendant(transform(), "AudienceAudio"))
       audienceAudioSource = audio->GetComponent<engine::AudioSource>();
-  if (!tutorialCam) tutorialCam = Descendant(transform(), "TutorialCamera");
+  if (!tutorialCam) tutorialCam = FindDescendant(transform(), "TutorialCamera");
 }
 
 void LevelHandler::Start() {
@@ -120,7 +99,7 @@ void LevelHandler::spawnCar() {
   StartAnimationHandler* start = GetComponent<StartAnimationHandler>();
   engine::Transform* at = start ? start->GetSpawnPoint() : nullptr;
   if (!at && start) {
-    const Prefs_Data* p = Prefs();
+    const Prefs_Data* p = Record();
     const int cursor = p ? p->lastLevelStartAnimation : 0;
     const std::size_t entry = static_cast<std::size_t>(cursor > 2 ? 1 : cursor < 0 ? 0 : cursor);
     if (entry < start->spawnPoint.size()) at = start->spawnPoint[entry];
@@ -140,7 +119,7 @@ void LevelHandler::LevelStartHandling() {
 }
 
 void LevelHandler::FetchCurrentLevelData() {
-  const Prefs_Data* p = Prefs();
+  const Prefs_Data* p = Record();
   const int mode = p && p->lastSelectedGameMode != 0 ? 1 : 0;
   const std::vector<Level> levels = LevelsManager::LoadLevels(mode);
   const int index = LevelIndex();
@@ -151,7 +130,7 @@ void LevelHandler::FetchCurrentLevelData() {
 
 void LevelHandler::SpawnVehicle() {
   GameplayController* game = Toolbox::GameplayController();
-  const Prefs_Data* p = Prefs();
+  const Prefs_Data* p = Record();
   if (!game || !p) return;
   game->SetSelectedVehiclePrefab(VehicleTemplatePath(p->lastSelectedVehicle));
   game->SetVehicleSpawnPoint(vehicleSpawnPoint);

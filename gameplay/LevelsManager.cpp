@@ -9,12 +9,15 @@
 #include "gameplay/GameplayController.h"
 #include "gameplay/HUDListner.h"
 #include "gameplay/LevelHandler.h"
+#include "gameplay/RunQueries.h"
 #include "gameplay/StartAnimationHandler.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/render/Render.h"
 #include "platform/vehicle/FollowCamera.h"
 #include "save/DB.h"
+
+using namespace RunQueries;
 
 namespace {
 
@@ -23,24 +26,8 @@ LevelSource& SourceSlot() {
   return source;
 }
 
-Prefs_Data* Prefs() {
-  DB* db = Toolbox::DB();
-  return db ? &db->prefs : nullptr;
-}
-
 engine::GameObject* FindIn(engine::GameObject* root, const char* name) {
-  if (!root) return nullptr;
-  engine::Transform* t = root->transform().Find(name);
-  if (t) return &t->gameObject();
-  // Deeper than a direct child: walk the tree.
-  std::vector<engine::Transform*> stack{&root->transform()};
-  while (!stack.empty()) {
-    engine::Transform* at = stack.back();
-    stack.pop_back();
-    if (at->gameObject().name == name) return &at->gameObject();
-    for (engine::Transform* child : at->children()) stack.push_back(child);
-  }
-  return nullptr;
+  return root ? FindDescendant(root->transform(), name) : nullptr;
 }
 
 // A level that cannot be made sends the player back to the menu, where a message box says so (a box
@@ -130,7 +117,7 @@ void LevelsManager::FreeModeStart() {
   }
   FreeModeLevel->SetActive(true);
   GameplayController* game = Toolbox::GameplayController();
-  Prefs_Data* p = Prefs();
+  Prefs_Data* p = Record();
   if (!game || !p) return;
   game->SetSelectedVehiclePrefab(VehicleTemplatePath(p->lastSelectedVehicle));
   engine::Transform* spawn = FreeMode_SpawnPosition ? &FreeMode_SpawnPosition->transform() : &transform();
@@ -147,7 +134,7 @@ void LevelsManager::FreeModeStart() {
 }
 
 void LevelsManager::SpawnLevel() {
-  const Prefs_Data* p = Prefs();
+  const Prefs_Data* p = Record();
   const int mode = p ? p->lastSelectedGameMode : 0;
   const int index = p ? p->Get_LastSelectedLevelOfCurrentGameMode() : 0;
   engine::Log::Info("ModeLevel is" + std::to_string(mode));
@@ -168,7 +155,7 @@ void LevelsManager::SpawnLevel() {
 }
 
 void LevelsManager::LevelDataHandling() {
-  const Prefs_Data* p = Prefs();
+  const Prefs_Data* p = Record();
   const int mode = p ? p->lastSelectedGameMode : 0;
   const int index = p ? p->Get_LastSelectedLevelOfCurrentGameMode() : 0;
   const std::vector<Level> levels = LoadLevels(mode != 0 ? 1 : 0);
@@ -186,7 +173,7 @@ void LevelsManager::LevelDataHandling() {
 
 void LevelsManager::next_car() {
   GameplayController* game = Toolbox::GameplayController();
-  Prefs_Data* p = Prefs();
+  Prefs_Data* p = Record();
   if (!game || !p) return;
   if (FreeMode_SpawnPosition && New_SpawnPosition)
     FreeMode_SpawnPosition->transform().SetPositionAndRotation(New_SpawnPosition->transform().position(),

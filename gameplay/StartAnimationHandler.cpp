@@ -4,23 +4,18 @@
 
 #include "core/SoundsManager.h"
 #include "core/Toolbox.h"
+#include "gameplay/RunQueries.h"
 #include "platform/Log.h"
 #include "platform/audio/Audio.h"
 #include "save/DB.h"
+
+using namespace RunQueries;
 
 namespace {
 
 template <class T>
 T At(const std::vector<T>& list, int i) {
   return i >= 0 && static_cast<std::size_t>(i) < list.size() ? list[static_cast<std::size_t>(i)] : nullptr;
-}
-
-engine::GameObject* Descendant(engine::Transform& root, const std::string& name) {
-  for (engine::Transform* child : root.children()) {
-    if (child->gameObject().name == name) return &child->gameObject();
-    if (engine::GameObject* deeper = Descendant(*child, name)) return deeper;
-  }
-  return nullptr;
 }
 
 }  // namespace
@@ -33,14 +28,14 @@ StartAnimationHandler::StartAnimationHandler() {
 void StartAnimationHandler::FindParts() {
   if (!animationsObj.empty()) return;
   for (int n = 0;; ++n) {
-    engine::GameObject* carrier = Descendant(transform(), "StartAnimation" + std::to_string(n));
+    engine::GameObject* carrier = FindDescendant(transform(), "StartAnimation" + std::to_string(n));
     if (!carrier) break;
     animationsObj.push_back(carrier);
-    engine::GameObject* spawn = Descendant(carrier->transform(), "SpawnPoint");
+    engine::GameObject* spawn = FindDescendant(carrier->transform(), "SpawnPoint");
     spawnPoint.push_back(spawn ? &spawn->transform() : nullptr);
-    introCameras.push_back(Descendant(carrier->transform(), "IntroCamera"));
+    introCameras.push_back(FindDescendant(carrier->transform(), "IntroCamera"));
   }
-  if (!introCameraForLevel1) introCameraForLevel1 = Descendant(transform(), "IntroCameraForLevel1");
+  if (!introCameraForLevel1) introCameraForLevel1 = FindDescendant(transform(), "IntroCameraForLevel1");
 }
 
 void StartAnimationHandler::Awake() {

@@ -8,6 +8,7 @@
 #include "core/Toolbox.h"
 #include "gameplay/GameplayController.h"
 #include "gameplay/HUDListner.h"
+#include "gameplay/RunQueries.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -15,6 +16,8 @@
 #include "platform/render/Render.h"
 #include "platform/vehicle/FollowCamera.h"
 #include "save/DB.h"
+
+using namespace RunQueries;
 
 namespace {
 
@@ -24,18 +27,11 @@ constexpr int kFreezeRotationZ = 64;
 constexpr float kCinematicSeconds = 1.4f;
 constexpr float kFlashSeconds = 0.8f;
 
-Prefs_Data* Prefs() {
-  DB* db = Toolbox::DB();
-  return db ? &db->prefs : nullptr;
-}
 HUDListner* Hud() {
   return Toolbox::HUDListner();
 }
 GameplayController* Game() {
   return Toolbox::GameplayController();
-}
-void Play(const engine::AudioClip* SoundsManager::*clip) {
-  if (SoundsManager* sm = Toolbox::Soundmanager()) sm->PlaySound(sm->*clip);
 }
 void Log(const std::string& text) {
   engine::Log::Info(text);
@@ -45,18 +41,10 @@ engine::FollowCamera* VehicleCamera() {
   return game ? game->cameraController : nullptr;
 }
 void AddCoins(int amount) {
-  if (Prefs_Data* p = Prefs()) p->SetGoldCoins(p->GoldCoins() + amount);
-}
-// The scenery behaviours are the level content's; they are found by the operation they offer.
-engine::Behaviour* SceneryWith(std::string_view operation) {
-  for (engine::Component* c : engine::AllComponents())
-    if (auto* b = dynamic_cast<engine::Behaviour*>(c);
-        b && b->gameObject().activeInHierarchy() && b->HasOperation(operation))
-      return b;
-  return nullptr;
+  if (Prefs_Data* p = Record()) p->SetGoldCoins(p->GoldCoins() + amount);
 }
 bool IsVehicleZero() {
-  const Prefs_Data* p = Prefs();
+  const Prefs_Data* p = Record();
   return p && p->lastSelectedVehicle == 0;
 }
 
@@ -164,7 +152,7 @@ engine::Coroutine VehicleTriggerHandler::HideLater(engine::GameObject* image, fl
 
 void VehicleTriggerHandler::OnLevelComplete(engine::Collider&) {
   if (GameplayController* game = Game()) game->LevelCompleteHandling();
-  const Prefs_Data* p = Prefs();
+  const Prefs_Data* p = Record();
   if (!p || p->lastSelectedGameMode != 1) return;
   const int level = p->Get_LastSelectedLevelOfCurrentGameMode();
   // The finales of the first two TALSORN levels act on the scenery that is there.
@@ -204,7 +192,7 @@ void VehicleTriggerHandler::OnCarStop(engine::Collider& trigger) {
 }
 
 void VehicleTriggerHandler::OnCheckpoint(engine::Collider& trigger) {
-  Play(&SoundsManager::CheckPoint);
+  PlaySound(&SoundsManager::CheckPoint);
   HUDListner* hud = Hud();
   if (hud && hud->checkPointImage) hud->checkPointImage->SetActive(true);
   if (GameplayController* game = Game()) game->SetCheckpoint(&trigger.transform());
@@ -213,7 +201,7 @@ void VehicleTriggerHandler::OnCheckpoint(engine::Collider& trigger) {
 }
 
 void VehicleTriggerHandler::OnCoin(engine::Collider& trigger) {
-  Play(&SoundsManager::singleCoinsSound);
+  PlaySound(&SoundsManager::singleCoinsSound);
   HUDListner* hud = Hud();
   if (hud && hud->CoinEffectImage) hud->CoinEffectImage->SetActive(true);
   AddCoins(20);
@@ -222,7 +210,7 @@ void VehicleTriggerHandler::OnCoin(engine::Collider& trigger) {
 }
 
 void VehicleTriggerHandler::OnGameCoins(engine::Collider& trigger) {
-  Play(&SoundsManager::singleCoinsSound);
+  PlaySound(&SoundsManager::singleCoinsSound);
   HUDListner* hud = Hud();
   if (hud && hud->CoinEffectImage) hud->CoinEffectImage->SetActive(true);
   if (GameManager* gm = Toolbox::GameManager()) gm->Instantiate_CoinEffect();
