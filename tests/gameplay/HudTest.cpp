@@ -190,3 +190,18 @@ TEST_F(LevelRunHarness, LosingTheWindowDuringARunOpensThePauseScreenOnce) {
   Frames(1);
   EXPECT_EQ(Count("UI/Pause"), 0);
 }
+
+TEST_F(LevelRunHarness, TheBoostFlameShowsOnceTheHudKnowsTheVehicle) {
+  StartRun();
+  auto* handler = Vehicle()->GetComponent<VehicleTriggerHandler>();
+  ASSERT_NE(handler->NosParticales, nullptr);
+  Hud().OnPress_NOS();  // before the look-up 3 s after the HUD came: boost without the flame
+  EXPECT_EQ(HUDListner::nosInput, 1);
+  EXPECT_FALSE(handler->NosParticales->activeSelf());
+  Hud().OnRelease_NOS();
+  Frames(4 * 60);
+  Hud().OnPress_NOS();
+  EXPECT_TRUE(handler->NosParticales->activeSelf());
+  Hud().OnRelease_NOS();
+  EXPECT_FALSE(handler->NosParticales->activeSelf());
+}
