@@ -54,3 +54,41 @@ TEST_F(LevelRunHarness, TheRunnerPrintsTheLevelAndTheHud) {
   ASSERT_TRUE(RunUntil([&] { return Game().Checkpoint() != nullptr; }, 15));
   EXPECT_EQ(app::Print({"level", {"checkpoint"}, ""}), "CarStop");
 }
+
+TEST_F(LevelRunHarness, ACrashWithALifeLeftRespawnsAtTheCheckpointAndTheNextOneEndsInTheFailScreen) {
+  layout.fail = 100;
+  StartRun(0, 2);
+  ASSERT_TRUE(RunUntil([&] { return Hud().TimerRunning(); }, 20));
+  Hold("OnPress_Gas");
+  ASSERT_TRUE(RunUntil([&] { return Game().Lives() == 1; }, 30)) << "z " << VehicleZ();
+  EXPECT_EQ(Game().Checkpoint()->gameObject().name, "Checkpoint1");
+  ASSERT_TRUE(RunUntil([&] { return std::abs(VehicleZ() - 60) < 0.5f; }, 4));  // back at the checkpoint
+  // Still holding gas: once the hold ends it drives into the fail zone again, on its last life.
+  ASSERT_TRUE(RunUntil([&] { return Has("UI/Revive"); }, 30)) << "z " << VehicleZ();
+  Release("OnPress_Gas");
+  EXPECT_EQ(Game().Lives(), 1);
+  EXPECT_TRUE(Game().LevelFail());
+  const int coins = Prefs().goldCoins;
+  ASSERT_TRUE(RunUntil([&] { return Has("UI/LevelFail"); }, 12));
+  Frames(2);
+  EXPECT_GE(Prefs().goldCoins, coins + 310);
+  EXPECT_LE(Prefs().goldCoins, coins + 618);
+}
+
+TEST_F(LevelRunHarness, StandingStillUntilTheTimerRunsOutOnTheLastLifeOpensOutOfTimeAndCoinsBuyThirtySeconds) {
+  layout.time = 5;
+  layout.lives = 1;
+  StartRun(0, 2);
+  ASSERT_TRUE(RunUntil([&] { return Hud().TimerRunning(); }, 20));
+  ASSERT_TRUE(RunUntil([&] { return Has("UI/OutOfTime"); }, 8));
+  EXPECT_EQ(Hud().timeTxt->text, "00:00");
+  EXPECT_EQ(engine::Time::timeScale(), 0);
+  Prefs().SetGoldCoins(150);
+  Press("OnPress_CoinsReward");
+  Frames(1);
+  EXPECT_EQ(Prefs().goldCoins, 50);
+  EXPECT_EQ(Hud().timeTxt->text, "00:30");
+  // It counts again once the respawned vehicle has landed (the stabiliser slows the game while it hangs).
+  EXPECT_TRUE(RunUntil([&] { return Hud().timeTxt->text == "00:29"; }, 8));
+  EXPECT_FALSE(Game().LevelFail());
+}
