@@ -16,6 +16,7 @@
 #include "core/StartupScene.h"
 #include "core/Toolbox.h"
 #include "gameplay/Autopilot.h"
+#include "gameplay/GameplayScene.h"
 #include "menus/MenuScene.h"
 #include "menus/MenuScreens.h"
 #include "monetisation/Monetisation.h"
@@ -25,6 +26,7 @@
 #include "platform/Random.h"
 #include "platform/audio/Audio.h"
 #include "promotion/Promotion.h"
+#include "results/ResultScreens.h"
 
 namespace app {
 
@@ -39,6 +41,8 @@ void RegisterGame() {
   RegisterAdsScene();
   RegisterMonetisation();
   RegisterPromotion();
+  RegisterGameplayScene();
+  RegisterResultScreens();
   RegisterProvingGround();
   RegisterLevelTestScenes();
   engine::AudioClips::LoadCatalogue();

@@ -6,8 +6,11 @@
 
 #include "app/Events.h"
 #include "core/GameManager.h"
+#include "core/MenuChoices.h"
 #include "core/SoundsManager.h"
 #include "core/Toolbox.h"
+#include "gameplay/GameplayController.h"
+#include "gameplay/HUDListner.h"
 #include "platform/DateTime.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -143,6 +146,39 @@ std::map<std::string, Printer> BuiltIn() {
                           {"focus", focus ? Json(focus->gameObject().name) : Json(nullptr)}};
                 },
                 "keys held, the on-screen axes, the operations of the buttons held down, the focused widget"};
+  t["level"] = {false,
+                [](const std::string&) -> Json {
+                  GameplayController* game = Toolbox::GameplayController();
+                  if (!game) return nullptr;
+                  const DB* db = Toolbox::DB();
+                  HUDListner* hud = Toolbox::HUDListner();
+                  engine::Transform* checkpoint = game->Checkpoint();
+                  return {{"mode", db ? db->prefs.lastSelectedGameMode : 0},
+                          {"level", db ? db->prefs.Get_LastSelectedLevelOfCurrentGameMode() : 0},
+                          {"free", MenuChoices::freeMode},
+                          {"lives", game->Lives()},
+                          {"time", hud ? Json(hud->time) : Json(nullptr)},
+                          {"timerRunning", hud && hud->TimerRunning()},
+                          {"checkpoint", checkpoint ? Json(checkpoint->gameObject().name) : Json(nullptr)},
+                          {"complete", game->LevelComplete()},
+                          {"failed", game->LevelFail()}};
+                },
+                "the level run: mode, level, free, lives, time, timerRunning, checkpoint (object name), complete, "
+                "failed (null outside a run)"};
+  t["hud"] = {false,
+              [](const std::string&) -> Json {
+                HUDListner* hud = Toolbox::HUDListner();
+                if (!hud) return nullptr;
+                auto text = [](const engine::Text* label) { return label ? Json(label->text) : Json(nullptr); };
+                return {{"speed", text(hud->speedVal)},
+                        {"coins", text(hud->scoreTxt)},
+                        {"lives", text(hud->livesTxt)},
+                        {"totalLives", text(hud->totalLivesTxt)},
+                        {"time", text(hud->timeTxt)},
+                        {"boost", hud->nosImg ? FloatJson(hud->nosImg->fillAmount) : Json(nullptr)}};
+              },
+              "what the HUD shows: speed, coins, lives, totalLives, time (texts) and the boost gauge's fill "
+              "(null outside a run)"};
   return t;
 }
 

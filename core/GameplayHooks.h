@@ -15,4 +15,6 @@ class GameplayHooks : public engine::Behaviour {
   virtual engine::Transform* VehicleSpawnPoint() = 0;
   // Clears the HUD's "start animation skipped" flag at every scene start.
   virtual void ClearStartAnimationSkipped() = 0;
+  // The run's remaining lives, which the level-complete screen grades (-1: no run).
+  virtual int RunLives() const { return -1; }
 };

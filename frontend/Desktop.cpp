@@ -343,6 +343,7 @@ void DesktopSession::Impl::PollEvents() {
           if (!focused) input.ReleaseAll();  // keys held while switching away never come up here
           audio->SetFocus(focused);
           eng.SetFocus(focused);
+          if (settings.pauseOnFocusLoss) eng.SetPaused(!focused);  // a level run pauses itself
         }
         if (ev.window.event == SDL_WINDOWEVENT_ENTER || ev.window.event == SDL_WINDOWEVENT_LEAVE)
           mouseInWindow = ev.window.event == SDL_WINDOWEVENT_ENTER;

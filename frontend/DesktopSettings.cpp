@@ -65,6 +65,8 @@ std::vector<SettingDecl> MakeDecls() {
       [](DesktopSettings& s, std::size_t) { return FieldOf(&s.renderScale); });
   add("window", "shadows", "draw the sun's shadows", true, 0, 0,
       [](DesktopSettings& s, std::size_t) { return FieldOf(&s.shadows); });
+  add("window", "pauseOnFocusLoss", "open the pause screen of a level run when the window loses focus", true, 0, 0,
+      [](DesktopSettings& s, std::size_t) { return FieldOf(&s.pauseOnFocusLoss); });
   add("gamepad", "deadZone", "stick and trigger travel (0 to 0.9) that counts as resting", 0.25f, 0.0, 0.9,
       [](DesktopSettings& s, std::size_t) { return FieldOf(&s.deadZone); });
   add("gamepad", "steeringSensitivity",

@@ -59,6 +59,7 @@ struct DesktopSettings {
   int frameCap;       // frames a second at most; 0: no cap
   float renderScale;  // the 3D scene's resolution relative to the window
   bool shadows;
+  bool pauseOnFocusLoss;      // a level run opens its pause screen when the window loses focus
   float deadZone;             // gamepad sticks and triggers
   float steeringSensitivity;  // stick travel that counts as a full steer
   float pointerSpeed;         // gamepad cursor, reference pixels a second

@@ -1,6 +1,7 @@
 #pragma once
 // The menu scene's first panel: coins, the daily reward when due, the mega offer once per run, and the
 // way on to the modes, the garage, the store, the settings and the quit dialog.
+#include "core/MenuChoices.h"
 #include "core/Screen.h"
 
 namespace engine {
@@ -12,7 +13,7 @@ class MainMenuListner : public Screen {
   MainMenuListner();
 
   // Set by the level-result screens' home buttons; nothing reads it.
-  static inline bool backtoMenu = false;
+  static inline bool& backtoMenu = MenuChoices::backtoMenu;
 
   engine::Text* coinsTxt = nullptr;
   engine::GameObject* MegaOfferButton = nullptr;

@@ -13,11 +13,13 @@
 #include "core/SoundsManager.h"
 #include "core/StartupScene.h"
 #include "core/Toolbox.h"
+#include "gameplay/GameplayScene.h"
 #include "menus/MenuScreens.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
 #include "platform/audio/Audio.h"
 #include "platform/ui/UI.h"
+#include "results/ResultScreens.h"
 #include "save/SaveTestSupport.h"
 
 class GameHarness : public SaveFolderTest {
@@ -36,6 +38,8 @@ class GameHarness : public SaveFolderTest {
     GameLinks::Reload();
     RegisterCoreScreens();
     RegisterMenuScreens();
+    RegisterGameplayScreens();
+    RegisterResultScreens();
     SetUpScenes();
   }
   // The scenes belong to the engine: again after every Engine::Reset.
