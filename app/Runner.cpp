@@ -524,6 +524,12 @@ const std::vector<CommandType>& CommandTypes() {
          w.End(c.verb);
        },
        [](R& r, const C& c) { r.Key(c); }},
+      {"wheel",
+       [](W& w, C& c) {
+         c.number = static_cast<float>(w.NeedNumber("wheel notches (positive up)"));
+         w.End(c.verb);
+       },
+       [](R&, const C& c) { engine::Input::AddScrollWheel(c.number); }},
       {"focus",
        [](W& w, C& c) {
          c.on = w.NeedSwitch("on", "off");

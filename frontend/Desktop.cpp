@@ -387,6 +387,13 @@ void DesktopSession::Impl::PollEvents() {
         }
         break;
       }
+      case SDL_MOUSEWHEEL: {
+        // Up and a tilt to the left count positive, whatever way the system turns the wheel.
+        const float flip = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        engine::Input::AddScrollWheel(flip * static_cast<float>(ev.wheel.y - ev.wheel.x));
+        pointerInput = true;
+        break;
+      }
       case SDL_MOUSEMOTION: {
         if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
         const engine::Vector2 p = CanvasAt(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));

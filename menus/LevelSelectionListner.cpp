@@ -64,11 +64,15 @@ void LevelSelectionListner::Start() {
   UpdateTxts();
 }
 
-// The on-screen axis (arrow keys, the stick, a drag on empty screen) slides the strip.
+// The on-screen axis (arrow keys, the stick, a drag on empty screen) slides the strip; each wheel notch
+// moves it by one level, up or left towards the first.
 void LevelSelectionListner::Update() {
+  if (!content) return;
   const float axis = engine::Input::GetAxis("Horizontal");
-  if (axis == 0 || !content) return;
-  ScrollTo(content->transform().localPosition.x - axis * scrollSpeed * engine::Engine::Get().unscaledDeltaTime());
+  const float notches = engine::Input::GetScrollWheel();
+  if (axis == 0 && notches == 0) return;
+  ScrollTo(content->transform().localPosition.x - axis * scrollSpeed * engine::Engine::Get().unscaledDeltaTime() +
+           notches * static_cast<float>(tileWidth + tileSpacing));
 }
 
 void LevelSelectionListner::ScrollTo(float x) {

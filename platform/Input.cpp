@@ -21,6 +21,7 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Key::Count)> kNa
 struct State {
   std::array<bool, static_cast<std::size_t>(Key::Count)> held{}, down{}, up{};
   std::map<std::string, float, std::less<>> axes;
+  float wheel = 0;  // notches this frame
 };
 State& S() {
   static State s;
@@ -63,9 +64,16 @@ void SetKey(Key key, bool down) {
 void SetAxis(std::string_view name, float value) {
   S().axes[std::string(name)] = Clamp(value, -1, 1);
 }
+float GetScrollWheel() {
+  return S().wheel;
+}
+void AddScrollWheel(float notches) {
+  S().wheel += notches;
+}
 void EndFrame() {
   S().down.fill(false);
   S().up.fill(false);
+  S().wheel = 0;
 }
 void Reset() {
   S() = State{};

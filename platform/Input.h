@@ -81,10 +81,13 @@ bool GetKey(Key key);
 bool GetKeyDown(Key key);  // went down since the previous frame
 bool GetKeyUp(Key key);
 float GetAxis(std::string_view name);  // "Horizontal", "Vertical": -1..1
+// Mouse-wheel notches turned this frame: positive up (or left on a tilting wheel), negative down.
+float GetScrollWheel();
 
 // Feeding side.
 void SetKey(Key key, bool down);
 void SetAxis(std::string_view name, float value);
+void AddScrollWheel(float notches);
 void EndFrame();  // called by the frame loop: clears the "this frame" edges
 void Reset();
 }  // namespace Input

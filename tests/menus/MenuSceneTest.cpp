@@ -17,6 +17,7 @@
 #include "menus/MenuScene.h"
 #include "menus/ModeSelectionListner.h"
 #include "menus/VehicleSelectionListner.h"
+#include "platform/Input.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/render/Render.h"
 #include "support/GameHarness.h"
@@ -207,6 +208,14 @@ TEST_F(MenuSceneTest, TheLevelStripShowsLocksStarsAndTheSelectedLevel) {
   auto* screen = engine::FindObjectOfType<LevelSelectionListner>();
   EXPECT_EQ(screen->content->transform().localPosition.x, -1600);
   EXPECT_EQ(screen->mainImgText->text, "KORVEX");
+  // The wheel moves the strip a level a notch, up towards the first.
+  const float step = static_cast<float>(screen->tileWidth + screen->tileSpacing);
+  engine::Input::AddScrollWheel(2);
+  Frames(1);
+  EXPECT_EQ(screen->content->transform().localPosition.x, -1600 + 2 * step);
+  engine::Input::AddScrollWheel(-2);
+  Frames(1);
+  EXPECT_EQ(screen->content->transform().localPosition.x, -1600);
   const auto button = [&](int i) {
     return screen->content->transform().GetChild(i)->gameObject().GetComponent<LevelButtonListner>();
   };
