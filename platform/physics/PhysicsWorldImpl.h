@@ -7,6 +7,59 @@
 
 namespace engine {
 
+namespace physics {
+
+// One side a trigger can touch: a body's boxes or a static solid box. Its boxes live in the sweep's
+// shared lists (no allocation per unit and step).
+struct Unit {
+  long id = 0;
+  const BodyRec* body = nullptr;
+  Collider* primary = nullptr;
+  std::size_t first = 0, count = 0;  // in the shared lists
+  Vector3 lo{1e30f}, hi{-1e30f};     // around both poses of every box
+
+  bool Touches(const Vector3& l, const Vector3& h) const {
+    return lo.x <= h.x && hi.x >= l.x && lo.y <= h.y && hi.y >= l.y && lo.z <= h.z && hi.z >= l.z;
+  }
+};
+
+// The boxes of every unit: now in the world, and where each box's centre was after the previous step.
+struct UnitBoxes {
+  std::vector<Obb> now;
+  std::vector<Vector3> prevCenters;
+  void Clear() {
+    now.clear();
+    prevCenters.clear();
+  }
+  void Add(Unit& u, const Obb& box, const Vector3& prevCenter) {
+    if (u.count == 0) u.first = now.size();
+    now.push_back(box);
+    prevCenters.push_back(prevCenter);
+    ++u.count;
+    const Vector3 h = box.AabbHalf();
+    u.lo = glm::min(u.lo, glm::min(box.center, prevCenter) - h);
+    u.hi = glm::max(u.hi, glm::max(box.center, prevCenter) + h);
+  }
+};
+
+struct TriggerEvent {
+  float time;
+  std::pair<long, long> key;
+  TriggerPhase phase;
+  Ref<Collider> trigger, other;
+};
+
+// What the trigger sweep works with, kept from step to step so that a step allocates nothing.
+struct TriggerScratch {
+  std::vector<Unit> units, statics;
+  UnitBoxes boxes;
+  std::vector<Obb> extra;
+  std::vector<TriggerEvent> events;
+  std::vector<std::pair<long, long>> stays;
+};
+
+}  // namespace physics
+
 struct PhysicsWorld::Impl {
   explicit Impl(PhysicsWorld* owner);
   ~Impl();
@@ -38,6 +91,7 @@ struct PhysicsWorld::Impl {
     long seenStep = 0;
   };
   std::map<std::pair<long, long>, Contact> contacts;
+  physics::TriggerScratch triggerScratch;
 
   physics::BodyRec* RegisterBody(Rigidbody* rb);
   physics::ColliderRec* RegisterCollider(Collider* c);

@@ -30,33 +30,6 @@ void PhysicsWorld::Impl::DropContactsOf(long id) {
 
 namespace {
 
-struct Unit {
-  long id = 0;
-  const BodyRec* body = nullptr;
-  Collider* primary = nullptr;
-  std::vector<Obb> boxes;            // now, in the world
-  std::vector<Vector3> prevCenters;  // where each box's centre was after the previous step
-  Vector3 lo{1e30f}, hi{-1e30f};     // around both
-
-  void Add(const Obb& now, const Vector3& prevCenter) {
-    boxes.push_back(now);
-    prevCenters.push_back(prevCenter);
-    const Vector3 h = now.AabbHalf();
-    lo = glm::min(lo, glm::min(now.center, prevCenter) - h);
-    hi = glm::max(hi, glm::max(now.center, prevCenter) + h);
-  }
-  bool Touches(const Vector3& l, const Vector3& h) const {
-    return lo.x <= h.x && hi.x >= l.x && lo.y <= h.y && hi.y >= l.y && lo.z <= h.z && hi.z >= l.z;
-  }
-};
-
-struct Event {
-  float time;
-  std::pair<long, long> key;
-  TriggerPhase phase;
-  Ref<Collider> trigger, other;
-};
-
 void Deliver(PhysicsWorld& world, Collider& self, Collider& other, TriggerPhase phase) {
   world.NotifyTrigger(self, other, phase);
   GameObject* objects[2] = {&self.gameObject(), nullptr};
@@ -90,7 +63,13 @@ void Deliver(PhysicsWorld& world, Collider& self, Collider& other, TriggerPhase 
 
 void PhysicsWorld::Impl::Triggers(float /*dt*/) {
   busy = true;
-  std::vector<Unit> units;
+  // The scratch lists are taken for the sweep and handed back emptied, their room kept.
+  TriggerScratch scratch = std::move(triggerScratch);
+  std::vector<Unit>& units = scratch.units;
+  std::vector<Unit>& statics = scratch.statics;
+  UnitBoxes& boxes = scratch.boxes;
+  std::vector<TriggerEvent>& events = scratch.events;
+  std::vector<std::pair<long, long>>& stays = scratch.stays;
   for (auto& bp : bodies) {
     const BodyRec& b = *bp;
     if (!b.rb || !b.inWorld || !b.primary || !b.primary->collider) continue;
@@ -98,18 +77,17 @@ void PhysicsWorld::Impl::Triggers(float /*dt*/) {
     u.id = b.id;
     u.body = &b;
     u.primary = b.primary->collider;
-    auto add = [&](const Obb& local) { u.Add(local.Transformed(b.objectPose), b.prevPose * local.center); };
+    auto add = [&](const Obb& local) { boxes.Add(u, local.Transformed(b.objectPose), b.prevPose * local.center); };
     for (const ColliderRec* c : b.colliders)
       if (c->collider && c->participating) add(Obb::From(c->local, c->scaledHalf));
     if (b.listener) {
-      std::vector<Obb> extra;
-      b.listener->TriggerVolumes(extra);
-      for (const Obb& e : extra) add(e);
+      scratch.extra.clear();
+      b.listener->TriggerVolumes(scratch.extra);
+      for (const Obb& e : scratch.extra) add(e);
     }
-    units.push_back(std::move(u));
+    units.push_back(u);
   }
   // Static solid colliders only matter to triggers that move with a body.
-  std::vector<Unit> statics;
   bool staticsBuilt = false;
   auto buildStatics = [&] {
     staticsBuilt = true;
@@ -118,19 +96,17 @@ void PhysicsWorld::Impl::Triggers(float /*dt*/) {
       Unit u;
       u.id = c->id;
       u.primary = c->collider;
-      u.Add(c->worldBox, c->movedStep == steps ? c->prevWorldBox.center : c->worldBox.center);
-      statics.push_back(std::move(u));
+      boxes.Add(u, c->worldBox, c->movedStep == steps ? c->prevWorldBox.center : c->worldBox.center);
+      statics.push_back(u);
     }
   };
 
-  std::vector<Event> events;
-  std::vector<std::pair<long, long>> stays;
   auto evaluate = [&](ColliderRec& trig, const Obb& now, const Vector3& triggerMotion, const Unit& u) {
     bool any = false, inside = false;
     float enter = 1, exit = 0;
-    for (std::size_t k = 0; k < u.boxes.size(); ++k) {
-      const Vector3 motion = (u.boxes[k].center - u.prevCenters[k]) - triggerMotion;
-      Obb start = u.boxes[k];
+    for (std::size_t k = u.first; k < u.first + u.count; ++k) {
+      const Vector3 motion = (boxes.now[k].center - boxes.prevCenters[k]) - triggerMotion;
+      Obb start = boxes.now[k];
       start.center -= motion;
       Interval when;
       if (!SweptOverlap(start, motion, now, &when)) continue;
@@ -194,7 +170,7 @@ void PhysicsWorld::Impl::Triggers(float /*dt*/) {
     it = contacts.erase(it);
   }
 
-  std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+  std::stable_sort(events.begin(), events.end(), [](const TriggerEvent& a, const TriggerEvent& b) {
     if (a.time != b.time) return a.time < b.time;
     if (a.key != b.key) return a.key < b.key;
     return static_cast<int>(a.phase) < static_cast<int>(b.phase);
@@ -209,13 +185,20 @@ void PhysicsWorld::Impl::Triggers(float /*dt*/) {
   for (auto& b : bodies)
     if (b->rb && b->inWorld) b->prevPose = b->objectPose;
 
-  for (const Event& e : events) {
+  for (const TriggerEvent& e : events) {
     Collider* t = e.trigger.get();
     Collider* o = e.other.get();
     if (!t || !o) continue;
     Deliver(*self, *t, *o, e.phase);
     if (e.trigger && e.other) Deliver(*self, *o, *t, e.phase);
   }
+  units.clear();
+  statics.clear();
+  boxes.Clear();
+  scratch.extra.clear();
+  events.clear();
+  stays.clear();
+  triggerScratch = std::move(scratch);
   busy = false;
   Purge();
 }
