@@ -133,8 +133,10 @@ std::size_t Autopilot::Nearest(const std::vector<RacingLinePoint>& line, const V
 }
 
 void Autopilot::Update() {
+  // Looked up once and kept: a search of every component each frame costs more than the physics step.
   if (!line_) line_ = FindObjectOfType<LevelRacingLine>();
-  VehicleController* vehicle = FindObjectOfType<VehicleController>();
+  if (!vehicle_) vehicle_ = FindObjectOfType<VehicleController>();
+  VehicleController* vehicle = vehicle_.get();
   if (!line_ || !vehicle || line_->points.size() < 2) {
     ReleaseAll();
     progress_ = 0;

@@ -50,4 +50,5 @@ class Autopilot : public engine::Behaviour {
   std::size_t progress_ = 0;
   float steerBalance_ = 0;  // steering held in proportion: the share of frames each side is pressed
   engine::Ref<LevelRacingLine> line_;
+  engine::Ref<engine::VehicleController> vehicle_;  // null again when the vehicle is replaced
 };
