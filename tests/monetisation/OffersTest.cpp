@@ -190,11 +190,15 @@ TEST_F(OffersTest, EveryOfferGrantsItsRewardOnlyWhenTheVideoWasWatchedToTheEnd) 
        [](OffersTest& t) { return t.Prefs().lastSelectedLevel_Mode1 == 1 && t.Prefs().levelsUnlocked_Mode1[1]; }},
       {"level fail", [](OffersTest& t) { t.OpenResult("UI/LevelFail"); }, "OnPress_TryCarReward", trialCarLent},
       {"revive", [](OffersTest& t) { t.FailRun(false); }, "OnPress_Revive",
-       [](OffersTest& t) { return !Failed() && t.Count("UI/Revive") == 0 && t.Count("UI/LevelFail") == 0; }},
+       [](OffersTest& t) {
+         return !Failed() && t.Count("UI/Revive") == 0 && t.Count("UI/LevelFail") == 0 &&
+                engine::Time::timeScale() == 1;
+       }},
       {"out of time", [](OffersTest& t) { t.FailRun(true); }, "OnPress_WatchVideoReward",
        [](OffersTest& t) {
          HUDListner& hud = *Toolbox::HUDListner();
-         return !Failed() && t.Count("UI/OutOfTime") == 0 && hud.timeTxt->text == "01:00" && hud.TimerRunning();
+         return !Failed() && t.Count("UI/OutOfTime") == 0 && hud.timeTxt->text == "01:00" && hud.TimerRunning() &&
+                engine::Time::timeScale() == 1;
        }},
   };
   for (const auto& offer : offers) {
