@@ -105,6 +105,9 @@ void LevelSelectionListner::InitLevelButtonsState() {
     if (b->levelStatusTxt) b->levelStatusTxt->color = i == selected ? kYellow : engine::Color::White();
     if (b->Outline) b->Outline->SetActive(i == selected);
   }
+  if (nextLevelVideoBtn)
+    nextLevelVideoBtn->SetActive(p->Get_LastUnlockedLevelofCurrentGameMode() <
+                                 p->Get_LengthOfLevelsOfCurrentGameMode() - 1);
 }
 
 void LevelSelectionListner::RefreshView() {

@@ -382,8 +382,9 @@ void BuildLevelSelection(GameObject& panel) {
                                           "UNLOCK ALL LEVELS", s, "OnPress_UnlockAllLevels")
                                ->gameObject();
   UI::MakeButton(t, "DailyReward", Ctr({0.5f, 1}, {0, -90}, {380, 110}), "DAILY REWARD", s, "OnPress_DailyReward");
-  UI::MakeButton(t, "NextLevelVideo", Ctr({1, 1}, {-620, -90}, {280, 110}), "NEXT LEVEL", s,
-                 "UnlockNextLevel_WatchVideo");
+  s->nextLevelVideoBtn = &UI::MakeButton(t, "NextLevelVideo", Ctr({1, 1}, {-620, -90}, {280, 110}), "NEXT LEVEL", s,
+                                         "UnlockNextLevel_WatchVideo")
+                              ->gameObject();
   ScreenLayout::Cancel(BackButton(t, s, "OnPress_Back"));
 }
 

@@ -7,6 +7,7 @@
 #include "core/UIManager.h"
 #include "gameplay/TestLevel.h"
 #include "menus/DailyRewardListner.h"
+#include "menus/LevelSelectionListner.h"
 #include "menus/MenuScene.h"
 #include "menus/MessageListner.h"
 #include "monetisation/MonetisationFixture.h"
@@ -265,4 +266,20 @@ TEST_F(OffersTest, TheTrialOfferDrawsALockedCarWhenTheRewardIsEarned) {
   EXPECT_EQ(TrialRecord::RandomLockedCar, 20);
   EXPECT_EQ(Prefs().lastSelectedVehicle, 20);
   EXPECT_EQ(engine::PlayerPrefs::GetInt("TryCar"), 1);
+}
+
+TEST_F(OffersTest, TheNextLevelOfferIsGoneOnceEveryLevelIsOpen) {
+  Boot();
+  OpenMenu(MenuScene::kLevelSelection);
+  ASSERT_EQ(engine::UI::ButtonsBoundTo("UnlockNextLevel_WatchVideo").size(), 1u);
+  auto& open = Prefs().levelsUnlocked_Mode1;
+  open.assign(open.size(), true);
+  open.back() = false;
+  engine::FindObjectOfType<LevelSelectionListner>()->RefreshView();
+  Frames(1);
+  Press("UnlockNextLevel_WatchVideo");
+  Network().EndShowing(true);
+  RunFor(0.5);
+  EXPECT_TRUE(Prefs().levelsUnlocked_Mode1.back());
+  EXPECT_TRUE(engine::UI::ButtonsBoundTo("UnlockNextLevel_WatchVideo").empty());
 }
