@@ -70,6 +70,15 @@ class MediationHandler : public engine::Behaviour {
   // later." and a new request, so the next press may find one.
   static void ShowRewardedOffer(RewardUserDelegate reward);
   static constexpr const char* kNoVideoText = "No video available right now. Try again later.";
+  // The same for a screen's reward operation (a member function, or a callable taking the screen): the
+  // reward reaches the screen only while it still exists, so a video that ends after its screen closed
+  // grants nothing.
+  template <class S, class Reward>
+  static void ShowRewardedOffer(S& screen, Reward reward) {
+    ShowRewardedOffer([alive = engine::Ref<S>(&screen), reward] {
+      if (S* s = alive.get()) std::invoke(reward, *s);
+    });
+  }
 
   // The running handler; a weak reference, so it clears when its object dies.
   static MediationHandler* Instance() { return instance.get(); }

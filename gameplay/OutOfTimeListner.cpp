@@ -1,11 +1,13 @@
 #include "gameplay/OutOfTimeListner.h"
 
 #include "core/GameManager.h"
+#include "core/MediationHandler.h"
 #include "core/SoundsManager.h"
 #include "core/Toolbox.h"
 #include "gameplay/GameplayController.h"
 #include "gameplay/HUDListner.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "save/DB.h"
 
 namespace {
@@ -14,6 +16,7 @@ const ScreenOperations<OutOfTimeListner> kOperations = {
     SCREEN_OPERATION(OutOfTimeListner, OnPress_Restart),
     SCREEN_OPERATION(OutOfTimeListner, OnPress_WatchVideoReward),
     SCREEN_OPERATION(OutOfTimeListner, OnPress_CoinsReward),
+    SCREEN_OPERATION(OutOfTimeListner, Reward_Time),
     SCREEN_OPERATION(OutOfTimeListner, UpdateTxts),
 };
 void HudShown(bool on) {
@@ -45,10 +48,10 @@ void OutOfTimeListner::OnPress_Restart() {
   if (GameManager* gm = Toolbox::GameManager()) gm->Load_GameScene(true, 2, 1);
 }
 
+// The screen stays until the video has been watched to the end; closed early, the player chooses again.
 void OutOfTimeListner::OnPress_WatchVideoReward() {
   SoundsManager::PlayButtonPress();
-  HudShown(true);
-  Close();
+  MediationHandler::ShowRewardedOffer(*this, &OutOfTimeListner::Reward_Time);
 }
 
 void OutOfTimeListner::OnPress_CoinsReward() {
@@ -58,11 +61,19 @@ void OutOfTimeListner::OnPress_CoinsReward() {
     return;
   }
   SoundsManager::PlayButtonPress();
-  HudShown(true);
   db->prefs.SetGoldCoins(db->prefs.GoldCoins() - kPrice);
-  HUDListner* hud = Toolbox::HUDListner();
-  if (hud) {
-    hud->SetTime(kBoughtSeconds);
+  SecondChance(kBoughtSeconds);
+}
+
+void OutOfTimeListner::Reward_Time() {
+  engine::Log::Info("KV >> TIME has been rewarded");
+  SecondChance(kVideoSeconds);
+}
+
+void OutOfTimeListner::SecondChance(int seconds) {
+  HudShown(true);
+  if (HUDListner* hud = Toolbox::HUDListner()) {
+    hud->SetTime(seconds);
     hud->StartTimer_Status(true);
   }
   if (GameplayController* game = Toolbox::GameplayController()) {

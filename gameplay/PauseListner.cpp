@@ -2,10 +2,12 @@
 
 #include "core/GameLinks.h"
 #include "core/GameManager.h"
+#include "core/PurchaseController.h"
 #include "core/SoundsManager.h"
 #include "core/Toolbox.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/audio/Audio.h"
 #include "save/DB.h"
 
@@ -62,10 +64,15 @@ void PauseListner::OnPress_Restart() {
 void PauseListner::OnPress_RemoveAds() {
   GameManager* gm = Toolbox::GameManager();
   if (!gm) return;
-  if (gm->IsNetworkAvailable())
-    gm->Instantiate_Waiting("PLEASE WAIT!", "LOADING...");
-  else
+  if (!gm->IsNetworkAvailable()) {
     gm->Instantiate_Message("Internet Connection Error! Try to reconnect.", "Message");
+    return;
+  }
+  if (PurchaseController* store = PurchaseController::Instance())
+    store->Buy_RemoveAds();
+  else
+    engine::Log::Info("KV >> no purchase controller running; Buy_RemoveAds not started");
+  gm->Instantiate_Waiting("PLEASE WAIT!", "LOADING...");
 }
 
 void PauseListner::OnPress_CP1() {

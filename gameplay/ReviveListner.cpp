@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/GameManager.h"
+#include "core/MediationHandler.h"
 #include "core/SoundsManager.h"
 #include "core/Toolbox.h"
 #include "gameplay/GameplayController.h"
@@ -46,6 +47,7 @@ void ReviveListner::UpdateTimerUI() {
 void ReviveListner::OnPress_Revive() {
   SoundsManager* sm = Toolbox::Soundmanager();
   if (sm && sm->soundSource) sm->soundSource->PlayOneShot(sm->buttonPress);
+  MediationHandler::ShowRewardedOffer(*this, &ReviveListner::OnReviveComplete);
 }
 
 void ReviveListner::OnPress_UseCoins() {

@@ -1,6 +1,7 @@
 #include "menus/CountrySelectionListner.h"
 
 #include "core/GameManager.h"
+#include "core/MediationHandler.h"
 #include "core/SoundsManager.h"
 #include "core/Toolbox.h"
 #include "core/UIManager.h"
@@ -88,6 +89,7 @@ void CountrySelectionListner::OnPress_MoreGames() {
 
 void CountrySelectionListner::OnPress_GetCoins() {
   Play(&SoundsManager::Menu_Option);
+  MediationHandler::ShowRewardedOffer(*this, &CountrySelectionListner::Reward_Coins);
 }
 
 void CountrySelectionListner::Reward_Coins() {

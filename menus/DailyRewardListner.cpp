@@ -1,6 +1,7 @@
 #include "menus/DailyRewardListner.h"
 
 #include "core/GameManager.h"
+#include "core/MediationHandler.h"
 #include "core/SoundsManager.h"
 #include "core/Toolbox.h"
 #include "core/UIManager.h"
@@ -101,9 +102,13 @@ void DailyRewardListner::OnPress_Shop() {
   OnPress_Next();
 }
 
+// The video pays the next day's reward now, without moving the next claim's time.
 void DailyRewardListner::OnPress_WatchVideo() {
   PlayButtonPress();
-  ShowWaiting();
+  MediationHandler::ShowRewardedOffer(*this, [](DailyRewardListner& d) {
+    d.isNextDayVideoReward = true;
+    d.RewardPlayerHandling();
+  });
 }
 
 void DailyRewardListner::RewardPlayerHandling() {

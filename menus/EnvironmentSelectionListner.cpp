@@ -1,6 +1,7 @@
 #include "menus/EnvironmentSelectionListner.h"
 
 #include "core/GameManager.h"
+#include "core/MediationHandler.h"
 #include "core/SoundsManager.h"
 #include "core/Toolbox.h"
 #include "core/UIManager.h"
@@ -103,6 +104,7 @@ void EnvironmentSelectionListner::OnPress_MoreGames() {
 
 void EnvironmentSelectionListner::OnPress_GetCoins() {
   Play(&SoundsManager::Menu_Option);
+  MediationHandler::ShowRewardedOffer(*this, &EnvironmentSelectionListner::Reward_Coins);
 }
 
 void EnvironmentSelectionListner::Reward_Coins() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/GameManager.h"
+#include "core/MediationHandler.h"
 #include "core/SoundsManager.h"
 #include "core/Toolbox.h"
 #include "core/UIManager.h"
@@ -108,6 +109,9 @@ void LevelSelectionListner::InitLevelButtonsState() {
     if (b->levelStatusTxt) b->levelStatusTxt->color = i == selected ? kYellow : engine::Color::White();
     if (b->Outline) b->Outline->SetActive(i == selected);
   }
+  if (nextLevelVideoBtn)
+    nextLevelVideoBtn->SetActive(p->Get_LastUnlockedLevelofCurrentGameMode() <
+                                 p->Get_LengthOfLevelsOfCurrentGameMode() - 1);
 }
 
 void LevelSelectionListner::RefreshView() {
@@ -144,13 +148,17 @@ void LevelSelectionListner::Reward_NextLevelUnlocked() {
   InitLevelButtonsState();
 }
 
-void LevelSelectionListner::UnlockNextLevel_WatchVideo() {}
+void LevelSelectionListner::UnlockNextLevel_WatchVideo() {
+  MediationHandler::ShowRewardedOffer(*this, &LevelSelectionListner::Reward_NextLevelUnlocked);
+}
 
 void LevelSelectionListner::Reward_Coins() {
   RewardCoins("KV >> LS_COINS has been rewarded");
 }
 
-void LevelSelectionListner::OnPress_GetCoins() {}
+void LevelSelectionListner::OnPress_GetCoins() {
+  MediationHandler::ShowRewardedOffer(*this, &LevelSelectionListner::Reward_Coins);
+}
 
 void LevelSelectionListner::OnPress_Shop() {
   if (GameManager* gm = Toolbox::GameManager()) gm->InstantiateUI_Shop();

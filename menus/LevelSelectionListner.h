@@ -21,6 +21,7 @@ class LevelSelectionListner : public Screen {
   std::vector<std::string> mainImgSprites;  // by mode value: 0 KORVEX, 1 TALSORN
   engine::Text* mainImgText = nullptr;
   engine::GameObject* unlockAllLevelsBtn = nullptr;
+  engine::GameObject* nextLevelVideoBtn = nullptr;  // shown while a level of the mode is locked
   int tileWidth = 300;
   int tileSpacing = 20;
   // How far the strip may scroll to the left: the width of the levels beyond the first screenful.

@@ -1,9 +1,12 @@
 #include "menus/MainMenuListner.h"
 
+#include "core/AdIconHandler.h"
 #include "core/GameManager.h"
+#include "core/MediationHandler.h"
 #include "core/SoundsManager.h"
 #include "core/Toolbox.h"
 #include "core/UIManager.h"
+#include "menus/MegaOfferHandler.h"
 #include "menus/MenuActions.h"
 #include "platform/Engine.h"
 #include "platform/ui/UI.h"
@@ -26,6 +29,7 @@ const ScreenOperations<MainMenuListner> kOperations = {
     SCREEN_OPERATION(MainMenuListner, OnPress_MegaOfferButton),
     SCREEN_OPERATION(MainMenuListner, OnPress_GetCoins),
     SCREEN_OPERATION(MainMenuListner, OnPress_WatchVideo),
+    SCREEN_OPERATION(MainMenuListner, Reward_Coins),
     SCREEN_OPERATION(MainMenuListner, OnPress_languagePanel),
     SCREEN_OPERATION(MainMenuListner, OnPress_FB),
     SCREEN_OPERATION(MainMenuListner, ShowBannner),
@@ -47,6 +51,21 @@ void MainMenuListner::OnShown() {
   if (p && gm && engine::Clock::Now() >= p->NextDailyRewardTime()) gm->Instantiate_DailyReward();
   if (p) p->SetMode2Unlocked(true);
   MegaPurchaseHandling();
+  if (!fullScreenPromotionShown) StartCoroutine(FullScreenPromotionAfterMegaOffer());
+}
+
+// Once the mega offer is gone and the promotion documents have been read; until then it asks again every
+// second while the main menu is shown.
+engine::Coroutine MainMenuListner::FullScreenPromotionAfterMegaOffer() {
+  co_await engine::NextFrame();  // the mega offer opens in Start
+  while (!fullScreenPromotionShown) {
+    co_await engine::Until([] { return !engine::FindObjectOfType<MegaOfferHandler>(); });
+    AdIconHandler* promotion = Toolbox::AdIconHandler();
+    if (promotion && promotion->ShowFullScreenPromotion())
+      fullScreenPromotionShown = true;
+    else
+      co_await engine::WaitRealtime(1);
+  }
 }
 
 // Once per run, until the offer is bought.
@@ -130,6 +149,11 @@ void MainMenuListner::OnPress_GetCoins() {
 
 void MainMenuListner::OnPress_WatchVideo() {
   PlayButtonPress();
+  MediationHandler::ShowRewardedOffer(*this, &MainMenuListner::Reward_Coins);
+}
+
+void MainMenuListner::Reward_Coins() {
+  RewardCoins("KV >> MM_COINS has been rewarded");
 }
 
 void MainMenuListner::OnPress_languagePanel() {

@@ -3,6 +3,7 @@
 // way on to the modes, the garage, the store, the settings and the quit dialog.
 #include "core/MenuChoices.h"
 #include "core/Screen.h"
+#include "platform/Coroutine.h"
 
 namespace engine {
 class Text;
@@ -14,6 +15,8 @@ class MainMenuListner : public Screen {
 
   // Set by the level-result screens' home buttons; nothing reads it.
   static inline bool& backtoMenu = MenuChoices::backtoMenu;
+  // The cross-promotion's full-screen picture has been shown in this run (it shows once).
+  static inline bool fullScreenPromotionShown = false;
 
   engine::Text* coinsTxt = nullptr;
   engine::GameObject* MegaOfferButton = nullptr;
@@ -36,6 +39,7 @@ class MainMenuListner : public Screen {
   void OnPress_MegaOfferButton();
   void OnPress_GetCoins();
   void OnPress_WatchVideo();
+  void Reward_Coins();
   void OnPress_languagePanel();
   void OnPress_FB();
   void ShowBannner();
@@ -43,4 +47,7 @@ class MainMenuListner : public Screen {
 
  protected:
   void OnShown() override;
+
+ private:
+  engine::Coroutine FullScreenPromotionAfterMegaOffer();
 };

@@ -27,6 +27,8 @@ void TopBar(engine::Transform* panel, const std::string& title, engine::Behaviou
   add("Store", "STORE", storeOp, -600);
   add("DailyReward", "DAILY", dailyRewardOp, -380);
   add("Settings", "SETTINGS", settingsOp, -150);
+  // Every screen with a top bar offers 1000 coins for a video: the "+" at the end of its balance.
+  UI::MakeButton(panel, "GetCoins", Ctr({1, 0}, {-772, 60}, {64, 64}), "+", screen, "OnPress_GetCoins");
 }
 
 engine::Button* BackButton(engine::Transform* panel, engine::Behaviour* screen, const char* op) {

@@ -26,8 +26,8 @@ inline constexpr const char* kSkyNames[5] = {"CLEAR DAY", "SUNSET", "NIGHT", "OV
 
 // The coin icon and balance label at `position` from `anchor`; the label is returned.
 engine::Text* CoinsBadge(engine::Transform* parent, engine::Vector2 anchor, engine::Vector2 position);
-// Title on the left, then the coins, and the store, daily-reward and settings buttons on the right (an
-// empty operation leaves its button out).
+// Title on the left, then the coins with the free-coins video ("OnPress_GetCoins") at their end, and the
+// store, daily-reward and settings buttons on the right (an empty operation leaves its button out).
 void TopBar(engine::Transform* panel, const std::string& title, engine::Behaviour* screen, engine::Text** coinsTxt,
             const char* storeOp, const char* settingsOp, const char* dailyRewardOp);
 engine::Button* BackButton(engine::Transform* panel, engine::Behaviour* screen, const char* op);

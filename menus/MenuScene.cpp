@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/AdIconHandler.h"
 #include "core/ScreenLayout.h"
 #include "core/StartupScene.h"
 #include "core/UIManager.h"
@@ -148,6 +149,8 @@ void BuildMainMenu(GameObject& panel, UIManager* ui) {
   s->MegaOfferButton = &mega->gameObject();
   UI::MakeButton(t, "PrivacyPolicy", Ctr({1, 1}, {-620, -110}, {360, 80}), "PRIVACY POLICY", s,
                  "OnPress_PrivacyPolicy");
+  UI::MakeButton(t, "WatchVideo", Ctr({1, 1}, {-220, -240}, {360, 96}), "FREE COINS", s, "OnPress_WatchVideo");
+  UI::Element(t, kAdIconSlotName, Ctr({1, 0}, {-200, 300}, {200, 200}));  // the layout's IconAd
 }
 
 void BuildModeSelection(GameObject& panel, GameObject* carGarage) {
@@ -297,7 +300,7 @@ void BuildGarage(GameObject& panel, const Garage3D& garage) {
   s->getTryRewardedBtn = &action("TryCar", "TRY FOR ONE LEVEL", "OnPress_TryCarInGarage", -210)->gameObject();
   s->unlockAllCarsBtn = &action("UnlockAllCars", "UNLOCK ALL CARS", "OnPress_UnlockAllVehicle", -330)->gameObject();
   s->removeAdsButton = &action("RemoveAds", "REMOVE ADS", "OnPress_RemoveAds", -450)->gameObject();
-  s->adIconObj = UI::Element(t, "AdIcon", Ctr({1, 0}, {-120, 250}, {160, 160}));
+  s->adIconObj = UI::Element(t, kAdIconSlotName, Ctr({1, 0}, {-120, 250}, {160, 160}));
   ScreenLayout::Cancel(BackButton(t, s, "OnPress_Back"));
 }
 
@@ -379,6 +382,9 @@ void BuildLevelSelection(GameObject& panel) {
                                           "UNLOCK ALL LEVELS", s, "OnPress_UnlockAllLevels")
                                ->gameObject();
   UI::MakeButton(t, "DailyReward", Ctr({0.5f, 1}, {0, -90}, {380, 110}), "DAILY REWARD", s, "OnPress_DailyReward");
+  s->nextLevelVideoBtn = &UI::MakeButton(t, "NextLevelVideo", Ctr({1, 1}, {-620, -90}, {280, 110}), "NEXT LEVEL", s,
+                                         "UnlockNextLevel_WatchVideo")
+                              ->gameObject();
   ScreenLayout::Cancel(BackButton(t, s, "OnPress_Back"));
 }
 

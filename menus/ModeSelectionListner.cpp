@@ -1,6 +1,7 @@
 #include "menus/ModeSelectionListner.h"
 
 #include "core/GameManager.h"
+#include "core/MediationHandler.h"
 #include "core/SoundsManager.h"
 #include "core/Toolbox.h"
 #include "core/UIManager.h"
@@ -237,6 +238,7 @@ void ModeSelectionListner::UnlockAllLevelsHandling() {
 
 void ModeSelectionListner::OnPress_GetCoins() {
   Play(&SoundsManager::Menu_Option);
+  MediationHandler::ShowRewardedOffer(*this, &ModeSelectionListner::Reward_Coins);
 }
 
 void ModeSelectionListner::Reward_Coins() {

@@ -81,6 +81,7 @@ void BuildStore(GameObject& root) {
   all->gameObject().AddComponent<AnimateUnLockAllBtn>();
   s->allVehiclesUnlockButton = &all->gameObject();
   UI::MakeButton(w, "RemoveAds", Ctr({0.5f, 1}, {330, -110}, {560, 120}), "REMOVE ADS", s, "OnPress_Pack6");
+  UI::MakeButton(w, "GetCoins", Ctr({0, 0}, {560, 60}, {300, 76}), "FREE COINS", s, "OnPress_GetCoins");
   CloseX(w, s, "OnPress_Close");
 }
 

@@ -2,9 +2,11 @@
 
 #include "core/GameLinks.h"
 #include "core/GameManager.h"
+#include "core/PurchaseController.h"
 #include "core/SoundsManager.h"
 #include "core/Toolbox.h"
 #include "platform/Application.h"
+#include "platform/Log.h"
 #include "platform/audio/Audio.h"
 #include "platform/ui/UI.h"
 #include "save/DB.h"
@@ -69,6 +71,10 @@ void SettingsListner::OnPress_PrivacyPolicy() {
 
 void SettingsListner::OnPress_RestorePurchase() {
   SoundsManager::PlayButtonPress();
+  if (PurchaseController* store = PurchaseController::Instance())
+    store->RestorePurchases();
+  else
+    engine::Log::Info("KV >> no purchase controller running; RestorePurchases not started");
 }
 
 void SettingsListner::OnPress_Withdraw() {

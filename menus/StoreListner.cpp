@@ -1,6 +1,7 @@
 #include "menus/StoreListner.h"
 
 #include "core/GameManager.h"
+#include "core/MediationHandler.h"
 #include "core/SoundsManager.h"
 #include "core/Toolbox.h"
 #include "menus/MainMenuListner.h"
@@ -10,17 +11,12 @@
 
 namespace {
 const ScreenOperations<StoreListner> kOperations = {
-    SCREEN_OPERATION(StoreListner, UpdateTxts),
-    SCREEN_OPERATION(StoreListner, UnlockAllCarsButtonHandling),
-    SCREEN_OPERATION(StoreListner, OnPress_Close),
-    SCREEN_OPERATION(StoreListner, OnPress_Pack1),
-    SCREEN_OPERATION(StoreListner, OnPress_Pack2),
-    SCREEN_OPERATION(StoreListner, OnPress_Pack3),
-    SCREEN_OPERATION(StoreListner, OnPress_Pack4),
-    SCREEN_OPERATION(StoreListner, OnPress_Pack5),
-    SCREEN_OPERATION(StoreListner, OnPress_Pack6),
-    SCREEN_OPERATION(StoreListner, Reward_Coins),
-    SCREEN_OPERATION(StoreListner, CoinsReceiving_Message),
+    SCREEN_OPERATION(StoreListner, UpdateTxts),    SCREEN_OPERATION(StoreListner, UnlockAllCarsButtonHandling),
+    SCREEN_OPERATION(StoreListner, OnPress_Close), SCREEN_OPERATION(StoreListner, OnPress_Pack1),
+    SCREEN_OPERATION(StoreListner, OnPress_Pack2), SCREEN_OPERATION(StoreListner, OnPress_Pack3),
+    SCREEN_OPERATION(StoreListner, OnPress_Pack4), SCREEN_OPERATION(StoreListner, OnPress_Pack5),
+    SCREEN_OPERATION(StoreListner, OnPress_Pack6), SCREEN_OPERATION(StoreListner, OnPress_GetCoins),
+    SCREEN_OPERATION(StoreListner, Reward_Coins),  SCREEN_OPERATION(StoreListner, CoinsReceiving_Message),
 };
 
 // Packs 2-6 need the network; pack 1 shows the waiting box whatever it is.
@@ -86,6 +82,11 @@ void StoreListner::OnPress_Pack5() {
 void StoreListner::OnPress_Pack6() {
   Play(&SoundsManager::Menu_Option);
   BuyWithNetworkCheck(Purchase::RemoveAds);
+}
+
+void StoreListner::OnPress_GetCoins() {
+  Play(&SoundsManager::Menu_Option);
+  MediationHandler::ShowRewardedOffer(*this, &StoreListner::Reward_Coins);
 }
 
 void StoreListner::Reward_Coins() {

@@ -26,6 +26,7 @@ class StoreListner : public Screen {
   void OnPress_Pack4();
   void OnPress_Pack5();
   void OnPress_Pack6();
+  void OnPress_GetCoins();
   void Reward_Coins();
   void CoinsReceiving_Message();
 

@@ -1,6 +1,7 @@
 #include "menus/VehicleSelectionListner.h"
 
 #include "core/GameManager.h"
+#include "core/MediationHandler.h"
 #include "core/SoundsManager.h"
 #include "core/Toolbox.h"
 #include "core/UIManager.h"
@@ -235,7 +236,7 @@ void VehicleSelectionListner::OnPress_Back() {
 
 void VehicleSelectionListner::OnPress_TryCarInGarage() {
   PlayButtonPress();
-  ShowWaiting();
+  MediationHandler::ShowRewardedOffer(*this, &VehicleSelectionListner::Reward_TryCarRecieved);
 }
 
 void VehicleSelectionListner::Reward_TryCarRecieved() {
@@ -269,6 +270,7 @@ void VehicleSelectionListner::Reward_Coins() {
 
 void VehicleSelectionListner::OnPress_GetCoins() {
   Play(&SoundsManager::Menu_Option);
+  MediationHandler::ShowRewardedOffer(*this, &VehicleSelectionListner::Reward_Coins);
 }
 
 void VehicleSelectionListner::OnPress_DailyReward() {

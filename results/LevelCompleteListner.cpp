@@ -4,6 +4,7 @@
 
 #include "core/GameLinks.h"
 #include "core/GameManager.h"
+#include "core/MediationHandler.h"
 #include "core/MenuChoices.h"
 #include "core/SoundsManager.h"
 #include "core/Toolbox.h"
@@ -192,7 +193,7 @@ void LevelCompleteListner::OnPress_Shop() {
 
 void LevelCompleteListner::OnPress_2xVideoReward() {
   SoundsManager::PlayButtonPress();
-  ShowWaiting();
+  MediationHandler::ShowRewardedOffer(*this, &LevelCompleteListner::Reward_2XCoins);
 }
 
 void LevelCompleteListner::Reward_2XCoins() {
@@ -206,9 +207,13 @@ void LevelCompleteListner::CoinRewarded_MessageBox() {
   if (doubleRewardBtn) doubleRewardBtn->SetActive(false);
 }
 
+// The vehicle is drawn when the reward is earned, so it is still locked then.
 void LevelCompleteListner::OnPress_TryCarReward() {
   SoundsManager::PlayButtonPress();
-  ShowWaiting();
+  MediationHandler::ShowRewardedOffer(*this, [](LevelCompleteListner& s) {
+    s.SelectRandomLockedCar();
+    s.Reward_TryCarRecieved();
+  });
 }
 
 void LevelCompleteListner::SelectRandomLockedCar() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/GameManager.h"
+#include "core/MediationHandler.h"
 #include "core/MenuChoices.h"
 #include "core/SoundsManager.h"
 #include "core/Toolbox.h"
@@ -127,6 +128,7 @@ void LevelFailListner::OnPress_Shop() {
 
 void LevelFailListner::OnPress_2xVideoReward() {
   SoundsManager::PlayButtonPress();
+  MediationHandler::ShowRewardedOffer(*this, &LevelFailListner::Reward_2XCoins);
 }
 
 void LevelFailListner::Reward_2XCoins() {
@@ -142,6 +144,7 @@ void LevelFailListner::CoinRewarded_MessageBox() {
 
 void LevelFailListner::OnPress_SkipLevelRewardedVideo() {
   SoundsManager::PlayButtonPress();
+  MediationHandler::ShowRewardedOffer(*this, &LevelFailListner::Reward_LevelSkipped);
 }
 
 void LevelFailListner::Reward_LevelSkipped() {
@@ -161,8 +164,13 @@ void LevelFailListner::LevelSkiped_OnRewardedVideo() {
   Close();
 }
 
+// The vehicle is drawn when the reward is earned, so it is still locked then.
 void LevelFailListner::OnPress_TryCarReward() {
   SoundsManager::PlayButtonPress();
+  MediationHandler::ShowRewardedOffer(*this, [](LevelFailListner& s) {
+    s.SelectRandomLockedCar();
+    s.Reward_TryCarRecieved();
+  });
 }
 
 void LevelFailListner::SelectRandomLockedCar() {

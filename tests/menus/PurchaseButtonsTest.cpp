@@ -1,6 +1,6 @@
-// The menus' purchase-like buttons: with the network each starts its purchase on the running purchase
-// controller and shows the waiting box; without it the no-network message and nothing else. And the
-// store's own rules.
+// The purchase-like buttons of the menus and the pause screen: with the network each starts its purchase
+// on the running purchase controller and shows the waiting box; without it the no-network message and
+// nothing else. The settings' restore, and the store's own rules.
 #include <gtest/gtest.h>
 
 #include "core/PurchaseController.h"
@@ -18,7 +18,7 @@ class RecordingStore : public PurchaseController {
   void Buy_UnlockAll_Levels() override { bought.push_back("Buy_UnlockAll_Levels"); }
   void Buy_UnlockAll_Vehicles() override { bought.push_back("Buy_UnlockAll_Vehicles"); }
   void Buy_UnlockAll() override { bought.push_back("Buy_UnlockAll"); }
-  void RestorePurchases() override {}
+  void RestorePurchases() override { bought.push_back("RestorePurchases"); }
   std::vector<std::string> bought;
 };
 }  // namespace
@@ -63,6 +63,8 @@ TEST_F(PurchaseButtonsTest, EachButtonStartsItsPurchaseOnlyWithTheNetwork) {
       {MenuScene::kMainMenu, "UI/Store", "OnPress_Pack2", "packtwo", "UI/Waiting"},
       {MenuScene::kMainMenu, "UI/Store", "OnPress_Pack4", "packfour", "UI/Waiting"},
       {MenuScene::kMainMenu, "UI/Store", "OnPress_Pack5", "Buy_UnlockAll_Vehicles", "UI/Waiting"},
+      {MenuScene::kMainMenu, "UI/Store", "OnPress_Pack6", "Buy_RemoveAds", "UI/Waiting"},
+      {MenuScene::kMainMenu, "UI/Pause", "OnPress_RemoveAds", "Buy_RemoveAds", "UI/Waiting"},
   };
   OpenMenu();
   for (const bool online : {true, false}) {
@@ -87,6 +89,16 @@ TEST_F(PurchaseButtonsTest, EachButtonStartsItsPurchaseOnlyWithTheNetwork) {
       EXPECT_EQ(Count("UI/Message"), online ? 0 : 1);
     }
   }
+}
+
+TEST_F(PurchaseButtonsTest, TheSettingsRestoreThePurchases) {
+  OpenMenu();
+  CloseAll();
+  Frames(1);
+  engine::Resources::Instantiate("UI/Settings");
+  Frames(1);
+  Press("OnPress_RestorePurchase");
+  EXPECT_EQ(store->bought, std::vector<std::string>{"RestorePurchases"});
 }
 
 TEST_F(PurchaseButtonsTest, TheFirstPackShowsTheWaitingBoxEvenOffline) {
