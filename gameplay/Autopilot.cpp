@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/UI.h"
+#include "platform/vehicle/DrivingInput.h"
 #include "platform/vehicle/VehicleController.h"
 
 using namespace engine;
@@ -195,6 +196,8 @@ void Autopilot::Drive(VehicleController& vehicle, const std::vector<RacingLinePo
   const bool boost = line[progress_].boost && speed < wanted + 40;
   const bool gas = speed < wanted - 1;
   const bool brake = !boost && speed > wanted + 12;
+  // The stop line and the skip button zero the gas under a held button: lift the finger, press again.
+  if (gas && held_.count(kGas) && DrivingInput::gas == 0) Set(kGas, false);
   Set(kGas, gas && !brake);
   Set(kBrake, brake);
   Set(kBoost, boost);

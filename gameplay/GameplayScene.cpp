@@ -128,11 +128,12 @@ void BuildHud(GameObject& root) {
   auto* debugger = root.AddComponent<CarSettingsDebugger>();
   auto* hud = root.AddComponent<HUDListner>();
 
-  // The cinematic bars, shown while the driving buttons are hidden.
+  // The cinematic bars, shown while the driving buttons are hidden: flush with the top and bottom edges
+  // (an element is placed by its anchor point).
   GameObject* bars = UI::Element(t, "CinematicBars", P::Fill());
   for (const float anchor : {0.0f, 1.0f}) {
     auto* bar = UI::Panel(&bars->transform(), anchor == 0 ? "TopBar" : "BottomBar",
-                          P::At({0.5f, anchor}, {0, anchor == 0 ? 70.0f : -70.0f}, {1920, 140}), Color::Black())
+                          P::At({0.5f, anchor}, {0, 0}, {1920, 140}), Color::Black())
                     ->GetComponent<engine::Image>();
     bar->raycastTarget = false;
   }

@@ -470,14 +470,10 @@ struct Builder {
         case K::Landing:
           Road(Numbered("Landing"), p.start, p.end, p.heading, kRampPaint, 0.3f);
           break;
-        case K::Gap: {
-          // Whoever falls short drops into this; the zone under the whole level catches the rest.
-          const Vector3 mid = (p.start + p.end) * 0.5f;
-          const float low = std::min(p.start.y, p.end.y);
-          Volume(track, Numbered("GapFail"), "LevelFail", {mid.x, low - 6, mid.z}, {recipe.roadWidth + 20, 6, s.length},
-                 p.heading);
+        case K::Gap:
+          // No road and no zone of its own: a short jump falls into the zone under the whole level. A
+          // second volume in the same fall would cost a second life before the respawn.
           break;
-        }
         case K::Mover:
           Mover(s, p);
           break;

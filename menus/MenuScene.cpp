@@ -300,6 +300,7 @@ void BuildGarage(GameObject& panel, const Garage3D& garage) {
   s->getTryRewardedBtn = &action("TryCar", "TRY FOR ONE LEVEL", "OnPress_TryCarInGarage", -210)->gameObject();
   s->unlockAllCarsBtn = &action("UnlockAllCars", "UNLOCK ALL CARS", "OnPress_UnlockAllVehicle", -330)->gameObject();
   s->removeAdsButton = &action("RemoveAds", "REMOVE ADS", "OnPress_RemoveAds", -450)->gameObject();
+  // The menu's promotion icon goes here; without a slot it sat on a layer of its own over the first level.
   s->adIconObj = UI::Element(t, kAdIconSlotName, Ctr({1, 0}, {-120, 250}, {160, 160}));
   ScreenLayout::Cancel(BackButton(t, s, "OnPress_Back"));
 }
