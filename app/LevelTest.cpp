@@ -118,20 +118,7 @@ bool Build(const Result<LevelRecipe>& recipe, const char* placeAt) {
   run->timeLimit = recipe->level.time;
   run->lives = recipe->level.lives;
 
-  RenderSettings::SetSkybox(LoadSky("proving-ground"));
-  GameObject* sun = CreateGameObject("Sun");
-  sun->transform().SetLocalEulerAngles({50, -30, 0});
-  sun->AddComponent<Light>();
-  GameObject* camObject = CreateGameObject("FollowCamera");
-  camObject->tag = "MainCamera";
-  camObject->AddComponent<Camera>()->farClipPlane = 1500;
-  auto* cam = camObject->AddComponent<FollowCamera>();
-  cam->SetTarget(vehicle);
-
-  auto* buttons = CreateGameObject("DrivingButtons")->AddComponent<DrivingButtons>();
-  buttons->vehicle = car->GetComponent<Rigidbody>();
-  buttons->followCamera = cam;
-  run->status = BuildButtons(buttons);
+  run->status = BuildButtons(BuildTestDriveRig(*car, vehicle, 1500));
   run->placeAt = placeAt;
   return true;
 }

@@ -202,12 +202,7 @@ void BuildButtons(DrivingButtons* target) {
 
 }  // namespace
 
-VehicleController* BuildProvingGround() {
-  BuildTrack();
-  GameObject* car = CreateGameObject("Vehicle");
-  car->tag = "Player";
-  VehicleController* vehicle = BuildVehicle(*car, VehicleDescription::LoadOrDefault("vehicles/sedan.json"));
-
+DrivingButtons* BuildTestDriveRig(GameObject& car, VehicleController* vehicle, float farClip) {
   RenderSettings::SetSkybox(LoadSky("proving-ground"));
   GameObject* sun = CreateGameObject("Sun");
   sun->transform().SetLocalEulerAngles({50, -30, 0});
@@ -215,14 +210,23 @@ VehicleController* BuildProvingGround() {
 
   GameObject* camObject = CreateGameObject("FollowCamera");
   camObject->tag = "MainCamera";
-  camObject->AddComponent<Camera>()->farClipPlane = 1000;
+  camObject->AddComponent<Camera>()->farClipPlane = farClip;
   auto* cam = camObject->AddComponent<FollowCamera>();
   cam->SetTarget(vehicle);
 
   auto* buttons = CreateGameObject("DrivingButtons")->AddComponent<DrivingButtons>();
-  buttons->vehicle = car->GetComponent<Rigidbody>();
+  buttons->vehicle = car.GetComponent<Rigidbody>();
   buttons->followCamera = cam;
-  BuildButtons(buttons);
+  return buttons;
+}
+
+VehicleController* BuildProvingGround() {
+  BuildTrack();
+  GameObject* car = CreateGameObject("Vehicle");
+  car->tag = "Player";
+  VehicleController* vehicle = BuildVehicle(*car, VehicleDescription::LoadOrDefault("vehicles/sedan.json"));
+
+  BuildButtons(BuildTestDriveRig(*car, vehicle, 1000));
   return vehicle;
 }
 

@@ -59,6 +59,9 @@ class DrivingButtons : public engine::Behaviour {
   void SetDrag(float drag);
 };
 
+// The sky, the sun, the follow camera on `vehicle` and the driving buttons' behaviour of a test drive on
+// `car`; the caller lays out the buttons.
+DrivingButtons* BuildTestDriveRig(engine::GameObject& car, engine::VehicleController* vehicle, float farClip);
 // Builds the proving ground into the scene being built; returns its vehicle.
 engine::VehicleController* BuildProvingGround();
 // Registers the scene as index 100, "proving-ground", with the current engine.

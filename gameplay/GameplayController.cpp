@@ -223,6 +223,12 @@ void GameplayController::RevivePlayer() {
 
 engine::Coroutine GameplayController::ReviveHold() {
   co_await engine::Wait(2);
+  DriveOnAfterRespawn();
+  if (RevivePanel) RevivePanel->SetActive(false);
+}
+
+// The end of every revive: the follow camera back, the vehicle free to move, the HUD shown.
+void GameplayController::DriveOnAfterRespawn() {
   LookAtCamera(false);
   FollowCameraComponent(true);
   if (engine::Rigidbody* rb = VehicleBody()) {
@@ -230,7 +236,6 @@ engine::Coroutine GameplayController::ReviveHold() {
     rb->constraints = engine::RigidbodyConstraints::None;
   }
   HUD_Status(true);
-  if (RevivePanel) RevivePanel->SetActive(false);
 }
 
 void GameplayController::RevivePlayerLevelLose() {
@@ -239,13 +244,7 @@ void GameplayController::RevivePlayerLevelLose() {
   PlaySound(&SoundsManager::tryAgainVocal);
   if (GameManager* gm = Toolbox::GameManager()) gm->InstantiateUI_Blink();
   PutVehicleAtRespawn();
-  LookAtCamera(false);
-  FollowCameraComponent(true);
-  if (engine::Rigidbody* rb = VehicleBody()) {
-    rb->isKinematic = false;
-    rb->constraints = engine::RigidbodyConstraints::None;
-  }
-  HUD_Status(true);
+  DriveOnAfterRespawn();
 }
 
 void GameplayController::RevivePlayer_GamePlay() {

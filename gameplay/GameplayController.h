@@ -112,6 +112,7 @@ class GameplayController : public engine::Behaviour {
   void PutVehicleAtRespawn();
   engine::Coroutine AutomaticRevive();
   engine::Coroutine ReviveHold();
+  void DriveOnAfterRespawn();
   engine::Coroutine CompletionSequence();
 
   engine::Vector3 spawnPosition_{0, 0, 0};
