@@ -359,8 +359,9 @@ struct Builder {
   void Scenery(const SceneryItem& item) {
     GameObject* o = CreateGameObject(item.name, &root->transform());
     At(o, item.position, item.heading);
-    GameObject* model = Mesh(&o->transform(), "Model", MeshKind::Box, {0, 0, 0}, item.size, item.color);
     const std::string& b = item.behaviour;
+    const MeshKind kind = b == "AnimateBaloon" ? MeshKind::Sphere : MeshKind::Box;
+    GameObject* model = Mesh(&o->transform(), "Model", kind, {0, 0, 0}, item.size, item.color);
     if (b == "Rotate") {
       o->AddComponent<Rotate>();
     } else if (b == "Rotate_Circle") {
@@ -398,6 +399,9 @@ struct Builder {
       o->AddComponent<AnimationAirepllane>();
     } else if (b == "AnimateBaloon") {
       o->AddComponent<AnimateBaloon>();
+      // A basket hanging under the envelope, so it reads as a balloon from afar.
+      Mesh(&o->transform(), "Basket", MeshKind::Box, {0, -item.size.y * 0.75f, 0}, item.size * 0.25f,
+           {0.45f, 0.3f, 0.15f, 1});
     } else if (b == "AnimationAireplane") {
       o->AddComponent<AnimationAireplane>();
     } else if (b == "PunchMovement") {
@@ -451,7 +455,10 @@ struct Builder {
     track = &CreateGameObject("Track", &root->transform())->transform();
     const auto placed = LevelContent::LayOut(recipe);
     // A wide pad around the start: the scripted intros turn and circle on it.
-    Solid(track, "StartPad", recipe.start - Vector3(0, kSlab / 2, 0), {120, kSlab, 120}, recipe.startHeading, 0, kPad);
+    GameObject* pad = Solid(track, "StartPad", recipe.start - Vector3(0, kSlab / 2, 0), {120, kSlab, 120},
+                            recipe.startHeading, 0, kPad);
+    // Its top is level with the road's; drawn a hair lower so the two faces do not flicker into stripes.
+    pad->transform().Find("Mesh")->localPosition.y = -0.01f;
     if (recipe.ground)
       Solid(track, "Ground", recipe.start - Vector3(0, kSlab / 2 + 0.02f, 0), {1200, kSlab, 1200}, 0, 0, kGround);
     for (std::size_t i = 0; i < recipe.segments.size(); ++i) {
