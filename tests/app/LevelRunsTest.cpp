@@ -2,10 +2,7 @@
 // a fresh data folder whose save selects the level, the autopilot on the driving buttons, the finish
 // within the level's time, the level-complete screen with the stars and coins of the reward table, and
 // after quitting the save holds the next level unlocked. Two runs with one seed write the same events.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,39 +12,18 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "support/RunGame.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::ReadFile;
 
-// Runs stuntdrive with `args` (no shell), standard output into `out`; returns the exit code.
+// Runs stuntdrive with `args`, standard output into `out`; returns the exit code.
 int Exec(std::vector<std::string> args, const fs::path& out) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  args.insert(args.begin(), STUNTDRIVE_BINARY);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  int code = -1;
-  if (posix_spawn(&pid, STUNTDRIVE_BINARY, &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  return code;
+  return test_support::RunGame(std::move(args), "/dev/null", out);
 }
 
 struct Level {

@@ -1,9 +1,6 @@
 // The headless runner: the real binary for exit codes, options and the game's own start-up, and an
 // in-process run over a probe scene for every command and event kind.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -24,20 +21,14 @@
 #include "platform/physics/Physics.h"
 #include "platform/ui/UI.h"
 #include "platform/vehicle/VehicleController.h"
-
-extern char** environ;
+#include "support/RunGame.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::ReadFile;
 
 // Every line must be one JSON object starting with frame, t and kind.
 std::vector<json> ParseEvents(const std::string& text) {
@@ -103,23 +94,8 @@ class BinaryTest : public ::testing::Test {
   Outcome Exec(std::vector<std::string> args, const std::string& input = "") {
     const fs::path in = dir_.path() / "stdin", out = dir_.path() / "stdout", err = dir_.path() / "stderr";
     std::ofstream(in) << input;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    args.insert(args.begin(), STUNTDRIVE_BINARY);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
     Outcome r;
-    if (posix_spawn(&pid, STUNTDRIVE_BINARY, &actions, nullptr, argv.data(), environ) == 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    r.code = test_support::RunGame(std::move(args), in, out, err);
     r.out = ReadFile(out);
     r.err = ReadFile(err);
     return r;

@@ -1,90 +1,21 @@
 // Web requests against a small HTTP server on 127.0.0.1 inside the test (canned answers, no network).
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <chrono>
-#include <map>
 #include <optional>
 #include <thread>
 
 #include "platform/net/WebRequest.h"
 #include "support/EngineFixture.h"
+#include "support/LoopbackHttpServer.h"
 
 using namespace engine;
 
 namespace {
 
+using test_support::LoopbackHttpServer;
+
 std::string Answer(const std::string& statusLine, const std::string& body, const std::string& extra = "") {
-  return "HTTP/1.1 " + statusLine + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n" +
-         extra + "\r\n" + body;
+  return test_support::HttpAnswer(statusLine, body, extra);
 }
-
-// Answers each GET with the canned response of its path; "/hang" is read and never answered.
-class TinyServer {
- public:
-  explicit TinyServer(std::map<std::string, std::string> routes) : routes_(std::move(routes)) {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || listen(listener_, 16) != 0 ||
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-      ADD_FAILURE() << "test server could not listen";
-    port_ = ntohs(addr.sin_port);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~TinyServer() {
-    stop_ = true;
-    thread_.join();
-    for (int fd : held_) close(fd);
-    close(listener_);
-  }
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-  int received() const { return received_; }
-
- private:
-  void Serve() {
-    while (!stop_) {
-      pollfd p{listener_, POLLIN, 0};
-      if (poll(&p, 1, 50) <= 0) continue;
-      const int fd = accept(listener_, nullptr, nullptr);
-      if (fd < 0) continue;
-      std::string request;
-      char buf[1024];
-      while (request.find("\r\n\r\n") == std::string::npos) {
-        pollfd c{fd, POLLIN, 0};
-        if (poll(&c, 1, 5000) <= 0) break;
-        const ssize_t n = recv(fd, buf, sizeof buf, 0);
-        if (n <= 0) break;
-        request.append(buf, static_cast<std::size_t>(n));
-      }
-      const std::size_t start = request.find(' ') + 1;
-      const std::string path = request.substr(start, request.find(' ', start) - start);
-      ++received_;
-      if (path == "/hang") {
-        held_.push_back(fd);
-        continue;
-      }
-      auto it = routes_.find(path);
-      const std::string answer = it != routes_.end() ? it->second : Answer("404 Not Found", "");
-      (void)!send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
-      close(fd);
-    }
-  }
-
-  std::map<std::string, std::string> routes_;
-  int listener_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::atomic<int> received_{0};
-  std::vector<int> held_;
-  std::thread thread_;
-};
 
 class WebRequestTest : public EngineTest {
  protected:
@@ -109,7 +40,7 @@ class WebRequestTest : public EngineTest {
     return got;
   }
 
-  TinyServer server{{
+  LoopbackHttpServer server{{
       {"/hello", Answer("200 OK", "hello world")},
       {"/missing", Answer("404 Not Found", "secret-body")},
       {"/big", Answer("200 OK", std::string(100, 'x'))},

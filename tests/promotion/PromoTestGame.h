@@ -9,7 +9,6 @@
 #include <string>
 #include <thread>
 
-#include "PromoServer.h"
 #include "core/AdIconHandler.h"
 #include "platform/Application.h"
 #include "promotion/PromoCipher.h"
@@ -17,6 +16,7 @@
 #include "promotion/QRT_AdIDs.h"
 #include "promotion/QRT_ReaderXMLController.h"
 #include "support/GameHarness.h"
+#include "support/LoopbackHttpServer.h"
 
 class PromoGame : public GameHarness {
  protected:
@@ -93,5 +93,5 @@ class PromoGame : public GameHarness {
     std::ofstream(dir / "xdg/applications" / (package + ".desktop")) << "[Desktop Entry]\n";
   }
 
-  promo_test::PromoServer server;
+  test_support::LoopbackHttpServer server;
 };

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "PromoServer.h"
 #include "promotion/PromoCipher.h"
+#include "support/LoopbackHttpServer.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ std::string Doc(const std::string& attributes) {
 }
 
 TEST(RunnerPromotion, ReadsBothOnlineDocumentsAndPrintsTheGlobalApps) {
-  promo_test::PromoServer server;
+  test_support::LoopbackHttpServer server;
   server.Serve("/account", Doc("CheckAdIcon=\"t\""));
   server.Serve("/global", Doc("CheckAdIcon=\"t\" PakgeA=\"promotion/icon_megaramps#iconcom.stuntdrive.megaramps\""));
   const fs::path dir = fs::temp_directory_path() / ("promo-runner-" + std::to_string(::getpid()));

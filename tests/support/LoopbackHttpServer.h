@@ -1,6 +1,6 @@
 #pragma once
-// A small HTTP server on 127.0.0.1 for the promotion tests: canned answers by path, "/hang" read and
-// never answered. It records the paths asked for.
+// A small HTTP server on 127.0.0.1 for the tests of web requests: canned answers by path, "/hang" read
+// and never answered, an ETag answered with 304. It records the paths asked for.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -15,16 +15,16 @@
 #include <thread>
 #include <vector>
 
-namespace promo_test {
+namespace test_support {
 
 inline std::string HttpAnswer(const std::string& statusLine, const std::string& body, const std::string& extra = "") {
   return "HTTP/1.1 " + statusLine + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n" +
          extra + "\r\n" + body;
 }
 
-class PromoServer {
+class LoopbackHttpServer {
  public:
-  PromoServer() {
+  LoopbackHttpServer() {
     listener_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -36,7 +36,10 @@ class PromoServer {
     port_ = ntohs(addr.sin_port);
     thread_ = std::thread([this] { Serve(); });
   }
-  ~PromoServer() {
+  explicit LoopbackHttpServer(const std::map<std::string, std::string>& routes) : LoopbackHttpServer() {
+    for (const auto& [path, answer] : routes) Answer(path, answer);
+  }
+  ~LoopbackHttpServer() {
     stop_ = true;
     thread_.join();
     for (int fd : held_) close(fd);
@@ -58,6 +61,10 @@ class PromoServer {
   std::vector<std::string> asked() const {
     std::lock_guard lock(mutex_);
     return asked_;
+  }
+  int received() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(asked_.size());
   }
 
  private:
@@ -113,4 +120,4 @@ class PromoServer {
   std::thread thread_;
 };
 
-}  // namespace promo_test
+}  // namespace test_support
