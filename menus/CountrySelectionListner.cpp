@@ -64,17 +64,15 @@ void CountrySelectionListner::OnPress_Back() {
 }
 
 void CountrySelectionListner::OnPress_DailyReward() {
-  PlayButtonPress();
-  if (GameManager* gm = Toolbox::GameManager()) gm->Instantiate_DailyReward();
+  OpenDailyReward();
 }
 
 void CountrySelectionListner::OnPress_Store() {
-  if (GameManager* gm = Toolbox::GameManager()) gm->InstantiateUI_Shop();
+  OpenStore();
 }
 
 void CountrySelectionListner::OnPress_Settings() {
-  PlayButtonPress();
-  if (GameManager* gm = Toolbox::GameManager()) gm->InstantiateUI_Settings();
+  OpenSettings();
 }
 
 void CountrySelectionListner::OnPress_RateUs() {

@@ -79,17 +79,15 @@ void EnvironmentSelectionListner::OnPress_Back() {
 }
 
 void EnvironmentSelectionListner::OnPress_DailyReward() {
-  PlayButtonPress();
-  if (GameManager* gm = Toolbox::GameManager()) gm->Instantiate_DailyReward();
+  OpenDailyReward();
 }
 
 void EnvironmentSelectionListner::OnPress_Store() {
-  if (GameManager* gm = Toolbox::GameManager()) gm->InstantiateUI_Shop();
+  OpenStore();
 }
 
 void EnvironmentSelectionListner::OnPress_Settings() {
-  PlayButtonPress();
-  if (GameManager* gm = Toolbox::GameManager()) gm->InstantiateUI_Settings();
+  OpenSettings();
 }
 
 void EnvironmentSelectionListner::OnPress_RateUs() {

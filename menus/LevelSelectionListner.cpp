@@ -161,17 +161,15 @@ void LevelSelectionListner::OnPress_GetCoins() {
 }
 
 void LevelSelectionListner::OnPress_Shop() {
-  if (GameManager* gm = Toolbox::GameManager()) gm->InstantiateUI_Shop();
+  OpenStore();
 }
 
 void LevelSelectionListner::OnPress_DailyReward() {
-  PlayButtonPress();
-  if (GameManager* gm = Toolbox::GameManager()) gm->Instantiate_DailyReward();
+  OpenDailyReward();
 }
 
 void LevelSelectionListner::OnPress_Settings() {
-  PlayButtonPress();
-  if (GameManager* gm = Toolbox::GameManager()) gm->InstantiateUI_Settings();
+  OpenSettings();
 }
 
 void LevelSelectionListner::OnPress_RateUs() {

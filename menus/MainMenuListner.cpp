@@ -104,8 +104,7 @@ void MainMenuListner::OnPress_Next() {
 }
 
 void MainMenuListner::OnPress_Settings() {
-  PlayButtonPress();
-  if (GameManager* gm = Toolbox::GameManager()) gm->InstantiateUI_Settings();
+  OpenSettings();
 }
 
 void MainMenuListner::OnPress_Quit() {

@@ -100,6 +100,18 @@ void RewardCoins(const std::string& logLine) {
   if (GameManager* gm = Toolbox::GameManager()) gm->Instantiate_CoinEffect();
 }
 
+void OpenDailyReward() {
+  PlayButtonPress();
+  if (GameManager* gm = Toolbox::GameManager()) gm->Instantiate_DailyReward();
+}
+void OpenSettings() {
+  PlayButtonPress();
+  if (GameManager* gm = Toolbox::GameManager()) gm->InstantiateUI_Settings();
+}
+void OpenStore() {
+  if (GameManager* gm = Toolbox::GameManager()) gm->InstantiateUI_Shop();
+}
+
 void OpenRateUs() {
   if (GameManager* gm = Toolbox::GameManager()) GameLinks::Open(gm->Get_RateUsLink(), "rate-us");
 }

@@ -41,6 +41,12 @@ void StartPurchase(Purchase purchase);
 // Logs the reward line, adds 1000 coins through the coin setter and shows the coin effect.
 void RewardCoins(const std::string& logLine);
 
+// The overlays every top bar opens: the daily reward and the settings with the click; the store's
+// buttons are written without it.
+void OpenDailyReward();
+void OpenSettings();
+void OpenStore();
+
 void OpenRateUs();
 void OpenDeveloperPage();
 void OpenDeveloperPageCP1();

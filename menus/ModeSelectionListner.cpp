@@ -199,17 +199,15 @@ void ModeSelectionListner::OnPress_Back() {
 }
 
 void ModeSelectionListner::OnPress_DailyReward() {
-  PlayButtonPress();
-  if (GameManager* gm = Toolbox::GameManager()) gm->Instantiate_DailyReward();
+  OpenDailyReward();
 }
 
 void ModeSelectionListner::OnPress_Store() {
-  if (GameManager* gm = Toolbox::GameManager()) gm->InstantiateUI_Shop();
+  OpenStore();
 }
 
 void ModeSelectionListner::OnPress_Settings() {
-  PlayButtonPress();
-  if (GameManager* gm = Toolbox::GameManager()) gm->InstantiateUI_Settings();
+  OpenSettings();
 }
 
 void ModeSelectionListner::OnPress_RateUs() {

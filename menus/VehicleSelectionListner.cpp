@@ -274,8 +274,7 @@ void VehicleSelectionListner::OnPress_GetCoins() {
 }
 
 void VehicleSelectionListner::OnPress_DailyReward() {
-  PlayButtonPress();
-  if (GameManager* gm = Toolbox::GameManager()) gm->Instantiate_DailyReward();
+  OpenDailyReward();
 }
 
 void VehicleSelectionListner::OnPress_Quit() {
@@ -284,12 +283,11 @@ void VehicleSelectionListner::OnPress_Quit() {
 }
 
 void VehicleSelectionListner::OnPress_Store() {
-  if (GameManager* gm = Toolbox::GameManager()) gm->InstantiateUI_Shop();
+  OpenStore();
 }
 
 void VehicleSelectionListner::OnPress_Settings() {
-  PlayButtonPress();
-  if (GameManager* gm = Toolbox::GameManager()) gm->InstantiateUI_Settings();
+  OpenSettings();
 }
 
 void VehicleSelectionListner::OnPress_RateUs() {
