@@ -144,7 +144,7 @@ MeshData Frustum(float top = 0.8f, float topLength = 0.6f) {
   for (int k = 0; k < 4; ++k) {
     const int n = (k + 1) % 4;
     const vec3 normal = glm::normalize(glm::cross(lo[n] - lo[k], hi[k] - lo[k]));
-    // Outward: away from the centre of the side's bottom edge's far side.
+    // Outward is the way from the centre to the middle of the side's bottom edge.
     const vec3 out = glm::dot(normal, lo[k] + lo[n]) < 0 ? -normal : normal;
     b.Face(lo[k], lo[n], hi[n], hi[k], out);
   }

@@ -185,7 +185,9 @@ AttributeBars AttributeBarsOf(const VehicleDescription& d) {
   int drivenCount = 0;
   for (const WheelDescription& w : d.wheels) {
     all += w.radius;
-    if (w.drive) driven += w.radius, ++drivenCount;
+    if (!w.drive) continue;
+    driven += w.radius;
+    ++drivenCount;
   }
   const float mass = std::max(d.mass, 1.0f);
   const float wheels = static_cast<float>(std::max<std::size_t>(d.wheels.size(), 1));
