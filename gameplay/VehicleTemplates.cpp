@@ -101,7 +101,7 @@ void BuildTemplate(GameObject& root, int index) {
 }  // namespace
 
 void RegisterVehicleTemplates() {
-  for (int i = 0; i < kVehicleTemplates; ++i)
+  for (int i = 0; i < static_cast<int>(engine::VehicleCatalogue::kVehicles); ++i)
     engine::Resources::RegisterPrefab("Prefabs/Vehicles/" + std::to_string(i),
                                       [i](GameObject& root) { BuildTemplate(root, i); });
 }

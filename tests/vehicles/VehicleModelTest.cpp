@@ -4,7 +4,10 @@
 #include <cmath>
 #include <set>
 
+#include "gameplay/VehicleTemplates.h"
+#include "gameplay/VehicleTriggerHandler.h"
 #include "physics/PhysicsFixture.h"
+#include "platform/Resources.h"
 #include "platform/render/Render.h"
 #include "platform/vehicle/VehicleCatalogue.h"
 #include "platform/vehicle/VehicleController.h"
@@ -236,4 +239,51 @@ TEST_F(PhysicsTest, WheelModelsSpinSteerAndFollowTheSuspension) {
   v->rigidbody()->Teleport(v->transform().position() + Vector3(0, 5, 0), v->transform().rotation());
   Steps(3);
   for (std::size_t i = 0; i < wheels.size(); ++i) EXPECT_LT(localOf(wheels[i]).y, restY[i] - 0.01f);
+}
+
+// Each vehicle index spawns its own vehicle: its whole look under `realCar` (so the flip show can hide
+// it), and only vehicle 0 with the flip show's four models, each a full copy with wheels.
+TEST_F(PhysicsTest, EveryTemplateCarriesItsLookUnderRealCarAndVehicleZeroTheFlipModels) {
+  RegisterVehicleTemplates();
+  ContentError error;
+  const auto catalogue = VehicleCatalogue::Load(&error);
+  ASSERT_TRUE(catalogue) << error.Message();
+  std::set<float> masses;
+  for (int i = 0; i < 27; ++i) {
+    SCOPED_TRACE(i);
+    GameObject* car = Resources::Instantiate("Prefabs/Vehicles/" + std::to_string(i));
+    ASSERT_NE(car, nullptr);
+    const auto d = VehicleDescription::Load(catalogue->vehicles()[static_cast<std::size_t>(i)].file, &error);
+    ASSERT_TRUE(d) << error.Message();
+    EXPECT_EQ(car->GetComponent<Rigidbody>()->mass, d->mass);
+    masses.insert(d->mass);
+    auto* triggers = car->GetComponent<VehicleTriggerHandler>();
+    ASSERT_NE(triggers, nullptr);
+    ASSERT_TRUE(triggers->realCar);
+    Transform& look = triggers->realCar->transform();
+    EXPECT_TRUE(look.Find("Body"));
+    for (WheelCollider* w : car->GetComponentsInChildren<WheelCollider>())
+      EXPECT_EQ(w->model->transform().parent(), &look) << w->gameObject().name;
+    // Nothing drawn is left outside realCar but the boost flame and the flip show.
+    for (MeshRenderer* r : car->GetComponentsInChildren<MeshRenderer>(true)) {
+      const Transform* t = &r->transform();
+      while (t->parent() && t->parent() != &car->transform()) t = t->parent();
+      const std::string& top = t->gameObject().name;
+      EXPECT_TRUE(top == "realCar" || top == "NosParticales" || top == "flipCar") << top;
+    }
+    EXPECT_EQ(static_cast<bool>(triggers->flipCar), i == 0);
+    if (i == 0) {
+      Transform& flip = triggers->flipCar->transform();
+      ASSERT_EQ(flip.childCount(), 4);
+      for (Transform* model : flip.children()) {
+        EXPECT_FALSE(model->gameObject().activeSelf());
+        EXPECT_TRUE(model->Find("Body"));
+        EXPECT_EQ(model->gameObject().GetComponentsInChildren<MeshRenderer>(true).size(),
+                  look.gameObject().GetComponentsInChildren<MeshRenderer>(true).size());
+      }
+    }
+    Destroy(car);
+    Frames(1);
+  }
+  EXPECT_GE(masses.size(), 20u) << "light buggies to heavy trucks";
 }
