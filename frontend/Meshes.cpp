@@ -89,6 +89,68 @@ MeshData Cylinder(int segments = 24) {
   return std::move(b.data);
 }
 
+// The box with its edges cut away by `cut` (of the unit size) on every side: six inset faces, a
+// sloped strip along each of the twelve edges and a small triangle at each of the eight corners.
+MeshData ChamferBox(float cut = 0.12f) {
+  Builder b;
+  const float h = 0.5f, i = 0.5f - cut;
+  for (int axis = 0; axis < 3; ++axis) {
+    const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+    for (float s : {-1.0f, 1.0f}) {
+      const auto P = [&](float a, float c) {
+        vec3 p(0);
+        p[axis] = s * h;
+        p[u] = a;
+        p[v] = c;
+        return p;
+      };
+      vec3 n(0);
+      n[axis] = s;
+      b.Face(P(-i, -i), P(i, -i), P(i, i), P(-i, i), n);
+      // The strips between this face and the next axis's faces.
+      for (float t : {-1.0f, 1.0f}) {
+        vec3 e0(0), e1(0), e2(0), e3(0);
+        e0[axis] = s * h, e0[u] = t * i, e0[v] = -i;
+        e1[axis] = s * h, e1[u] = t * i, e1[v] = i;
+        e2[axis] = s * i, e2[u] = t * h, e2[v] = i;
+        e3[axis] = s * i, e3[u] = t * h, e3[v] = -i;
+        vec3 en(0);
+        en[axis] = s, en[u] = t;
+        b.Face(e0, e1, e2, e3, glm::normalize(en));
+      }
+    }
+  }
+  for (float x : {-1.0f, 1.0f})
+    for (float y : {-1.0f, 1.0f})
+      for (float z : {-1.0f, 1.0f}) {
+        const vec3 n = glm::normalize(vec3(x, y, z));
+        const auto a = b.Vertex({x * h, y * i, z * i}, n, {0, 0});
+        const auto c = b.Vertex({x * i, y * h, z * i}, n, {1, 0});
+        const auto d = b.Vertex({x * i, y * i, z * h}, n, {0.5f, 1});
+        b.Triangle(a, c, d, n);
+      }
+  return std::move(b.data);
+}
+
+// The box with its top face narrowed to `top` of the width (X) and `topLength` of the length (Z),
+// centred: the four sides slope in, as a cabin's windows do.
+MeshData Frustum(float top = 0.8f, float topLength = 0.6f) {
+  Builder b;
+  const float h = 0.5f, tx = h * top, tz = h * topLength;
+  const vec3 lo[4] = {{-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}};
+  const vec3 hi[4] = {{-tx, h, -tz}, {tx, h, -tz}, {tx, h, tz}, {-tx, h, tz}};
+  b.Face(hi[0], hi[1], hi[2], hi[3], {0, 1, 0});
+  b.Face(lo[3], lo[2], lo[1], lo[0], {0, -1, 0});
+  for (int k = 0; k < 4; ++k) {
+    const int n = (k + 1) % 4;
+    const vec3 normal = glm::normalize(glm::cross(lo[n] - lo[k], hi[k] - lo[k]));
+    // Outward is the way from the centre to the middle of the side's bottom edge.
+    const vec3 out = glm::dot(normal, lo[k] + lo[n]) < 0 ? -normal : normal;
+    b.Face(lo[k], lo[n], hi[n], hi[k], out);
+  }
+  return std::move(b.data);
+}
+
 MeshData Quad() {
   Builder b;
   const float h = 0.5f;
@@ -135,6 +197,10 @@ MeshData MakeMesh(engine::MeshKind kind) {
       return Quad();
     case engine::MeshKind::Sphere:
       return Sphere();
+    case engine::MeshKind::ChamferBox:
+      return ChamferBox();
+    case engine::MeshKind::Frustum:
+      return Frustum();
   }
   return Box();
 }

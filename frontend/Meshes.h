@@ -21,7 +21,8 @@ struct MeshData {
 
 // Box: the cube -0.5..0.5. Wedge: a ramp on the box's floor rising along +Z to the top of its back
 // face. Cylinder: radius 0.5, axis Y from -0.5 to 0.5. Quad: the XY square, facing -Z. Sphere:
-// radius 0.5.
+// radius 0.5. ChamferBox: the cube with its edges bevelled by 0.12. Frustum: the cube with its top
+// face narrowed to 0.8 of the width and 0.6 of the length.
 MeshData MakeMesh(engine::MeshKind kind);
 
 }  // namespace frontend

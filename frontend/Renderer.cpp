@@ -220,7 +220,7 @@ struct Renderer::View {
 
 struct Renderer::Impl {
   GLuint mesh = 0, depth = 0, sky = 0, emptyVao = 0;
-  std::array<GpuMesh, 5> meshes{};
+  std::array<GpuMesh, std::size(engine::kMeshKinds)> meshes{};
   GLuint shadowFbo = 0, shadowTex = 0;
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
   int sceneW = 0, sceneH = 0;
@@ -338,9 +338,7 @@ Renderer::Renderer(PictureLibrary& pictures) : impl_(std::make_unique<Impl>()), 
   m.depth = Link(kDepthVs, kDepthFs, "shadow");
   m.sky = Link(kSkyVs, kSkyFs, "sky");
   ok_ = m.mesh && m.depth && m.sky;
-  for (auto kind : {engine::MeshKind::Box, engine::MeshKind::Wedge, engine::MeshKind::Cylinder, engine::MeshKind::Quad,
-                    engine::MeshKind::Sphere})
-    m.Upload(kind);
+  for (auto kind : engine::kMeshKinds) m.Upload(kind);
   glGenVertexArrays(1, &m.emptyVao);
   if (!ok_) return;
   const auto at = [&](const char* name) { return glGetUniformLocation(m.mesh, name); };

@@ -52,13 +52,19 @@ GameObject* BoostFlame(GameObject& root, const engine::VehicleDescription& d) {
 }
 
 // The flip show's models of vehicle 0: 0 the roll, 1 the vertical flip, 2 unused, 3 the finale model.
+// Each is the vehicle's own look with still wheels, turning about the chassis centre.
 GameObject* FlipModels(GameObject& root, const engine::VehicleDescription& d) {
   GameObject* flip = engine::CreateGameObject("flipCar", &root.transform());
   const char* names[] = {"FlipRoll", "FlipVertical", "FlipSpare", "FlipFinale"};
   for (const char* name : names) {
     GameObject* model = engine::CreateGameObject(name, &flip->transform());
     model->transform().localPosition = d.chassisCenter;
-    Shape(&model->transform(), "Body", engine::MeshKind::Box, {0, 0, 0}, d.chassisSize, d.bodyColor);
+    engine::BuildBodyModel(&model->transform(), d, d.chassisCenter);
+    for (const engine::WheelDescription& w : d.wheels) {
+      GameObject* wheel = engine::CreateGameObject(w.name, &model->transform());
+      wheel->transform().localPosition = w.position - d.chassisCenter;
+      engine::BuildWheelModel(&wheel->transform(), w, d);
+    }
     model->SetActive(false);
   }
   flip->transform().GetChild(0)->gameObject().AddComponent<FlipCar>();
@@ -67,18 +73,23 @@ GameObject* FlipModels(GameObject& root, const engine::VehicleDescription& d) {
   return flip;
 }
 
-void BuildTemplate(GameObject& root, int index) {
+engine::VehicleDescription DescriptionOf(int index) {
   const auto& catalogue = Catalogue();
-  std::string file = "vehicles/sedan.json";
-  if (catalogue && catalogue->size() > 0) file = catalogue->vehicles()[CatalogueEntryOf(index, catalogue->size())].file;
-  const engine::VehicleDescription d = engine::VehicleDescription::LoadOrDefault(file);
+  if (!catalogue || index < 0 || static_cast<std::size_t>(index) >= catalogue->size())
+    return engine::VehicleDescription::Default();
+  return engine::VehicleDescription::LoadOrDefault(catalogue->vehicles()[static_cast<std::size_t>(index)].file);
+}
+
+void BuildTemplate(GameObject& root, int index) {
+  const engine::VehicleDescription d = DescriptionOf(index);
   engine::BuildVehicle(root, d);
   root.tag = "Player";
-  // The vehicle's own look in one object, so the flip show can hide it.
+  // The vehicle's whole look (body and wheel models) in one object, so the flip show can hide it.
+  // The controller places the wheel models in world space, so they may hang anywhere.
   GameObject* realCar = engine::CreateGameObject("realCar", &root.transform());
-  for (const char* part : {"Body", "Cabin"})
-    if (engine::Transform* t = root.transform().Find(part); t && t != &realCar->transform())
-      t->SetParent(&realCar->transform());
+  if (engine::Transform* body = root.transform().Find("Body")) body->SetParent(&realCar->transform());
+  for (engine::WheelCollider* w : root.GetComponentsInChildren<engine::WheelCollider>(true))
+    if (GameObject* model = w->model.get()) model->transform().SetParent(&realCar->transform());
   auto* triggers = root.AddComponent<VehicleTriggerHandler>();
   triggers->NosParticales = BoostFlame(root, d);
   triggers->realCar = realCar;
@@ -89,13 +100,8 @@ void BuildTemplate(GameObject& root, int index) {
 
 }  // namespace
 
-std::size_t CatalogueEntryOf(int vehicleIndex, std::size_t catalogueSize) {
-  if (catalogueSize == 0 || vehicleIndex < 0) return 0;
-  return static_cast<std::size_t>(vehicleIndex) % catalogueSize;
-}
-
 void RegisterVehicleTemplates() {
-  for (int i = 0; i < kVehicleTemplates; ++i)
+  for (int i = 0; i < static_cast<int>(engine::VehicleCatalogue::kVehicles); ++i)
     engine::Resources::RegisterPrefab("Prefabs/Vehicles/" + std::to_string(i),
                                       [i](GameObject& root) { BuildTemplate(root, i); });
 }

@@ -4,6 +4,7 @@
 
 #include "platform/Log.h"
 #include "platform/vehicle/VehicleCatalogue.h"
+#include "platform/vehicle/VehicleDescription.h"
 
 namespace GarageVehicles {
 
@@ -18,8 +19,10 @@ std::vector<VehicleSelection_Vehicle> Read() {
     engine::Log::Error("garage: " + error.Message());
     return out;
   }
-  for (const engine::VehicleCatalogueEntry& e : catalogue->vehicles())
-    out.push_back({e.name, e.cost, e.speed, e.accel, e.brake, e.file});
+  for (const engine::VehicleCatalogueEntry& e : catalogue->vehicles()) {
+    const engine::AttributeBars bars = engine::AttributeBarsOf(engine::VehicleDescription::LoadOrDefault(e.file));
+    out.push_back({e.name, e.cost, bars.speed, bars.accel, bars.brake, e.file});
+  }
   return out;
 }
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The garage's vehicle records (VehicleSelection_Vehicle) from the vehicle catalogue. The catalogue's
-// order is the vehicle index everywhere; the save record may hold more entries than the catalogue
-// has vehicles today (27 are expected), and the garage shows only what the catalogue holds.
+// order is the vehicle index everywhere, and it holds exactly the save record's 27 vehicles. Name and
+// price come from the catalogue; the three attribute bars from each vehicle file's physics.
 #include <string>
 #include <vector>
 
@@ -19,7 +19,7 @@ namespace GarageVehicles {
 // The records in vehicle-index order, read once; a damaged catalogue is logged once and gives none.
 const std::vector<VehicleSelection_Vehicle>& All();
 // The one mapping from a vehicle index to its record: entry `index` of the catalogue, or nullptr
-// for an index the catalogue does not (yet) have.
+// for an index outside it (or any index when the catalogue is damaged).
 const VehicleSelection_Vehicle* ForIndex(int index);
 int Count();
 // Reads the catalogue again (tests that change the content folder).

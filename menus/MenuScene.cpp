@@ -49,22 +49,16 @@ GameObject* Mesh(Transform* parent, const std::string& name, engine::MeshKind ki
   return o;
 }
 
-// A display model from the vehicle's own description: the painted body, a cabin and the wheels.
+// A display model from the vehicle's own description: its model parts and its wheels.
 GameObject* DisplayModel(Transform* stand, int index, const VehicleSelection_Vehicle& v) {
   const engine::VehicleDescription d = engine::VehicleDescription::LoadOrDefault(v.file);
   GameObject* model = engine::CreateGameObject("Vehicle" + std::to_string(index) + " " + v.name, stand);
-  Transform* t = &model->transform();
-  const Vector3 c = d.chassisCenter, s = d.chassisSize;
-  // The headlights come first: the garage whitens the first model's emission, which lights them.
-  Mesh(t, "Headlights", engine::MeshKind::Box, {c.x, c.y + s.y * 0.1f, c.z + s.z / 2 + 0.01f},
-       {s.x * 0.8f, s.y * 0.2f, 0.04f}, Color{0.9f, 0.9f, 0.8f, 1});
-  Mesh(t, "Body", engine::MeshKind::Box, c, s, d.bodyColor);
-  const Color glass{0.15f, 0.18f, 0.22f, 1};
-  Mesh(t, "Cabin", engine::MeshKind::Box, {c.x, c.y + s.y * 0.75f, c.z - s.z * 0.08f},
-       {s.x * 0.82f, s.y * 0.7f, s.z * 0.48f}, glass);
-  for (const auto& w : d.wheels)
-    Mesh(t, w.name, engine::MeshKind::Cylinder, w.position, {w.radius * 2, w.width, w.radius * 2},
-         Color{0.08f, 0.08f, 0.08f, 1}, {0, 0, 90});
+  engine::BuildBodyModel(&model->transform(), d);
+  for (const auto& w : d.wheels) {
+    GameObject* wheel = engine::CreateGameObject(w.name, &model->transform());
+    wheel->transform().localPosition = w.position;
+    engine::BuildWheelModel(&wheel->transform(), w, d);
+  }
   return model;
 }
 

@@ -56,10 +56,13 @@ struct Material {
   Vector2 GetTextureOffset(std::string_view property) const;
 };
 
-enum class MeshKind { Box, Wedge, Cylinder, Quad, Sphere };
+enum class MeshKind { Box, Wedge, Cylinder, Quad, Sphere, ChamferBox, Frustum };
+inline constexpr MeshKind kMeshKinds[] = {MeshKind::Box,    MeshKind::Wedge,      MeshKind::Cylinder, MeshKind::Quad,
+                                          MeshKind::Sphere, MeshKind::ChamferBox, MeshKind::Frustum};
 
 // A unit mesh scaled by the transform: Box, Wedge (a ramp rising along +Z), Cylinder (axis Y),
-// Quad (facing -Z, in the XY plane), Sphere. Composite models are object trees of these.
+// Quad (facing -Z, in the XY plane), Sphere, ChamferBox (the box with its twelve edges bevelled),
+// Frustum (the box with its top narrowed, a cabin's shape). Composite models are object trees of these.
 class MeshRenderer : public Component {
  public:
   MeshKind mesh = MeshKind::Box;

@@ -1,5 +1,6 @@
 #include "platform/vehicle/VehicleCatalogue.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -10,6 +11,7 @@ namespace engine {
 namespace {
 constexpr int kMaxCost = 100'000'000;
 constexpr std::size_t kMaxVehicles = 1000;
+constexpr const char* kEntryKeys[] = {"name", "cost", "file"};
 
 // A file name beside the catalogue: no folders, no way out of vehicles/.
 bool IsPlainVehicleFile(const std::string& name) {
@@ -39,19 +41,23 @@ std::optional<VehicleCatalogue> VehicleCatalogue::FromJson(const nlohmann::json&
       "vehicles",
       [&](ContentReader& v, std::size_t) {
         VehicleCatalogueEntry e;
+        for (const auto& [key, value] : v.value().items())
+          if (std::find(std::begin(kEntryKeys), std::end(kEntryKeys), key) == std::end(kEntryKeys))
+            v.Fail(v.where() + "/" + key,
+                   "not a key of a catalogue entry (name, cost, file; the attribute bars come from the vehicle file)");
         e.name = v.String("name");
         if (v.ok() && e.name.empty()) v.Fail(v.where() + "/name", "must not be empty");
         if (v.ok() && !names.insert(e.name).second) v.Fail(v.where() + "/name", "'" + e.name + "' appears twice");
         e.cost = v.Int("cost", 0, kMaxCost);
-        e.speed = v.Float("speed", 0, 1);
-        e.accel = v.Float("accel", 0, 1);
-        e.brake = v.Float("brake", 0, 1);
         const std::string name = v.String("file");
         CheckFile(v, name);
         e.file = "vehicles/" + name;
         catalogue.vehicles_.push_back(std::move(e));
       },
       1, kMaxVehicles);
+  if (r.ok() && catalogue.vehicles_.size() != kVehicles)
+    r.Fail("/vehicles", "expected " + std::to_string(kVehicles) + " vehicles, one for each vehicle index, not " +
+                            std::to_string(catalogue.vehicles_.size()));
   if (!r.ok()) {
     if (error) *error = *r.error();
     return std::nullopt;

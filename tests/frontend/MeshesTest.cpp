@@ -19,7 +19,7 @@ vec3 N(const frontend::MeshVertex& v) {
 // Every triangle must face out of the mesh: the renderer culls by this winding, so a wrong one
 // shows a hole (or the inside of a box) on screen.
 TEST(Meshes, TrianglesFaceOutwardWithUnitNormalsInsideTheUnitCube) {
-  for (MeshKind kind : {MeshKind::Box, MeshKind::Wedge, MeshKind::Cylinder, MeshKind::Quad, MeshKind::Sphere}) {
+  for (MeshKind kind : engine::kMeshKinds) {
     const frontend::MeshData m = frontend::MakeMesh(kind);
     SCOPED_TRACE(static_cast<int>(kind));
     ASSERT_FALSE(m.indices.empty());

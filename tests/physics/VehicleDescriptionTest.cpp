@@ -32,9 +32,22 @@ TEST_F(PhysicsTest, EveryCatalogueVehicleLoadsAndDrives) {
   }
 }
 
+namespace {
+// A catalogue of `count` vehicles named V0, V1, ... built from two shipped files; `first` replaces entry 0.
+std::string CatalogueOf(std::size_t count, const std::string& first = "") {
+  std::string list;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) list += ", ";
+    list += i == 0 && !first.empty()
+                ? first
+                : R"({"name": "V)" + std::to_string(i) + R"(", "cost": )" + std::to_string(100 * i) + R"(, "file": ")" +
+                      (i % 2 ? "buggy.json" : "sedan.json") + "\"}";
+  }
+  return R"({"vehicles": [)" + list + "]}";
+}
+}  // namespace
+
 TEST_F(PhysicsTest, DamagedCataloguesSayWhereAndWhat) {
-  const std::string sedan =
-      R"({"name": "Sedan", "cost": 0, "speed": 0.5, "accel": 0.5, "brake": 0.5, "file": "sedan.json"})";
   struct Case {
     std::string json;
     std::string where;
@@ -42,17 +55,18 @@ TEST_F(PhysicsTest, DamagedCataloguesSayWhereAndWhat) {
   };
   const Case cases[] = {
       {R"({"vehicles": []})", "/vehicles", "expected from 1"},
-      {R"({"vehicles": [)" + sedan + ", " + sedan + "]}", "/vehicles/1/name", "appears twice"},
-      {R"({"vehicles": [{"name": "A", "cost": 5, "speed": 1.5, "accel": 0.5, "brake": 0.5, "file": "sedan.json"}]})",
-       "/vehicles/0/speed", "must be from"},
-      {R"({"vehicles": [{"name": "A", "cost": -1, "speed": 1, "accel": 0.5, "brake": 0.5, "file": "sedan.json"}]})",
-       "/vehicles/0/cost", "must be from"},
-      {R"({"vehicles": [{"name": "A", "cost": 5, "speed": 1, "accel": 0.5, "file": "sedan.json"}]})",
-       "/vehicles/0/brake", "missing"},
-      {R"({"vehicles": [{"name": "A", "cost": 5, "speed": 1, "accel": 0.5, "brake": 0, "file": "tank.json"}]})",
-       "/vehicles/0/file", "no vehicle file vehicles/tank.json"},
-      {R"({"vehicles": [{"name": "A", "cost": 5, "speed": 1, "accel": 0.5, "brake": 0, "file": "../skies.json"}]})",
-       "/vehicles/0/file", "beside the catalogue"},
+      {CatalogueOf(26), "/vehicles", "expected 27 vehicles, one for each vehicle index, not 26"},
+      {CatalogueOf(28), "/vehicles", "not 28"},
+      {CatalogueOf(27, R"({"name": "V1", "cost": 0, "file": "sedan.json"})"), "/vehicles/1/name", "appears twice"},
+      // The bars come from the vehicle file; a catalogue that still lists them would drift from it.
+      {CatalogueOf(27, R"({"name": "A", "cost": 5, "speed": 0.5, "file": "sedan.json"})"), "/vehicles/0/speed",
+       "not a key of a catalogue entry"},
+      {CatalogueOf(27, R"({"name": "A", "cost": -1, "file": "sedan.json"})"), "/vehicles/0/cost", "must be from"},
+      {CatalogueOf(27, R"({"name": "A", "cost": 5})"), "/vehicles/0/file", "missing"},
+      {CatalogueOf(27, R"({"name": "A", "cost": 5, "file": "tank.json"})"), "/vehicles/0/file",
+       "no vehicle file vehicles/tank.json"},
+      {CatalogueOf(27, R"({"name": "A", "cost": 5, "file": "../skies.json"})"), "/vehicles/0/file",
+       "beside the catalogue"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
@@ -64,17 +78,13 @@ TEST_F(PhysicsTest, DamagedCataloguesSayWhereAndWhat) {
   }
   // The order of the file is the vehicle index.
   ContentError error;
-  const auto two = VehicleCatalogue::FromJson(
-      nlohmann::json::parse(
-          R"({"vehicles": [)" + sedan +
-          R"(, {"name": "B", "cost": 700, "speed": 1, "accel": 0.25, "brake": 0, "file": "buggy.json"}]})"),
-      "vehicles/catalogue.json", &error);
-  ASSERT_TRUE(two) << error.Message();
-  ASSERT_EQ(two->size(), 2u);
-  EXPECT_EQ(two->vehicles()[1].name, "B");
-  EXPECT_EQ(two->vehicles()[1].cost, 700);
-  EXPECT_EQ(two->vehicles()[1].accel, 0.25f);
-  EXPECT_EQ(two->vehicles()[1].file, "vehicles/buggy.json");
+  const auto all =
+      VehicleCatalogue::FromJson(nlohmann::json::parse(CatalogueOf(27)), "vehicles/catalogue.json", &error);
+  ASSERT_TRUE(all) << error.Message();
+  ASSERT_EQ(all->size(), 27u);
+  EXPECT_EQ(all->vehicles()[1].name, "V1");
+  EXPECT_EQ(all->vehicles()[26].cost, 2600);
+  EXPECT_EQ(all->vehicles()[1].file, "vehicles/buggy.json");
 }
 
 TEST_F(PhysicsTest, DamagedVehicleDescriptionsSayWhereAndWhat) {
