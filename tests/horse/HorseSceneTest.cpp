@@ -1,0 +1,243 @@
+// The horse mode: the holder's panels and key arithmetic, the loading bars, the menu's horse list, and
+// the autopilot riding every shipped level to its finish.
+#include <gtest/gtest.h>
+
+#include "core/HorseLevelFiles.h"
+#include "gameplay/OpenTrackSource.h"
+#include "horse/GamePlayHolderScript.h"
+#include "horse/HorseAutopilot.h"
+#include "horse/HorseScene.h"
+#include "horse/InGameLoading.h"
+#include "horse/ObjectiveHandler.h"
+#include "menus/FG_LevelSelectionManager.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/rider/HorseController.h"
+#include "platform/rider/RidingInput.h"
+#include "support/GameHarness.h"
+
+namespace PlayerPrefs = engine::PlayerPrefs;
+
+namespace {
+
+class HorseSceneTest : public GameHarness {
+ protected:
+  void SetUp() override {
+    GameHarness::SetUp();
+    RegisterOpenTrackSource();
+    RegisterHorseScene();
+  }
+  // Scene 0, then the horse scene at "Level" = level.
+  void OpenHorseScene(int level) {
+    Boot();
+    PlayerPrefs::SetInt("Level", level);
+    engine::Engine::Get().LoadScene(kHorseSceneName);
+    Frames(2);
+    saves = 0;
+  }
+  static GamePlayHolderScript& Holder() { return *GamePlayHolderScript::instance; }
+  static bool Shown(const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); }
+  static std::string SceneName() { return engine::Engine::Get().activeScene().name; }
+  static engine::HorseController& Horse() {
+    return *ObjectiveHandler::instance->Player->GetComponent<engine::HorseController>();
+  }
+};
+
+TEST_F(HorseSceneTest, OpensTheChosenLevelWithTheRiderMountedAndFallsBackToTheLastLevelThatExists) {
+  struct Case {
+    int key;
+    int opened;
+  };
+  const int last = HorseLevelFiles::Count() - 1;
+  ASSERT_EQ(last, 9) << "ten horse levels ship";
+  for (const Case c : {Case{0, 0}, Case{4, 4}, Case{10, last}, Case{15, last}}) {
+    SCOPED_TRACE(c.key);
+    OpenHorseScene(c.key);
+    ASSERT_EQ(SceneName(), kHorseSceneName);
+    EXPECT_EQ(ObjectiveHandler::instance->currentLevel, c.opened);
+    ASSERT_TRUE(ObjectiveHandler::instance->levelObject);
+    EXPECT_TRUE(Horse().rider->mounted());
+    EXPECT_TRUE(Shown(Holder().maincam));
+    EXPECT_FALSE(Shown(Holder().DummyCam));
+  }
+}
+
+TEST_F(HorseSceneTest, ResumeShowsTheLoadingPanelForFiveSecondsWithTheControlsAlreadyOn) {
+  OpenHorseScene(0);
+  Press("onpause_Button");
+  EXPECT_TRUE(Shown(Holder().Pause_Panel));
+  EXPECT_FALSE(Shown(Holder().Controls[0]));
+  Press("onResume_Button");
+  EXPECT_FALSE(Shown(Holder().Pause_Panel));
+  EXPECT_TRUE(Shown(Holder().Controls[0])) << "on at once, under the panel";
+  RunFor(4.8);
+  EXPECT_TRUE(Shown(Holder().LoadingPanel));
+  EXPECT_TRUE(InGameLoading::instance->loading);
+  RunFor(0.3);
+  EXPECT_FALSE(Shown(Holder().LoadingPanel));
+  EXPECT_FALSE(InGameLoading::instance->loading);
+  EXPECT_EQ(static_cast<float>(InGameLoading::instance->loadingSlider->fillAmount), 0);
+}
+
+struct WinCase {
+  const char* name;
+  int level, unlocked;
+  bool rewarded;
+};
+
+TEST_F(HorseSceneTest, AWinUpToLevelTenRaisesTheKeysOnceAndARestartTakesThemBack) {
+  const WinCase cases[] = {
+      {"level 0", 0, 0, true}, {"level 9", 9, 9, true}, {"level 10", 10, 10, true}, {"level 11", 11, 11, false}};
+  for (const WinCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenHorseScene(c.level);
+    PlayerPrefs::SetInt("Level", c.level);  // as it stood when the level was chosen
+    PlayerPrefs::SetInt("unlocked", c.unlocked);
+    PlayerPrefs::SetInt("EarnCoins", 500);
+    Holder().On_GameComplete();
+    Holder().On_GameComplete();  // a second call of the same win changes nothing more
+    const int d = c.rewarded ? 1 : 0;
+    EXPECT_EQ(PlayerPrefs::GetInt("Level"), c.level + d);
+    EXPECT_EQ(PlayerPrefs::GetInt("unlocked"), c.unlocked + d);
+    EXPECT_EQ(PlayerPrefs::GetInt("EarnCoins"), 500 + 1000 * d);
+    EXPECT_EQ(Shown(Holder().GameCompelte_Panel), c.rewarded);
+    if (!c.rewarded) continue;
+    Press("onRestart_Sucessbutton");
+    EXPECT_EQ(PlayerPrefs::GetInt("Level"), c.level);
+    EXPECT_EQ(PlayerPrefs::GetInt("unlocked"), c.unlocked);
+  }
+}
+
+TEST_F(HorseSceneTest, ARestartAfterAWinNeverTakesUnlockedBelowZero) {
+  OpenHorseScene(0);
+  PlayerPrefs::SetInt("Level", 1);
+  PlayerPrefs::SetInt("unlocked", 0);  // an older build's store, or one edited by hand
+  Holder().GameCompelte_Panel->SetActive(true);
+  Press("onRestart_Sucessbutton");
+  EXPECT_EQ(PlayerPrefs::GetInt("unlocked"), 0);
+  EXPECT_EQ(PlayerPrefs::GetInt("Level"), 0);
+}
+
+struct LoadCase {
+  const char* op;
+  const char* scene;
+  double minimum;  // seconds the bar takes to fill
+};
+
+TEST_F(HorseSceneTest, TheProgressBarLoadsShowTheNewSceneOnlyOnceTheBarIsFullAndWriteNoSave) {
+  const LoadCase cases[] = {{"onHome_Button", "Menu", 1.25}, {"onRestart_Button", kHorseSceneName, 2.5}};
+  for (const LoadCase& c : cases) {
+    SCOPED_TRACE(c.op);
+    OpenHorseScene(0);
+    GamePlayHolderScript* before = &Holder();
+    Press("onpause_Button");
+    Press(c.op);
+    EXPECT_TRUE(Shown(Holder().LoadingPanel));
+    RunFor(c.minimum - 0.1);
+    EXPECT_EQ(GamePlayHolderScript::instance.get(), before) << "still the old scene";
+    RunFor(0.5);
+    EXPECT_EQ(SceneName(), c.scene);
+    EXPECT_NE(GamePlayHolderScript::instance.get(), before);
+    EXPECT_EQ(saves, 0) << "these loads go straight to the engine";
+    EXPECT_EQ(Count("UI/Loading"), 0);
+  }
+}
+
+TEST_F(HorseSceneTest, AFailVolumeOpensTheFailedPanelOneSecondAfterTheHorseEntersIt) {
+  OpenHorseScene(1);
+  engine::GameObject* pond = nullptr;
+  for (engine::Transform* t : ObjectiveHandler::instance->levelObject->transform().GetChild(0)->children())
+    if (t->gameObject().name == "Pond0") pond = &t->gameObject();
+  ASSERT_TRUE(pond);
+  Horse().rigidbody()->Teleport(pond->transform().position() + engine::Vector3(0, -0.4f, -6), engine::Identity());
+  Frames(2);
+  engine::RidingInput::forward = 1;
+  RunFor(4);
+  engine::RidingInput::Reset();
+  EXPECT_TRUE(Shown(Holder().GameFailed_Panel));
+  EXPECT_FALSE(Shown(Holder().Controls[0]));
+}
+
+// ------------------------------------------------------------------ the menu's horse list
+
+class HorseListTest : public HorseSceneTest {
+ protected:
+  // Ten entries as the menu lays them out: button, two labels, lock.
+  FG_LevelSelectionManager* List() {
+    engine::GameObject* panel = engine::UI::MakeCanvas("HorseLevels", 5);
+    auto* list = panel->AddComponent<FG_LevelSelectionManager>();
+    for (int i = 0; i < 10; ++i) {
+      engine::GameObject* e = engine::UI::Element(&panel->transform(), "E" + std::to_string(i),
+                                                  engine::UI::Placement::Centered({i * 150.0f - 700, 0}, {140, 140}));
+      engine::UI::MakeButton(&e->transform(), "Button", engine::UI::Placement::Fill(), "", list, "selectedLevel", i);
+      engine::UI::Element(&e->transform(), "Number", engine::UI::Placement::Fill());
+      engine::UI::Element(&e->transform(), "Caption", engine::UI::Placement::Fill());
+      engine::UI::Panel(&e->transform(), "Lock", engine::UI::Placement::Fill(), engine::Color::Black());
+      list->Levels.push_back(e);
+    }
+    Frames(1);
+    return list;
+  }
+  static int Open(const FG_LevelSelectionManager& list) {
+    int n = 0;
+    for (engine::GameObject* e : list.Levels)
+      n += e->transform().GetChild(0)->gameObject().GetComponent<engine::Button>()->interactable &&
+           !e->transform().GetChild(3)->gameObject().activeSelf();
+    return n;
+  }
+};
+
+TEST_F(HorseListTest, OpensTheLevelsUpToUnlockedAndNeverOneWithoutContent) {
+  struct Case {
+    int unlocked;
+    int open;
+  };
+  for (const Case c : {Case{-1, 0}, Case{0, 1}, Case{2, 3}, Case{9, 10}, Case{12, 10}}) {
+    SCOPED_TRACE(c.unlocked);
+    Boot();
+    PlayerPrefs::SetInt("unlocked", c.unlocked);
+    EXPECT_EQ(Open(*List()), c.open);
+  }
+}
+
+TEST_F(HorseListTest, ChoosingALevelStoresItAndOpensTheHorseSceneAfterTheFakeLoadingWithoutASave) {
+  Boot();
+  PlayerPrefs::SetInt("unlocked", 3);
+  List();
+  Press("selectedLevel", 3);
+  EXPECT_EQ(PlayerPrefs::GetInt("Level"), 2);
+  EXPECT_EQ(Count("UI/FakeLoading"), 1);
+  RunFor(7.9);
+  EXPECT_NE(SceneName(), kHorseSceneName);
+  RunFor(0.3);
+  EXPECT_EQ(SceneName(), kHorseSceneName);
+  EXPECT_EQ(ObjectiveHandler::instance->currentLevel, 2);
+  EXPECT_EQ(saves, 0);
+}
+
+// ------------------------------------------------------------------ every level, ridden
+
+TEST_F(HorseSceneTest, TheAutopilotRidesEveryShippedLevelToItsFinishAndTheSameRideEndsTheSameWay) {
+  constexpr double kBound = 90;  // seconds of game time for any level
+  std::vector<nlohmann::json> ends;
+  const int levels = HorseLevelFiles::Count();
+  for (int i = 0; i <= levels; ++i) {
+    const int level = i < levels ? i : levels - 1;  // the last level a second time
+    SCOPED_TRACE(level);
+    OpenHorseScene(level);
+    PlayerPrefs::SetInt("unlocked", level);
+    HorseAutopilot::SetOn(true);
+    double t = 0;
+    while (t < kBound && !Shown(Holder().GameCompelte_Panel) && !Shown(Holder().GameFailed_Panel)) {
+      RunFor(0.5);
+      t += 0.5;
+    }
+    EXPECT_TRUE(Shown(Holder().GameCompelte_Panel)) << "after " << t << " s: " << Horse().Describe().dump();
+    EXPECT_EQ(PlayerPrefs::GetInt("Level"), level + 1);
+    ends.push_back(Horse().Describe());
+    HorseAutopilot::SetOn(false);
+    Frames(1);
+  }
+  EXPECT_EQ(ends[static_cast<std::size_t>(levels)], ends[static_cast<std::size_t>(levels - 1)]);
+}
+
+}  // namespace
