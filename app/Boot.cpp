@@ -50,7 +50,6 @@ void RegisterGame() {
   RegisterLevelTestScenes();
   RegisterOpenTrackSource();
   RegisterHorseScene();
-  RegisterHorsePrinters();
   engine::AudioClips::LoadCatalogue();
   // Read now, so a damaged links file shows up on the log at start rather than at the first press.
   GameLinks::Reload();

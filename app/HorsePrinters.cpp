@@ -34,3 +34,8 @@ void SetAutopilots(bool on) {
 }
 
 }  // namespace app
+
+namespace {
+// Scripts are checked before the game boots, so the printers must be known from the start.
+const bool kRegistered = (app::RegisterHorsePrinters(), true);
+}  // namespace

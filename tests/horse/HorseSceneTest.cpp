@@ -1,6 +1,11 @@
 // The horse mode: the holder's panels and key arithmetic, the loading bars, the menu's horse list, and
 // the autopilot riding every shipped level to its finish.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "core/HorseLevelFiles.h"
 #include "gameplay/OpenTrackSource.h"
@@ -14,6 +19,7 @@
 #include "platform/rider/HorseController.h"
 #include "platform/rider/RidingInput.h"
 #include "support/GameHarness.h"
+#include "support/RunGame.h"
 
 namespace PlayerPrefs = engine::PlayerPrefs;
 
@@ -128,15 +134,15 @@ TEST_F(HorseSceneTest, TheProgressBarLoadsShowTheNewSceneOnlyOnceTheBarIsFullAnd
   for (const LoadCase& c : cases) {
     SCOPED_TRACE(c.op);
     OpenHorseScene(0);
-    GamePlayHolderScript* before = &Holder();
+    const engine::Ref<GamePlayHolderScript> before = &Holder();
     Press("onpause_Button");
     Press(c.op);
     EXPECT_TRUE(Shown(Holder().LoadingPanel));
     RunFor(c.minimum - 0.1);
-    EXPECT_EQ(GamePlayHolderScript::instance.get(), before) << "still the old scene";
+    EXPECT_TRUE(before) << "still the old scene";
     RunFor(0.5);
     EXPECT_EQ(SceneName(), c.scene);
-    EXPECT_NE(GamePlayHolderScript::instance.get(), before);
+    EXPECT_FALSE(before) << "the old scene is gone";
     EXPECT_EQ(saves, 0) << "these loads go straight to the engine";
     EXPECT_EQ(Count("UI/Loading"), 0);
   }
@@ -216,12 +222,10 @@ TEST_F(HorseListTest, ChoosingALevelStoresItAndOpensTheHorseSceneAfterTheFakeLoa
 
 // ------------------------------------------------------------------ every level, ridden
 
-TEST_F(HorseSceneTest, TheAutopilotRidesEveryShippedLevelToItsFinishAndTheSameRideEndsTheSameWay) {
+TEST_F(HorseSceneTest, TheAutopilotRidesEveryShippedLevelToItsFinishWithinTheBound) {
   constexpr double kBound = 90;  // seconds of game time for any level
-  std::vector<nlohmann::json> ends;
   const int levels = HorseLevelFiles::Count();
-  for (int i = 0; i <= levels; ++i) {
-    const int level = i < levels ? i : levels - 1;  // the last level a second time
+  for (int level = 0; level < levels; ++level) {
     SCOPED_TRACE(level);
     OpenHorseScene(level);
     PlayerPrefs::SetInt("unlocked", level);
@@ -233,11 +237,39 @@ TEST_F(HorseSceneTest, TheAutopilotRidesEveryShippedLevelToItsFinishAndTheSameRi
     }
     EXPECT_TRUE(Shown(Holder().GameCompelte_Panel)) << "after " << t << " s: " << Horse().Describe().dump();
     EXPECT_EQ(PlayerPrefs::GetInt("Level"), level + 1);
-    ends.push_back(Horse().Describe());
+    EXPECT_EQ(PlayerPrefs::GetInt("unlocked"), level + 1);
     HorseAutopilot::SetOn(false);
     Frames(1);
   }
-  EXPECT_EQ(ends[static_cast<std::size_t>(levels)], ends[static_cast<std::size_t>(levels - 1)]);
+}
+
+// Two processes with one seed ride the last level the same way, to the same events.
+TEST(HorseRide, TwoRunsWithOneSeedWriteTheSameEvents) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "sd-horse-XXXXXX").string();
+  const fs::path dir = mkdtemp(pattern.data());
+  std::ofstream(dir / "ride.script") << "autopilot on\nwait 45\nprint horse\nprint key Level\nquit\n";
+  std::string events[2];
+  for (int run = 0; run < 2; ++run) {
+    const fs::path data = dir / ("data" + std::to_string(run));
+    fs::create_directories(data);
+    std::ofstream(data / "prefs.json") << R"({"Level": 9, "unlocked": 9})";
+    const fs::path out = dir / ("events" + std::to_string(run) + ".jsonl");
+    ASSERT_EQ(test_support::RunGame(
+                  {"--headless", "--data-dir", data.string(), "--seed", "1", "--clock", "2026-01-01T12:00:00",
+                   "--scene", kHorseSceneName, "--script", (dir / "ride.script").string(), "--events", out.string()},
+                  "/dev/null", dir / "stdout"),
+              0)
+        << test_support::ReadFile(out);
+    // Everything but the line naming the run's own data folder.
+    std::istringstream lines(test_support::ReadFile(out));
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("Analytics: initialised") == std::string::npos) events[run] += line + "\n";
+  }
+  EXPECT_NE(events[0].find(R"("what":"key Level","value":10)"), std::string::npos) << events[0];
+  EXPECT_EQ(events[0], events[1]);
+  std::error_code ec;
+  fs::remove_all(dir, ec);
 }
 
 }  // namespace
