@@ -55,14 +55,13 @@ void ObjectiveHandler::skyboxOn(int level) {
 
 void ObjectiveHandler::level_caseScenerio() {
   const auto i = static_cast<std::size_t>(currentLevel);
-  auto pose = [](const engine::Ref<engine::GameObject>& who, const std::vector<engine::Ref<engine::GameObject>>& at,
-                 std::size_t i) {
+  auto pose = [i](const engine::Ref<engine::GameObject>& who, const std::vector<engine::Ref<engine::GameObject>>& at) {
     if (!who || i >= at.size() || !at[i]) return;
     who->transform().SetPositionAndRotation(at[i]->transform().position(), at[i]->transform().rotation());
   };
-  pose(Player, PlayerSpawnPiont, i);
-  pose(Rider, RiderSpawnpoint, i);
-  pose(mainCamera, PlayerSpawnPiont, i);
+  pose(Player, PlayerSpawnPiont);
+  pose(Rider, RiderSpawnpoint);
+  pose(mainCamera, PlayerSpawnPiont);
   if (mainCamera)
     if (auto* follow = mainCamera->GetComponent<engine::RiderCamera>()) follow->Snap();
 }
