@@ -9,10 +9,12 @@
 
 #include "core/HorseLevelFiles.h"
 #include "gameplay/OpenTrackSource.h"
+#include "horse/Distance_cal.h"
 #include "horse/GamePlayHolderScript.h"
 #include "horse/HorseAutopilot.h"
 #include "horse/HorseScene.h"
 #include "horse/InGameLoading.h"
+#include "horse/LevelComplete.h"
 #include "horse/ObjectiveHandler.h"
 #include "menus/FG_LevelSelectionManager.h"
 #include "platform/PlayerPrefs.h"
@@ -161,6 +163,69 @@ TEST_F(HorseSceneTest, AFailVolumeOpensTheFailedPanelOneSecondAfterTheHorseEnter
   engine::RidingInput::Reset();
   EXPECT_TRUE(Shown(Holder().GameFailed_Panel));
   EXPECT_FALSE(Shown(Holder().Controls[0]));
+}
+
+TEST_F(HorseSceneTest, TheFinishLineNeighsStopsTheControlsShowsItsCameraAndWinsTenSecondsLater) {
+  OpenHorseScene(0);
+  engine::GameObject* line = engine::FindGameObjectsWithTag("LevelComplete").at(0);
+  auto* finish = line->GetComponent<LevelComplete>();
+  ASSERT_TRUE(finish);
+  const engine::Vector3 before = line->transform().position() - line->transform().forward() * 3.0f;
+  Horse().rigidbody()->Teleport({before.x, 0.05f, before.z}, line->transform().rotation());
+  engine::RidingInput::forward = 1;
+  RunFor(2);
+  EXPECT_EQ(Horse().GetComponent<engine::Animator>()->currentState(), "Neigh");
+  EXPECT_FALSE(Shown(Holder().Controls[0]));
+  EXPECT_FALSE(Shown(Holder().maincam));
+  EXPECT_TRUE(Shown(finish->dummyCamera));
+  ASSERT_FALSE(finish->particales.empty());
+  for (const auto& p : finish->particales) EXPECT_TRUE(Shown(p));
+  EXPECT_FALSE(GamePlayHolderScript::gamewin);
+  engine::RidingInput::Reset();
+  RunFor(7);
+  EXPECT_FALSE(Shown(Holder().GameCompelte_Panel)) << "not before 10 s";
+  RunFor(3);
+  EXPECT_TRUE(Shown(Holder().GameCompelte_Panel));
+  EXPECT_TRUE(GamePlayHolderScript::gamewin);
+  EXPECT_EQ(PlayerPrefs::GetInt("Level"), 1);
+}
+
+TEST_F(HorseSceneTest, APickUpPromptRunsExactlyWhileTheHorseIsCloserThanFiveMetres) {
+  OpenHorseScene(0);
+  auto* pickup = engine::FindObjectOfType<Distance_cal>();
+  ASSERT_TRUE(pickup);
+  ASSERT_TRUE(pickup->prompt);
+  for (const float metres : {8.0f, 4.9f, 5.1f, 1.0f}) {
+    SCOPED_TRACE(metres);
+    const engine::Vector3 at = pickup->transform().position() + engine::Vector3(metres, 0, 0);
+    Horse().transform().SetPosition(at);
+    pickup->Update();
+    EXPECT_EQ(pickup->prompt->enabled(), metres < 5);
+  }
+}
+
+TEST_F(HorseSceneTest, LevelFifteenPlaysTheTutorialCuesThenThePickButtonGivesTheRideBack) {
+  OpenHorseScene(0);
+  ObjectiveHandler::instance->currentLevel = GamePlayHolderScript::kTutorialLevel;
+  Holder().Start();
+  EXPECT_TRUE(Shown(Holder().DummyCam));
+  EXPECT_FALSE(Shown(Holder().maincam));
+  EXPECT_FALSE(Shown(Holder().jumpbtn));
+  RunFor(2.1);
+  EXPECT_TRUE(Shown(Holder().WhistleSound));
+  EXPECT_FALSE(Holder().playerFollowTarget->enabled());
+  RunFor(2);
+  EXPECT_TRUE(Holder().playerFollowTarget->enabled()) << "the horse walks up to its rider";
+  EXPECT_FALSE(Shown(Holder().pick));
+  RunFor(3);
+  ASSERT_TRUE(Shown(Holder().pick));
+  Press("horsepick");
+  EXPECT_FALSE(Shown(Holder().pick));
+  EXPECT_TRUE(Shown(Holder().maincam));
+  EXPECT_FALSE(Shown(Holder().DummyCam));
+  EXPECT_TRUE(Shown(Holder().jumpbtn));
+  EXPECT_FALSE(Holder().playerFollowTarget->enabled());
+  EXPECT_EQ(log.back(), "off");
 }
 
 // ------------------------------------------------------------------ the menu's horse list
