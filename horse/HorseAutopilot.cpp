@@ -6,6 +6,7 @@
 #include "horse/ObjectiveHandler.h"
 #include "platform/rider/HorseController.h"
 #include "platform/rider/RidingControls.h"
+#include "platform/rider/RidingInput.h"
 #include "platform/ui/UI.h"
 
 using namespace engine;
@@ -91,6 +92,17 @@ void HorseAutopilot::Update() {
     progress_ = 0;
     return;
   }
+  // Buttons switched off under a held finger (a pause, the finish) let go of their inputs: lift the
+  // finger, so it presses again once they are back.
+  for (auto it = held_.begin(); it != held_.end();) {
+    if (UI::ButtonsPressBoundTo(it->first).empty()) {
+      UI::PointerUp(it->second.point, it->second.pointer);
+      it = held_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (held_.count(RidingControls::kForward) && RidingInput::forward <= 0) Set(RidingControls::kForward, false);
   const std::vector<TrackPathPoint>& path = objectives->path;
   const Vector3 at = horse->transform().position();
   progress_ = Nearest(path, at);
