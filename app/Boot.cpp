@@ -5,6 +5,7 @@
 #include <memory>
 #include <system_error>
 
+#include "app/HorsePrinters.h"
 #include "app/LevelTest.h"
 #include "app/MenuPrinters.h"
 #include "app/ProvingGround.h"
@@ -17,6 +18,8 @@
 #include "core/Toolbox.h"
 #include "gameplay/Autopilot.h"
 #include "gameplay/GameplayScene.h"
+#include "gameplay/OpenTrackSource.h"
+#include "horse/HorseScene.h"
 #include "menus/MenuScene.h"
 #include "menus/MenuScreens.h"
 #include "monetisation/Monetisation.h"
@@ -45,6 +48,8 @@ void RegisterGame() {
   RegisterResultScreens();
   RegisterProvingGround();
   RegisterLevelTestScenes();
+  RegisterOpenTrackSource();
+  RegisterHorseScene();
   engine::AudioClips::LoadCatalogue();
   // Read now, so a damaged links file shows up on the log at start rather than at the first press.
   GameLinks::Reload();
@@ -69,7 +74,7 @@ engine::Result<void> Boot(const BootOptions& options) {
   engine::PlayerPrefs::Load();
   RegisterGame();
   engine::Engine::Get().LoadSceneImmediately(0);
-  if (options.autopilot) Autopilot::SetOn(true);
+  if (options.autopilot) SetAutopilots(true);
   if (options.dev)
     if (engine::GameObject* startup = engine::Find(kStartupObjectName)) startup->AddComponent<DevKeys>();
   return {};

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/Events.h"
+#include "app/HorsePrinters.h"
 #include "app/Options.h"
 #include "app/Printers.h"
 #include "app/Script.h"
@@ -566,7 +567,7 @@ const std::vector<CommandType>& CommandTypes() {
          c.on = w.NeedSwitch("on", "off");
          w.End(c.verb);
        },
-       [](R&, const C& c) { Autopilot::SetOn(c.on); }},
+       [](R&, const C& c) { SetAutopilots(c.on); }},
       {"place",
        [](W& w, C& c) {
          c.text = w.Need("trigger object name");

@@ -6,5 +6,5 @@
 # engine messages.
 set(GAME_SAVE_DIR save)
 set(GAME_CORE_DIR core)
-set(GAME_SUBSYSTEM_DIRS menus gameplay results monetisation promotion)
+set(GAME_SUBSYSTEM_DIRS menus gameplay results monetisation promotion horse)
 set(GAME_DIRS ${GAME_SAVE_DIR} ${GAME_CORE_DIR} ${GAME_SUBSYSTEM_DIRS})

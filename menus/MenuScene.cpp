@@ -9,6 +9,7 @@
 #include "core/UIManager.h"
 #include "menus/CountrySelectionListner.h"
 #include "menus/EnvironmentSelectionListner.h"
+#include "menus/FG_LevelSelectionManager.h"
 #include "menus/GarageStand.h"
 #include "menus/GarageVehicles.h"
 #include "menus/LevelButtonListner.h"
@@ -147,7 +148,7 @@ void BuildMainMenu(GameObject& panel, UIManager* ui) {
   UI::Element(t, kAdIconSlotName, Ctr({1, 0}, {-200, 300}, {200, 200}));  // the layout's IconAd
 }
 
-void BuildModeSelection(GameObject& panel, GameObject* carGarage) {
+void BuildModeSelection(GameObject& panel, GameObject* carGarage, UIManager* ui) {
   auto* s = panel.AddComponent<ModeSelectionListner>();
   Transform* t = &panel.transform();
   UI::Panel(t, "Shade", P::Fill(), kShade);
@@ -164,17 +165,20 @@ void BuildModeSelection(GameObject& panel, GameObject* carGarage) {
       {"Mode1", "TALSORN", "20 LEVELS", "OnPress_Mode1", {0.16f, 0.42f, 0.75f, 1}},
       {"Mode2", "KORVEX", "20 LEVELS", "OnPress_Mode2", {0.72f, 0.28f, 0.16f, 1}},
       {"Mode3", "FREE DRIVE", "OPEN MAP", "OnPress_Mode3", {0.2f, 0.55f, 0.3f, 1}},
+      {"HorseMode", "HORSE RIDING", "10 LEVELS", "HorseMode", {0.55f, 0.38f, 0.2f, 1}},
   };
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 4; ++i) {
     const Card& c = cards[i];
-    engine::Button* b =
-        UI::MakeButton(t, c.name, P::Centered({(static_cast<float>(i) - 1) * 560, -10}, {500, 560}), "", s, c.op);
+    // The horse card opens the sequencer's horse panel; the others are the mode screen's.
+    engine::Behaviour* target = i == 3 ? static_cast<engine::Behaviour*>(ui) : s;
+    engine::Button* b = UI::MakeButton(t, c.name, P::Centered({(static_cast<float>(i) - 1.5f) * 450, -10}, {420, 560}),
+                                       "", target, c.op);
     b->gameObject().GetComponent<engine::Image>()->color = c.color;
     Transform* bt = &b->gameObject().transform();
-    UI::Label(bt, "Title", Ctr({0.5f, 0}, {0, 110}, {460, 100}), c.title, 64);
-    UI::Label(bt, "Line", Ctr({0.5f, 1}, {0, -150}, {460, 60}), c.line, 34, kMuted);
+    UI::Label(bt, "Title", Ctr({0.5f, 0}, {0, 110}, {400, 100}), c.title, 56);
+    UI::Label(bt, "Line", Ctr({0.5f, 1}, {0, -150}, {400, 60}), c.line, 34, kMuted);
     if (i != 2) continue;
-    s->FreeModeOpenTimeTxt = UI::Label(bt, "FreeModeOpenTimeTxt", Ctr({0.5f, 1}, {0, -90}, {460, 60}), "", 40);
+    s->FreeModeOpenTimeTxt = UI::Label(bt, "FreeModeOpenTimeTxt", Ctr({0.5f, 1}, {0, -90}, {400, 60}), "", 40);
     GameObject* lock = UI::Panel(bt, "Lock", Ctr({0.5f, 0.5f}, {0, 0}, {240, 70}), kLocked);
     lock->GetComponent<engine::Image>()->raycastTarget = false;
     UI::Label(&lock->transform(), "Text", P::Fill(), "LOCKED", 40);
@@ -383,6 +387,31 @@ void BuildLevelSelection(GameObject& panel) {
   ScreenLayout::Cancel(BackButton(t, s, "OnPress_Back"));
 }
 
+// The horse mode's level panel, outside the sequence: ten entries, each a button (child 0), its number
+// (child 1), its caption (child 2) and a lock overlay over the button (child 3).
+GameObject* BuildHorseLevels(Transform* canvas) {
+  GameObject* panel = UI::Panel(canvas, "HorseLevels", P::Fill(), Color{0.1f, 0.13f, 0.08f, 0.97f});
+  auto* list = panel->AddComponent<FG_LevelSelectionManager>();
+  Transform* t = &panel->transform();
+  UI::Label(t, "Title", Ctr({0.5f, 0}, {0, 120}, {1200, 110}), "HORSE RIDING", 84, kAccentColor);
+  for (int i = 0; i < 10; ++i) {
+    const float x = (static_cast<float>(i % 5) - 2) * 320, y = (i < 5 ? -120.0f : 200.0f);
+    GameObject* entry = UI::Element(t, "HorseLevel" + std::to_string(i + 1), P::Centered({x, y}, {280, 280}));
+    Transform* e = &entry->transform();
+    engine::Button* b = UI::MakeButton(e, "Button", P::Fill(), "", list, "selectedLevel", i);
+    b->gameObject().GetComponent<engine::Image>()->color = Color{0.45f, 0.32f, 0.18f, 1};
+    UI::Label(e, "Number", Ctr({0.5f, 0.5f}, {0, -20}, {260, 140}), std::to_string(i + 1), 120);
+    UI::Label(e, "Caption", Ctr({0.5f, 1}, {0, -40}, {260, 50}), "LEVEL", 36, kMuted);
+    GameObject* lock = UI::Panel(e, "Lock", P::Fill(), Color{0.05f, 0.06f, 0.05f, 0.75f});
+    UI::Picture(&lock->transform(), "LockIcon", P::Centered({0, 0}, {90, 90}), "ui/ring", Color{1, 1, 1, 0.8f})
+        ->raycastTarget = false;
+    list->Levels.push_back(entry);
+  }
+  ScreenLayout::Cancel(BackButton(t, list, "OnPress_Back"));
+  panel->SetActive(false);
+  return panel;
+}
+
 }  // namespace
 
 namespace MenuScene {
@@ -398,7 +427,7 @@ void Build() {
   GameObject* panels[kPanelCount];
   for (int i = 0; i < kPanelCount; ++i) panels[i] = NewPanel(c, kPanelNames[i]);
   BuildMainMenu(*panels[kMainMenu], ui);
-  BuildModeSelection(*panels[kModeSelection], garage.root);
+  BuildModeSelection(*panels[kModeSelection], garage.root, ui);
   BuildCountrySelection(*panels[kCountry]);
   BuildEnvironmentSelection(*panels[kEnvironment]);
   BuildGarage(*panels[kGarage], garage);
@@ -407,6 +436,7 @@ void Build() {
     p->SetActive(false);
     ui->uiList.push_back(p);
   }
+  ui->HorseLevels = BuildHorseLevels(c);
 }
 
 }  // namespace MenuScene

@@ -4,7 +4,7 @@
 #   platform/   itself
 #   save/       platform/
 #   core/       platform/, save/
-#   menus/, gameplay/, results/, monetisation/, promotion/   platform/, save/, core/ (not each other)
+#   menus/, gameplay/, results/, monetisation/, promotion/, horse/   platform/, save/, core/ (not each other)
 #   frontend/   platform/
 #   app/        everything
 # Run as a script: cmake -DROOT=<source dir> -P layering.cmake

@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "core/GameLinks.h"
+#include "core/HorseLevelFiles.h"
 #include "frontend/Pictures.h"
 #include "gameplay/LevelContent.h"
+#include "gameplay/OpenTrackSource.h"
+#include "horse/HorseLevel.h"
 #include "monetisation/InAppHandler.h"
 #include "monetisation/Monetisation.h"
 #include "platform/Files.h"
@@ -21,6 +24,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/input/ActionMap.h"
 #include "platform/render/Render.h"
+#include "platform/rider/RiderTuning.h"
 #include "platform/vehicle/VehicleCatalogue.h"
 #include "platform/vehicle/VehicleDescription.h"
 #include "promotion/PromoDocument.h"
@@ -182,6 +186,23 @@ void Levels(Check& c) {
   if (auto map = LevelContent::LoadFreeMap(); !map) c.Fault(map.error());
 }
 
+// The horse mode: its riders and its levels, each level's track read by the same loader as the level run's.
+void Horse(Check& c) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(Content() / "riders", ec)) {
+    const std::string file = "riders/" + entry.path().filename().string();
+    c.Claim(file);
+    ContentError error;
+    if (!RiderDescription::Load(file, &error)) c.Fault(error);
+  }
+  RegisterOpenTrackSource();
+  for (int i = 0; i < HorseLevelFiles::kLevels; ++i) {
+    if (!HorseLevelFiles::HasContent(i)) continue;
+    c.Claim(HorseLevelFiles::File(i));
+    if (auto level = HorseLevels::Load(i); !level) c.Fault(level.error());
+  }
+}
+
 // The promotion settings, and the built-in document: its plain source and the enciphered copy the build
 // makes from it, which must read back as the source with the setting's pass phrase.
 void Promotion(Check& c) {
@@ -223,6 +244,7 @@ const Loader kLoaders[] = {
     {"the store's catalogue", StoreCatalogue},
     {"the house ads' cards", HouseCards},
     {"levels and the free-drive map", Levels},
+    {"the horse mode's riders and levels", Horse},
     {"the promotion settings and built-in document", Promotion},
 };
 
