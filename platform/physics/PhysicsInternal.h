@@ -130,6 +130,8 @@ struct ColliderRec {
   BodyRec* owner = nullptr;
   bool participating = false;
   bool isTrigger = false;
+  bool active = false;      // its object's activeInHierarchy
+  long activeVersion = -1;  // as of this GameObject::hierarchyVersion()
   Vector3 center{0, 0, 0}, half{0, 0, 0}, scale{1, 1, 1};
   bool enabled = true;
   PoseWatch watch;

@@ -230,17 +230,24 @@ void PhysicsWorld::Impl::ResolveOwnership() {
 }
 
 void PhysicsWorld::Impl::CheckColliders() {
+  const long hierarchy = GameObject::hierarchyVersion();
   for (auto& cp : colliders) {
     ColliderRec* c = cp.get();
     if (!c->collider) continue;
     Collider& col = *c->collider;
-    const bool part = col.enabled && col.gameObject().activeInHierarchy();
+    if (c->activeVersion != hierarchy) {
+      c->active = col.gameObject().activeInHierarchy();
+      c->activeVersion = hierarchy;
+    }
+    const bool part = col.enabled && c->active;
     if (part != c->participating || col.isTrigger != c->isTrigger) {
       c->participating = part;
       c->isTrigger = col.isTrigger;
       c->placed = false;
       ownershipDirty = true;
     }
+    // Read once where it is; coming back or MarkMoved clears `placed`, and it is read again.
+    if (col.isStatic && !c->owner && c->placed) continue;
     const Vector3 center = col.localCenter(), half = col.localHalfExtents();
     if (center != c->center || half != c->half) {
       c->center = center;
@@ -815,6 +822,15 @@ bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
 }
 Vector3 gravity() {
   return PhysicsWorld::Get().gravity();
+}
+void MarkMoved(GameObject& object) {
+  PhysicsWorld::Impl& world = PhysicsWorld::Get().impl();
+  for (Collider* col : object.GetComponentsInChildren<Collider>(true)) {
+    ColliderRec* c = Access::Rec(*col);
+    if (!c || c->owner) continue;
+    c->placed = false;
+    world.staticsDirty = true;
+  }
 }
 }  // namespace Physics
 

@@ -15,6 +15,8 @@ class UISystem : public System {
     enum class Kind { Down, Up, Move } kind;
     Vector2 p;
     int pointer;
+    Ref<Selectable> target;  // a press that already knows its widget: no ray cast
+    bool direct = false;
   };
 
   void BeforeUpdate() override {
@@ -26,7 +28,7 @@ class UISystem : public System {
   void Deliver(const PointerEvent& e) {
     switch (e.kind) {
       case PointerEvent::Kind::Down: {
-        const UI::Hit hit = UI::Raycast(e.p);
+        const UI::Hit hit = e.direct ? DirectHit(e.target.get()) : UI::Raycast(e.p);
         held_[e.pointer] = Ref<Selectable>(hit.handler);
         // A press made by focus (the pointer the focus used) keeps the focus; any other press ends it.
         if (e.pointer != focusPointer_) keyboardFocus_ = {};
@@ -45,8 +47,8 @@ class UISystem : public System {
         held_.erase(it);
         if (Selectable* s = pressed.get()) {
           RefreshPressed(s);
-          const UI::Hit hit = UI::Raycast(e.p);
-          s->OnPointerUp(e.p, hit.handler == s);
+          const bool over = e.direct ? DirectHit(s).handler == s : UI::Raycast(e.p).handler == s;
+          s->OnPointerUp(e.p, over);
         }
         break;
       }
@@ -57,6 +59,13 @@ class UISystem : public System {
         break;
       }
     }
+  }
+
+  // What a direct press reaches: the widget itself while it takes presses.
+  static UI::Hit DirectHit(Selectable* s) {
+    UI::Hit hit;
+    if (s && s->isActiveAndEnabled() && s->IsInteractable()) hit.handler = s;
+    return hit;
   }
 
   void RefreshPressed(Selectable* s) {
@@ -446,6 +455,14 @@ void PointerUp(Vector2 p, int pointer) {
 }
 void PointerMove(Vector2 p, int pointer) {
   Sys().queue_.push_back({UISystem::PointerEvent::Kind::Move, p, pointer});
+}
+void PointerDownOn(Selectable& widget, int pointer) {
+  const auto* rt = widget.GetComponent<RectTransform>();
+  const Vector2 p = rt ? rt->WorldRect().Center() : Vector2(0, 0);
+  Sys().queue_.push_back({UISystem::PointerEvent::Kind::Down, p, pointer, Ref<Selectable>(&widget), true});
+}
+void PointerUpDirect(Vector2 p, int pointer) {
+  Sys().queue_.push_back({UISystem::PointerEvent::Kind::Up, p, pointer, {}, true});
 }
 void Click(Vector2 p, int pointer) {
   PointerDown(p, pointer);
