@@ -282,6 +282,7 @@ void PhysicsWorld::Impl::PlaceStatic(ColliderRec& c) {
   c.scaledHalf = glm::abs(c.half * scale);
   c.local = {pose * (c.center * scale), pose.rotation};
   c.worldBox = Obb::From(c.local, c.scaledHalf);
+  c.worldHalf = c.worldBox.AabbHalf();
   c.watch.Record(t);
   if (c.isTrigger) {
     if (c.inWorld) world.removeRigidBody(c.object.get());

@@ -66,7 +66,6 @@ void PhysicsWorld::Impl::Triggers(float /*dt*/) {
   // The scratch lists are taken for the sweep and handed back emptied, their room kept.
   TriggerScratch scratch = std::move(triggerScratch);
   std::vector<Unit>& units = scratch.units;
-  std::vector<Unit>& statics = scratch.statics;
   UnitBoxes& boxes = scratch.boxes;
   std::vector<TriggerEvent>& events = scratch.events;
   std::vector<std::pair<long, long>>& stays = scratch.stays;
@@ -87,19 +86,6 @@ void PhysicsWorld::Impl::Triggers(float /*dt*/) {
     }
     units.push_back(u);
   }
-  // Static solid colliders only matter to triggers that move with a body.
-  bool staticsBuilt = false;
-  auto buildStatics = [&] {
-    staticsBuilt = true;
-    for (const ColliderRec* c : staticSolids) {
-      if (!c->collider || !c->participating || c->owner || !c->placed) continue;
-      Unit u;
-      u.id = c->id;
-      u.primary = c->collider;
-      boxes.Add(u, c->worldBox, c->movedStep == steps ? c->prevWorldBox.center : c->worldBox.center);
-      statics.push_back(u);
-    }
-  };
 
   auto evaluate = [&](ColliderRec& trig, const Obb& now, const Vector3& triggerMotion, const Unit& u) {
     bool any = false, inside = false;
@@ -150,14 +136,25 @@ void PhysicsWorld::Impl::Triggers(float /*dt*/) {
       before = t.movedStep == steps ? t.prevWorldBox : t.worldBox;
     }
     const Vector3 motion = now.center - before.center;
-    const Vector3 h = now.AabbHalf();
+    const Vector3 h = t.owner ? now.AabbHalf() : t.worldHalf;
     const Vector3 lo = glm::min(now.center, before.center) - h, hi = glm::max(now.center, before.center) + h;
     for (const Unit& u : units)
       if (u.body != t.owner && u.Touches(lo, hi)) evaluate(t, now, motion, u);
+    // Static solid boxes only matter to triggers that move with a body; a box becomes a unit only
+    // when its bounds reach the trigger's.
     if (t.owner) {
-      if (!staticsBuilt) buildStatics();
-      for (const Unit& u : statics)
-        if (u.Touches(lo, hi)) evaluate(t, now, motion, u);
+      for (const ColliderRec* c : staticSolids) {
+        if (!c->collider || !c->participating || c->owner || !c->placed) continue;
+        const Vector3 at = c->worldBox.center;
+        const Vector3 from = c->movedStep == steps ? c->prevWorldBox.center : at;
+        const Vector3 sl = glm::min(at, from) - c->worldHalf, sh = glm::max(at, from) + c->worldHalf;
+        if (!(sl.x <= hi.x && sh.x >= lo.x && sl.y <= hi.y && sh.y >= lo.y && sl.z <= hi.z && sh.z >= lo.z)) continue;
+        Unit u;
+        u.id = c->id;
+        u.primary = c->collider;
+        boxes.Add(u, c->worldBox, from);
+        evaluate(t, now, motion, u);
+      }
     }
   }
   // Contacts nobody touched this step ended: a collider was switched off or its object deactivated.
@@ -193,7 +190,6 @@ void PhysicsWorld::Impl::Triggers(float /*dt*/) {
     if (e.trigger && e.other) Deliver(*self, *o, *t, e.phase);
   }
   units.clear();
-  statics.clear();
   boxes.Clear();
   scratch.extra.clear();
   events.clear();
