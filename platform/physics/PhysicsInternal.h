@@ -137,9 +137,9 @@ struct ColliderRec {
   PoseWatch watch;
   Pose local;  // box pose relative to its body's object (owned) or in the world (static)
   Vector3 scaledHalf{0, 0, 0};
-  Obb worldBox;      // static colliders: now
+  Obb worldBox;                // static colliders: now
   Vector3 worldHalf{0, 0, 0};  // half size of the box around worldBox
-  Obb prevWorldBox;  // and before a parent carried it in step `movedStep`
+  Obb prevWorldBox;            // and before a parent carried it in step `movedStep`
   long movedStep = -1;
   bool placed = false;   // static: Bullet object and box are up to date
   bool carried = false;  // static: moved by a parent since the last sync
