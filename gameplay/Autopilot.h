@@ -38,7 +38,6 @@ class Autopilot : public engine::Behaviour {
 
  private:
   struct Held {
-    engine::Vector2 point;
     int pointer;
   };
   // Holds or lets go of the button whose press operation is `op`; false when no such button is up.
@@ -48,7 +47,7 @@ class Autopilot : public engine::Behaviour {
   void Drive(engine::VehicleController& vehicle, const std::vector<RacingLinePoint>& line);
   std::size_t Nearest(const std::vector<RacingLinePoint>& line, const engine::Vector3& at);
 
-  std::map<std::string, Held> held_;
+  std::map<std::string, Held, std::less<>> held_;
   // The button of each operation, found once and kept while it takes presses: finding it again for
   // every press would cost more than the physics step.
   std::map<std::string, engine::Ref<engine::Button>> buttons_;

@@ -448,21 +448,21 @@ Hit Raycast(Vector2 p) {
 }
 
 void PointerDown(Vector2 p, int pointer) {
-  Sys().queue_.push_back({UISystem::PointerEvent::Kind::Down, p, pointer});
+  Sys().queue_.push_back({UISystem::PointerEvent::Kind::Down, p, pointer, {}, false});
 }
 void PointerUp(Vector2 p, int pointer) {
-  Sys().queue_.push_back({UISystem::PointerEvent::Kind::Up, p, pointer});
+  Sys().queue_.push_back({UISystem::PointerEvent::Kind::Up, p, pointer, {}, false});
 }
 void PointerMove(Vector2 p, int pointer) {
-  Sys().queue_.push_back({UISystem::PointerEvent::Kind::Move, p, pointer});
+  Sys().queue_.push_back({UISystem::PointerEvent::Kind::Move, p, pointer, {}, false});
 }
 void PointerDownOn(Selectable& widget, int pointer) {
   const auto* rt = widget.GetComponent<RectTransform>();
   const Vector2 p = rt ? rt->WorldRect().Center() : Vector2(0, 0);
   Sys().queue_.push_back({UISystem::PointerEvent::Kind::Down, p, pointer, Ref<Selectable>(&widget), true});
 }
-void PointerUpDirect(Vector2 p, int pointer) {
-  Sys().queue_.push_back({UISystem::PointerEvent::Kind::Up, p, pointer, {}, true});
+void PointerUpDirect(int pointer) {
+  Sys().queue_.push_back({UISystem::PointerEvent::Kind::Up, Vector2(0, 0), pointer, {}, true});
 }
 void Click(Vector2 p, int pointer) {
   PointerDown(p, pointer);

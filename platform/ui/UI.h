@@ -262,9 +262,10 @@ void Click(Vector2 p, int pointer = 0);
 // For a bot that has found its button once and presses it often (the autopilot): the same queue,
 // held state and delivery as PointerDown/Up at the widget's centre, without the ray cast, so the
 // widget gets the press while it is interactable even if something covers it. The up releases
-// whatever the pointer holds, as if still over it.
+// whatever the pointer holds, as if still over it (its point is the origin: buttons and toggles do
+// not read it).
 void PointerDownOn(Selectable& widget, int pointer);
-void PointerUpDirect(Vector2 p, int pointer);
+void PointerUpDirect(int pointer);
 // Whether a pointer is held on this widget.
 bool IsHeld(const Selectable& widget);
 
