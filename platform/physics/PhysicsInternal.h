@@ -130,8 +130,9 @@ struct ColliderRec {
   BodyRec* owner = nullptr;
   bool participating = false;
   bool isTrigger = false;
-  bool active = false;      // its object's activeInHierarchy
-  long activeVersion = -1;  // as of this GameObject::hierarchyVersion()
+  bool active = false;       // its object's activeInHierarchy
+  long activeVersion = -1;   // as of this GameObject::hierarchyVersion()
+  bool movedUnseen = false;  // static, moved without MarkMoved (told once, in debug builds)
   Vector3 center{0, 0, 0}, half{0, 0, 0}, scale{1, 1, 1};
   bool enabled = true;
   PoseWatch watch;

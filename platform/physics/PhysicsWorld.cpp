@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Log.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 
 namespace engine {
@@ -247,7 +248,17 @@ void PhysicsWorld::Impl::CheckColliders() {
       ownershipDirty = true;
     }
     // Read once where it is; coming back or MarkMoved clears `placed`, and it is read again.
-    if (col.isStatic && !c->owner && c->placed) continue;
+    if (col.isStatic && !c->owner && c->placed) {
+#ifndef NDEBUG
+      // Debug builds name a static box that code moved without Physics::MarkMoved.
+      if (!c->movedUnseen && c->watch.Check(col.transform()).any()) {
+        c->movedUnseen = true;
+        Log::Error("Physics: the static collider on '" + col.gameObject().name +
+                   "' moved without Physics::MarkMoved; rays and triggers still see it where it was");
+      }
+#endif
+      continue;
+    }
     const Vector3 center = col.localCenter(), half = col.localHalfExtents();
     if (center != c->center || half != c->half) {
       c->center = center;

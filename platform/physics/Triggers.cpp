@@ -39,7 +39,7 @@ void Deliver(PhysicsWorld& world, Collider& self, Collider& other, TriggerPhase 
     if (!o) continue;
     std::vector<Ref<Behaviour>> listeners;
     for (auto& c : o->components())
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) listeners.emplace_back(b);
+      if (c->IsBehaviour()) listeners.emplace_back(static_cast<Behaviour*>(c.get()));
     for (auto& ref : listeners) {
       Behaviour* b = ref.get();
       if (!b || !b->isActiveAndEnabled() || b->gameObject().IsBeingDestroyed()) continue;
