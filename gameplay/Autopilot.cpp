@@ -102,20 +102,22 @@ bool Autopilot::Set(const char* op, bool down) {
   auto it = held_.find(std::string_view(op));
   if (down == (it != held_.end())) return true;
   if (!down) {
-    UI::PointerUpDirect(it->second.pointer);
+    UI::PointerUpDirect(it->second.point, it->second.pointer);
     held_.erase(it);
     return true;
   }
   Button* button = ButtonFor(op);
-  if (!button || !button->GetComponent<RectTransform>()) return false;
-  const Held h{PointerOf(op)};
+  if (!button) return false;
+  auto* rect = button->GetComponent<RectTransform>();
+  if (!rect) return false;
+  const Held h{rect->WorldRect().Center(), PointerOf(op)};
   held_.emplace(op, h);
   UI::PointerDownOn(*button, h.pointer);
   return true;
 }
 
 void Autopilot::ReleaseAll() {
-  for (const auto& [op, h] : held_) UI::PointerUpDirect(h.pointer);
+  for (const auto& [op, h] : held_) UI::PointerUpDirect(h.point, h.pointer);
   held_.clear();
 }
 

@@ -38,6 +38,7 @@ class Autopilot : public engine::Behaviour {
 
  private:
   struct Held {
+    engine::Vector2 point;
     int pointer;
   };
   // Holds or lets go of the button whose press operation is `op`; false when no such button is up.

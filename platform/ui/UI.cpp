@@ -8,6 +8,10 @@
 
 namespace engine {
 
+namespace {
+UI::Hit DirectHit(Selectable* widget, Vector2 p);
+}  // namespace
+
 // Canvases of this engine instance, and the pointer events waiting for the next frame.
 class UISystem : public System {
  public:
@@ -28,7 +32,7 @@ class UISystem : public System {
   void Deliver(const PointerEvent& e) {
     switch (e.kind) {
       case PointerEvent::Kind::Down: {
-        const UI::Hit hit = e.direct ? DirectHit(e.target.get()) : UI::Raycast(e.p);
+        const UI::Hit hit = e.direct ? DirectHit(e.target.get(), e.p) : UI::Raycast(e.p);
         held_[e.pointer] = Ref<Selectable>(hit.handler);
         // A press made by focus (the pointer the focus used) keeps the focus; any other press ends it.
         if (e.pointer != focusPointer_) keyboardFocus_ = {};
@@ -47,7 +51,7 @@ class UISystem : public System {
         held_.erase(it);
         if (Selectable* s = pressed.get()) {
           RefreshPressed(s);
-          const bool over = e.direct ? DirectHit(s).handler == s : UI::Raycast(e.p).handler == s;
+          const bool over = (e.direct ? DirectHit(s, e.p) : UI::Raycast(e.p)).handler == s;
           s->OnPointerUp(e.p, over);
         }
         break;
@@ -59,13 +63,6 @@ class UISystem : public System {
         break;
       }
     }
-  }
-
-  // What a direct press reaches: the widget itself while it takes presses.
-  static UI::Hit DirectHit(Selectable* s) {
-    UI::Hit hit;
-    if (s && s->isActiveAndEnabled() && s->IsInteractable()) hit.handler = s;
-    return hit;
   }
 
   void RefreshPressed(Selectable* s) {
@@ -169,6 +166,21 @@ void Walk(GameObject& o, bool raycastsBlocked, Fn&& fn) {
 template <class Fn>
 void WalkAll(Fn&& fn) {
   for (Canvas* c : RootCanvasesInDrawOrder()) Walk(c->gameObject(), false, fn);
+}
+
+// What a direct press reaches. Only another canvas drawn above the widget's can cover it (inside its
+// own canvas the HUD hides what it must by switching it off): then the press takes the ray cast at
+// the widget's centre like any other; otherwise the widget itself, while it takes presses.
+UI::Hit DirectHit(Selectable* widget, Vector2 p) {
+  UI::Hit hit;
+  if (!widget || !widget->IsInteractable()) return hit;
+  const GameObject* root = nullptr;
+  for (const Transform* t = &widget->transform(); t; t = t->parent())
+    if (t->gameObject().GetComponent<Canvas>()) root = &t->gameObject();
+  const std::vector<Canvas*> canvases = RootCanvasesInDrawOrder();
+  if (!root || canvases.empty() || &canvases.back()->gameObject() != root) return UI::Raycast(p);
+  hit.handler = widget;
+  return hit;
 }
 
 template <class W>
@@ -461,8 +473,8 @@ void PointerDownOn(Selectable& widget, int pointer) {
   const Vector2 p = rt ? rt->WorldRect().Center() : Vector2(0, 0);
   Sys().queue_.push_back({UISystem::PointerEvent::Kind::Down, p, pointer, Ref<Selectable>(&widget), true});
 }
-void PointerUpDirect(int pointer) {
-  Sys().queue_.push_back({UISystem::PointerEvent::Kind::Up, Vector2(0, 0), pointer, {}, true});
+void PointerUpDirect(Vector2 p, int pointer) {
+  Sys().queue_.push_back({UISystem::PointerEvent::Kind::Up, p, pointer, {}, true});
 }
 void Click(Vector2 p, int pointer) {
   PointerDown(p, pointer);
