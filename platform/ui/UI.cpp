@@ -174,11 +174,16 @@ void WalkAll(Fn&& fn) {
 UI::Hit DirectHit(Selectable* widget, Vector2 p) {
   UI::Hit hit;
   if (!widget || !widget->IsInteractable()) return hit;
-  const GameObject* root = nullptr;
-  for (const Transform* t = &widget->transform(); t; t = t->parent())
-    if (t->gameObject().GetComponent<Canvas>()) root = &t->gameObject();
-  const std::vector<Canvas*> canvases = RootCanvasesInDrawOrder();
-  if (!root || canvases.empty() || &canvases.back()->gameObject() != root) return UI::Raycast(p);
+  const Canvas* top = nullptr;  // the root canvas drawn last
+  for (const Canvas* c : Sys().canvases) {
+    if (top && (c->sortingOrder != top->sortingOrder ? c->sortingOrder < top->sortingOrder
+                                                     : c->creationIndex() < top->creationIndex()))
+      continue;
+    if (c->enabled && c->gameObject().activeInHierarchy() && !c->gameObject().IsBeingDestroyed() &&
+        !HasCanvasAbove(c->gameObject()))
+      top = c;
+  }
+  if (!top || !widget->transform().IsChildOf(top->transform())) return UI::Raycast(p);
   hit.handler = widget;
   return hit;
 }
