@@ -294,6 +294,8 @@ void PhysicsWorld::Impl::PlaceStatic(ColliderRec& c) {
   c.local = {pose * (c.center * scale), pose.rotation};
   c.worldBox = Obb::From(c.local, c.scaledHalf);
   c.worldHalf = c.worldBox.AabbHalf();
+  c.worldLo = c.worldBox.center - c.worldHalf;
+  c.worldHi = c.worldBox.center + c.worldHalf;
   c.watch.Record(t);
   if (c.isTrigger) {
     if (c.inWorld) world.removeRigidBody(c.object.get());

@@ -121,39 +121,51 @@ void PhysicsWorld::Impl::Triggers(float /*dt*/) {
     }
   };
 
+  Obb ridingNow, ridingBefore;  // a trigger that rides on a body, this step
   for (ColliderRec* tp : triggerList) {
     ColliderRec& t = *tp;
     if (!t.collider || !t.participating || !t.isTrigger) continue;
-    Obb now, before;
+    const Obb* now = &t.worldBox;
+    const Obb* before = &t.worldBox;
+    Vector3 lo = t.worldLo, hi = t.worldHi;  // around both poses
     if (t.owner) {
       if (!t.owner->rb || !t.owner->inWorld) continue;
       const Obb local = Obb::From(t.local, t.scaledHalf);
-      now = local.Transformed(t.owner->objectPose);
-      before = local.Transformed(t.owner->prevPose);
+      ridingNow = local.Transformed(t.owner->objectPose);
+      ridingBefore = local.Transformed(t.owner->prevPose);
+      now = &ridingNow;
+      before = &ridingBefore;
+      const Vector3 h = now->AabbHalf();
+      lo = glm::min(now->center, before->center) - h;
+      hi = glm::max(now->center, before->center) + h;
     } else {
       if (!t.placed) continue;
-      now = t.worldBox;
-      before = t.movedStep == steps ? t.prevWorldBox : t.worldBox;
+      if (t.movedStep == steps) {
+        before = &t.prevWorldBox;
+        lo = glm::min(now->center, before->center) - t.worldHalf;
+        hi = glm::max(now->center, before->center) + t.worldHalf;
+      }
     }
-    const Vector3 motion = now.center - before.center;
-    const Vector3 h = t.owner ? now.AabbHalf() : t.worldHalf;
-    const Vector3 lo = glm::min(now.center, before.center) - h, hi = glm::max(now.center, before.center) + h;
+    const Vector3 motion = now->center - before->center;
     for (const Unit& u : units)
-      if (u.body != t.owner && u.Touches(lo, hi)) evaluate(t, now, motion, u);
+      if (u.body != t.owner && u.Touches(lo, hi)) evaluate(t, *now, motion, u);
     // Static solid boxes only matter to triggers that move with a body; a box becomes a unit only
     // when its bounds reach the trigger's.
     if (t.owner) {
       for (const ColliderRec* c : staticSolids) {
         if (!c->collider || !c->participating || c->owner || !c->placed) continue;
-        const Vector3 at = c->worldBox.center;
-        const Vector3 from = c->movedStep == steps ? c->prevWorldBox.center : at;
-        const Vector3 sl = glm::min(at, from) - c->worldHalf, sh = glm::max(at, from) + c->worldHalf;
+        Vector3 from = c->worldBox.center, sl = c->worldLo, sh = c->worldHi;
+        if (c->movedStep == steps) {
+          from = c->prevWorldBox.center;
+          sl = glm::min(c->worldBox.center, from) - c->worldHalf;
+          sh = glm::max(c->worldBox.center, from) + c->worldHalf;
+        }
         if (!(sl.x <= hi.x && sh.x >= lo.x && sl.y <= hi.y && sh.y >= lo.y && sl.z <= hi.z && sh.z >= lo.z)) continue;
         Unit u;
         u.id = c->id;
         u.primary = c->collider;
         boxes.Add(u, c->worldBox, from);
-        evaluate(t, now, motion, u);
+        evaluate(t, *now, motion, u);
       }
     }
   }
