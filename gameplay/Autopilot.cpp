@@ -88,27 +88,36 @@ bool Autopilot::IsOn() {
   return current && !current->gameObject().IsBeingDestroyed();
 }
 
+Button* Autopilot::ButtonFor(const char* op) {
+  Ref<Button>& known = buttons_[op];
+  if (Button* b = known.get(); b && b->IsInteractable()) return b;
+  const auto buttons = UI::ButtonsPressBoundTo(op);
+  known = buttons.empty() ? nullptr : buttons.front();
+  return known.get();
+}
+
+// A finger on the button's centre, delivered as the player's touch is (next frame, same queue), the
+// button known already instead of found by the ray cast.
 bool Autopilot::Set(const char* op, bool down) {
-  auto it = held_.find(op);
+  auto it = held_.find(std::string_view(op));
   if (down == (it != held_.end())) return true;
   if (!down) {
-    UI::PointerUp(it->second.point, it->second.pointer);
+    UI::PointerUpDirect(it->second.point, it->second.pointer);
     held_.erase(it);
     return true;
   }
-  const auto buttons = UI::ButtonsPressBoundTo(op);
-  if (buttons.empty()) return false;
-  auto* rect = buttons.front()->GetComponent<RectTransform>();
+  Button* button = ButtonFor(op);
+  if (!button) return false;
+  auto* rect = button->GetComponent<RectTransform>();
   if (!rect) return false;
-  const int pointer = PointerOf(op);
-  const Held h{rect->WorldRect().Center(), pointer};
+  const Held h{rect->WorldRect().Center(), PointerOf(op)};
   held_.emplace(op, h);
-  UI::PointerDown(h.point, h.pointer);
+  UI::PointerDownOn(*button, h.pointer);
   return true;
 }
 
 void Autopilot::ReleaseAll() {
-  for (const auto& [op, h] : held_) UI::PointerUp(h.point, h.pointer);
+  for (const auto& [op, h] : held_) UI::PointerUpDirect(h.point, h.pointer);
   held_.clear();
 }
 

@@ -11,8 +11,9 @@
 #include "platform/Result.h"
 
 namespace engine {
+class Button;
 class VehicleController;
-}
+}  // namespace engine
 
 // Puts the player's vehicle `metres` before the named trigger object (found in every loaded scene,
 // inactive ones too), on the road, facing the way the track runs through it (the trigger's forward),
@@ -42,11 +43,15 @@ class Autopilot : public engine::Behaviour {
   };
   // Holds or lets go of the button whose press operation is `op`; false when no such button is up.
   bool Set(const char* op, bool down);
+  engine::Button* ButtonFor(const char* op);
   void ReleaseAll();
   void Drive(engine::VehicleController& vehicle, const std::vector<RacingLinePoint>& line);
   std::size_t Nearest(const std::vector<RacingLinePoint>& line, const engine::Vector3& at);
 
-  std::map<std::string, Held> held_;
+  std::map<std::string, Held, std::less<>> held_;
+  // The button of each operation, found once and kept while it takes presses: finding it again for
+  // every press would cost more than the physics step.
+  std::map<std::string, engine::Ref<engine::Button>> buttons_;
   std::size_t progress_ = 0;
   float steerBalance_ = 0;  // steering held in proportion: the share of frames each side is pressed
   engine::Ref<LevelRacingLine> line_;

@@ -73,7 +73,9 @@ struct Builder {
                     float heading, float pitch, Color color) {
     GameObject* o = CreateGameObject(name, parent);
     At(o, centre, heading, pitch);
-    o->AddComponent<BoxCollider>()->size = size;
+    auto* box = o->AddComponent<BoxCollider>();
+    box->size = size;
+    box->isStatic = true;  // never moves: the physics world reads it once
     Mesh(&o->transform(), "Mesh", MeshKind::Box, {0, 0, 0}, size, color);
     return o;
   }
@@ -99,6 +101,7 @@ struct Builder {
     At(o, at + Vector3(0, kGateHeight / 2, 0), heading);
     auto* volume = o->AddComponent<BoxCollider>();
     volume->isTrigger = true;
+    volume->isStatic = true;
     volume->size = {recipe.roadWidth, kGateHeight, kGateDepth};
     Transform* t = &o->transform();
     const float postX = recipe.roadWidth / 2 + 0.3f;
@@ -126,6 +129,7 @@ struct Builder {
     At(o, centre, heading);
     auto* volume = o->AddComponent<BoxCollider>();
     volume->isTrigger = true;
+    volume->isStatic = true;  // on a mover it rides with the body instead
     volume->size = size;
     return o;
   }

@@ -69,6 +69,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   const Vector3 worldScale = lossyScale();
   if (parent_) std::erase(parent_->children_, this);
   parent_ = newParent;
+  ++GameObject::hierarchyVersion_;
   if (parent_) {
     parent_->children_.push_back(this);
     SetSceneRecursive(owner_, parent_->owner_.sceneHandle());
@@ -148,6 +149,7 @@ void GameObject::SetActive(bool value) {
   if (activeSelf_ == value) return;
   const bool was = activeInHierarchy();
   activeSelf_ = value;
+  ++hierarchyVersion_;
   const bool now = activeInHierarchy();
   if (born_ && was != now) Engine::Get().ActivationChanged(this, now);
 }

@@ -179,6 +179,9 @@ class GameObject final : public Object {
   int SendMessage(std::string_view operation, const Value& arg = {});
 
   int sceneHandle() const { return scene_; }
+  // Bumped whenever any object's active flag or parent changes, so that a system which keeps
+  // activeInHierarchy for many objects (the physics world) knows when to ask again.
+  static long hierarchyVersion() { return hierarchyVersion_; }
   // True from the Destroy call on; the object itself goes at the end of the frame.
   bool IsBeingDestroyed() const { return destroyMarked_ || destroying_; }
 
@@ -196,6 +199,7 @@ class GameObject final : public Object {
       child->gameObject().template CollectInChildren<T>(out, includeInactive);
   }
 
+  static inline long hierarchyVersion_ = 0;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   bool activeSelf_ = true;

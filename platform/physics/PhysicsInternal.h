@@ -130,13 +130,18 @@ struct ColliderRec {
   BodyRec* owner = nullptr;
   bool participating = false;
   bool isTrigger = false;
+  bool active = false;       // its object's activeInHierarchy
+  long activeVersion = -1;   // as of this GameObject::hierarchyVersion()
+  bool movedUnseen = false;  // static, moved without MarkMoved (told once, in debug builds)
   Vector3 center{0, 0, 0}, half{0, 0, 0}, scale{1, 1, 1};
   bool enabled = true;
   PoseWatch watch;
   Pose local;  // box pose relative to its body's object (owned) or in the world (static)
   Vector3 scaledHalf{0, 0, 0};
-  Obb worldBox;      // static colliders: now
-  Obb prevWorldBox;  // and before a parent carried it in step `movedStep`
+  Obb worldBox;                                // static colliders: now
+  Vector3 worldHalf{0, 0, 0};                  // half size of the box around worldBox
+  Vector3 worldLo{0, 0, 0}, worldHi{0, 0, 0};  // and its corners
+  Obb prevWorldBox;                            // and before a parent carried it in step `movedStep`
   long movedStep = -1;
   bool placed = false;   // static: Bullet object and box are up to date
   bool carried = false;  // static: moved by a parent since the last sync

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Log.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 
 namespace engine {
@@ -230,16 +231,33 @@ void PhysicsWorld::Impl::ResolveOwnership() {
 }
 
 void PhysicsWorld::Impl::CheckColliders() {
+  const long hierarchy = GameObject::hierarchyVersion();
   for (auto& cp : colliders) {
     ColliderRec* c = cp.get();
     if (!c->collider) continue;
     Collider& col = *c->collider;
-    const bool part = col.enabled && col.gameObject().activeInHierarchy();
+    if (c->activeVersion != hierarchy) {
+      c->active = col.gameObject().activeInHierarchy();
+      c->activeVersion = hierarchy;
+    }
+    const bool part = col.enabled && c->active;
     if (part != c->participating || col.isTrigger != c->isTrigger) {
       c->participating = part;
       c->isTrigger = col.isTrigger;
       c->placed = false;
       ownershipDirty = true;
+    }
+    // Read once where it is; coming back or MarkMoved clears `placed`, and it is read again.
+    if (col.isStatic && !c->owner && c->placed) {
+#ifndef NDEBUG
+      // Debug builds name a static box that code moved without Physics::MarkMoved.
+      if (!c->movedUnseen && c->watch.Check(col.transform()).any()) {
+        c->movedUnseen = true;
+        Log::Error("Physics: the static collider on '" + col.gameObject().name +
+                   "' moved without Physics::MarkMoved; rays and triggers still see it where it was");
+      }
+#endif
+      continue;
     }
     const Vector3 center = col.localCenter(), half = col.localHalfExtents();
     if (center != c->center || half != c->half) {
@@ -275,6 +293,9 @@ void PhysicsWorld::Impl::PlaceStatic(ColliderRec& c) {
   c.scaledHalf = glm::abs(c.half * scale);
   c.local = {pose * (c.center * scale), pose.rotation};
   c.worldBox = Obb::From(c.local, c.scaledHalf);
+  c.worldHalf = c.worldBox.AabbHalf();
+  c.worldLo = c.worldBox.center - c.worldHalf;
+  c.worldHi = c.worldBox.center + c.worldHalf;
   c.watch.Record(t);
   if (c.isTrigger) {
     if (c.inWorld) world.removeRigidBody(c.object.get());
@@ -815,6 +836,15 @@ bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
 }
 Vector3 gravity() {
   return PhysicsWorld::Get().gravity();
+}
+void MarkMoved(GameObject& object) {
+  PhysicsWorld::Impl& world = PhysicsWorld::Get().impl();
+  for (Collider* col : object.GetComponentsInChildren<Collider>(true)) {
+    ColliderRec* c = Access::Rec(*col);
+    if (!c || c->owner) continue;
+    c->placed = false;
+    world.staticsDirty = true;
+  }
 }
 }  // namespace Physics
 

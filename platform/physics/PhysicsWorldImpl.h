@@ -51,7 +51,7 @@ struct TriggerEvent {
 
 // What the trigger sweep works with, kept from step to step so that a step allocates nothing.
 struct TriggerScratch {
-  std::vector<Unit> units, statics;
+  std::vector<Unit> units;
   UnitBoxes boxes;
   std::vector<Obb> extra;
   std::vector<TriggerEvent> events;

@@ -39,7 +39,7 @@ void Deliver(PhysicsWorld& world, Collider& self, Collider& other, TriggerPhase 
     if (!o) continue;
     std::vector<Ref<Behaviour>> listeners;
     for (auto& c : o->components())
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) listeners.emplace_back(b);
+      if (c->IsBehaviour()) listeners.emplace_back(static_cast<Behaviour*>(c.get()));
     for (auto& ref : listeners) {
       Behaviour* b = ref.get();
       if (!b || !b->isActiveAndEnabled() || b->gameObject().IsBeingDestroyed()) continue;
@@ -66,7 +66,6 @@ void PhysicsWorld::Impl::Triggers(float /*dt*/) {
   // The scratch lists are taken for the sweep and handed back emptied, their room kept.
   TriggerScratch scratch = std::move(triggerScratch);
   std::vector<Unit>& units = scratch.units;
-  std::vector<Unit>& statics = scratch.statics;
   UnitBoxes& boxes = scratch.boxes;
   std::vector<TriggerEvent>& events = scratch.events;
   std::vector<std::pair<long, long>>& stays = scratch.stays;
@@ -87,19 +86,6 @@ void PhysicsWorld::Impl::Triggers(float /*dt*/) {
     }
     units.push_back(u);
   }
-  // Static solid colliders only matter to triggers that move with a body.
-  bool staticsBuilt = false;
-  auto buildStatics = [&] {
-    staticsBuilt = true;
-    for (const ColliderRec* c : staticSolids) {
-      if (!c->collider || !c->participating || c->owner || !c->placed) continue;
-      Unit u;
-      u.id = c->id;
-      u.primary = c->collider;
-      boxes.Add(u, c->worldBox, c->movedStep == steps ? c->prevWorldBox.center : c->worldBox.center);
-      statics.push_back(u);
-    }
-  };
 
   auto evaluate = [&](ColliderRec& trig, const Obb& now, const Vector3& triggerMotion, const Unit& u) {
     bool any = false, inside = false;
@@ -135,29 +121,52 @@ void PhysicsWorld::Impl::Triggers(float /*dt*/) {
     }
   };
 
+  Obb ridingNow, ridingBefore;  // a trigger that rides on a body, this step
   for (ColliderRec* tp : triggerList) {
     ColliderRec& t = *tp;
     if (!t.collider || !t.participating || !t.isTrigger) continue;
-    Obb now, before;
+    const Obb* now = &t.worldBox;
+    const Obb* before = &t.worldBox;
+    Vector3 lo = t.worldLo, hi = t.worldHi;  // around both poses
     if (t.owner) {
       if (!t.owner->rb || !t.owner->inWorld) continue;
       const Obb local = Obb::From(t.local, t.scaledHalf);
-      now = local.Transformed(t.owner->objectPose);
-      before = local.Transformed(t.owner->prevPose);
+      ridingNow = local.Transformed(t.owner->objectPose);
+      ridingBefore = local.Transformed(t.owner->prevPose);
+      now = &ridingNow;
+      before = &ridingBefore;
+      const Vector3 h = now->AabbHalf();
+      lo = glm::min(now->center, before->center) - h;
+      hi = glm::max(now->center, before->center) + h;
     } else {
       if (!t.placed) continue;
-      now = t.worldBox;
-      before = t.movedStep == steps ? t.prevWorldBox : t.worldBox;
+      if (t.movedStep == steps) {
+        before = &t.prevWorldBox;
+        lo = glm::min(now->center, before->center) - t.worldHalf;
+        hi = glm::max(now->center, before->center) + t.worldHalf;
+      }
     }
-    const Vector3 motion = now.center - before.center;
-    const Vector3 h = now.AabbHalf();
-    const Vector3 lo = glm::min(now.center, before.center) - h, hi = glm::max(now.center, before.center) + h;
+    const Vector3 motion = now->center - before->center;
     for (const Unit& u : units)
-      if (u.body != t.owner && u.Touches(lo, hi)) evaluate(t, now, motion, u);
+      if (u.body != t.owner && u.Touches(lo, hi)) evaluate(t, *now, motion, u);
+    // Static solid boxes only matter to triggers that move with a body; a box becomes a unit only
+    // when its bounds reach the trigger's.
     if (t.owner) {
-      if (!staticsBuilt) buildStatics();
-      for (const Unit& u : statics)
-        if (u.Touches(lo, hi)) evaluate(t, now, motion, u);
+      for (const ColliderRec* c : staticSolids) {
+        if (!c->collider || !c->participating || c->owner || !c->placed) continue;
+        Vector3 from = c->worldBox.center, sl = c->worldLo, sh = c->worldHi;
+        if (c->movedStep == steps) {
+          from = c->prevWorldBox.center;
+          sl = glm::min(c->worldBox.center, from) - c->worldHalf;
+          sh = glm::max(c->worldBox.center, from) + c->worldHalf;
+        }
+        if (!(sl.x <= hi.x && sh.x >= lo.x && sl.y <= hi.y && sh.y >= lo.y && sl.z <= hi.z && sh.z >= lo.z)) continue;
+        Unit u;
+        u.id = c->id;
+        u.primary = c->collider;
+        boxes.Add(u, c->worldBox, from);
+        evaluate(t, *now, motion, u);
+      }
     }
   }
   // Contacts nobody touched this step ended: a collider was switched off or its object deactivated.
@@ -193,7 +202,6 @@ void PhysicsWorld::Impl::Triggers(float /*dt*/) {
     if (e.trigger && e.other) Deliver(*self, *o, *t, e.phase);
   }
   units.clear();
-  statics.clear();
   boxes.Clear();
   scratch.extra.clear();
   events.clear();

@@ -8,6 +8,10 @@
 
 namespace engine {
 
+namespace {
+UI::Hit DirectHit(Selectable* widget, Vector2 p);
+}  // namespace
+
 // Canvases of this engine instance, and the pointer events waiting for the next frame.
 class UISystem : public System {
  public:
@@ -15,6 +19,8 @@ class UISystem : public System {
     enum class Kind { Down, Up, Move } kind;
     Vector2 p;
     int pointer;
+    Ref<Selectable> target;  // a press that already knows its widget: no ray cast
+    bool direct = false;
   };
 
   void BeforeUpdate() override {
@@ -26,7 +32,7 @@ class UISystem : public System {
   void Deliver(const PointerEvent& e) {
     switch (e.kind) {
       case PointerEvent::Kind::Down: {
-        const UI::Hit hit = UI::Raycast(e.p);
+        const UI::Hit hit = e.direct ? DirectHit(e.target.get(), e.p) : UI::Raycast(e.p);
         held_[e.pointer] = Ref<Selectable>(hit.handler);
         // A press made by focus (the pointer the focus used) keeps the focus; any other press ends it.
         if (e.pointer != focusPointer_) keyboardFocus_ = {};
@@ -45,8 +51,8 @@ class UISystem : public System {
         held_.erase(it);
         if (Selectable* s = pressed.get()) {
           RefreshPressed(s);
-          const UI::Hit hit = UI::Raycast(e.p);
-          s->OnPointerUp(e.p, hit.handler == s);
+          const bool over = (e.direct ? DirectHit(s, e.p) : UI::Raycast(e.p)).handler == s;
+          s->OnPointerUp(e.p, over);
         }
         break;
       }
@@ -160,6 +166,26 @@ void Walk(GameObject& o, bool raycastsBlocked, Fn&& fn) {
 template <class Fn>
 void WalkAll(Fn&& fn) {
   for (Canvas* c : RootCanvasesInDrawOrder()) Walk(c->gameObject(), false, fn);
+}
+
+// What a direct press reaches. Only another canvas drawn above the widget's can cover it (inside its
+// own canvas the HUD hides what it must by switching it off): then the press takes the ray cast at
+// the widget's centre like any other; otherwise the widget itself, while it takes presses.
+UI::Hit DirectHit(Selectable* widget, Vector2 p) {
+  UI::Hit hit;
+  if (!widget || !widget->IsInteractable()) return hit;
+  const Canvas* top = nullptr;  // the root canvas drawn last
+  for (const Canvas* c : Sys().canvases) {
+    if (top && (c->sortingOrder != top->sortingOrder ? c->sortingOrder < top->sortingOrder
+                                                     : c->creationIndex() < top->creationIndex()))
+      continue;
+    if (c->enabled && c->gameObject().activeInHierarchy() && !c->gameObject().IsBeingDestroyed() &&
+        !HasCanvasAbove(c->gameObject()))
+      top = c;
+  }
+  if (!top || !widget->transform().IsChildOf(top->transform())) return UI::Raycast(p);
+  hit.handler = widget;
+  return hit;
 }
 
 template <class W>
@@ -439,13 +465,21 @@ Hit Raycast(Vector2 p) {
 }
 
 void PointerDown(Vector2 p, int pointer) {
-  Sys().queue_.push_back({UISystem::PointerEvent::Kind::Down, p, pointer});
+  Sys().queue_.push_back({UISystem::PointerEvent::Kind::Down, p, pointer, {}, false});
 }
 void PointerUp(Vector2 p, int pointer) {
-  Sys().queue_.push_back({UISystem::PointerEvent::Kind::Up, p, pointer});
+  Sys().queue_.push_back({UISystem::PointerEvent::Kind::Up, p, pointer, {}, false});
 }
 void PointerMove(Vector2 p, int pointer) {
-  Sys().queue_.push_back({UISystem::PointerEvent::Kind::Move, p, pointer});
+  Sys().queue_.push_back({UISystem::PointerEvent::Kind::Move, p, pointer, {}, false});
+}
+void PointerDownOn(Selectable& widget, int pointer) {
+  const auto* rt = widget.GetComponent<RectTransform>();
+  const Vector2 p = rt ? rt->WorldRect().Center() : Vector2(0, 0);
+  Sys().queue_.push_back({UISystem::PointerEvent::Kind::Down, p, pointer, Ref<Selectable>(&widget), true});
+}
+void PointerUpDirect(Vector2 p, int pointer) {
+  Sys().queue_.push_back({UISystem::PointerEvent::Kind::Up, p, pointer, {}, true});
 }
 void Click(Vector2 p, int pointer) {
   PointerDown(p, pointer);

@@ -259,6 +259,12 @@ void PointerUp(Vector2 p, int pointer = 0);
 void PointerMove(Vector2 p, int pointer = 0);
 // A down and an up at the same point, delivered in the same frame.
 void Click(Vector2 p, int pointer = 0);
+// For a bot that has found its button once and presses it often (the autopilot): the same queue,
+// held state and delivery as PointerDown/Up at the widget's centre, without the ray cast through the
+// whole UI while the widget's canvas is the topmost (a screen opened above it gets the press through
+// the ray cast, as a finger's). The up, at the point of the down, releases whatever the pointer holds.
+void PointerDownOn(Selectable& widget, int pointer);
+void PointerUpDirect(Vector2 p, int pointer);
 // Whether a pointer is held on this widget.
 bool IsHeld(const Selectable& widget);
 

@@ -148,6 +148,44 @@ TEST_F(UiTest, PressAndReleaseBindingsFollowThePointer) {
   EXPECT_EQ(UI::ButtonsPressBoundTo("OnPress_Gas"), std::vector<Button*>{gas});
 }
 
+TEST_F(UiTest, DirectPressesHoldLikeATouchAndAScreenAboveStillTakesThem) {
+  GameObject* hud = UI::MakeCanvas("HUD");
+  Button* gas = UI::MakeButton(&hud->transform(), "Gas", UI::Placement::Fill(), "", nullptr, "");
+  gas->BindPress(listener, "OnPress_Gas", "OnRelease_Gas");
+  const Vector2 at = gas->GetComponent<RectTransform>()->WorldRect().Center();
+
+  // Delivered in the next frame with the held state of a touch.
+  UI::PointerDownOn(*gas, 3);
+  EXPECT_TRUE(listener->calls.empty());
+  Frames(1);
+  EXPECT_EQ(listener->calls, std::vector<std::string>{"press"});
+  EXPECT_TRUE(gas->isPressed());
+  UI::PointerUpDirect(at, 3);
+  Frames(1);
+  EXPECT_EQ(listener->calls, (std::vector<std::string>{"press", "release"}));
+  EXPECT_FALSE(gas->isPressed());
+
+  // A screen opened above the HUD covers the button: the press goes to the screen, as a finger's.
+  GameObject* pause = UI::MakeCanvas("Pause", 10);
+  UI::Picture(&pause->transform(), "Dim", UI::Placement::Fill(), "ui/panel");
+  UI::PointerDownOn(*gas, 3);
+  Frames(1);
+  EXPECT_EQ(listener->calls, (std::vector<std::string>{"press", "release"}));
+  EXPECT_FALSE(gas->isPressed());
+  UI::PointerUpDirect(at, 3);
+  Frames(1);
+  // Closed again: the button is reached directly, and not while it takes no presses.
+  pause->SetActive(false);
+  gas->interactable = false;
+  UI::PointerDownOn(*gas, 3);
+  Frames(1);
+  EXPECT_EQ(listener->calls, (std::vector<std::string>{"press", "release"}));
+  gas->interactable = true;
+  UI::PointerDownOn(*gas, 3);
+  Frames(1);
+  EXPECT_EQ(listener->calls, (std::vector<std::string>{"press", "release", "press"}));
+}
+
 TEST_F(UiTest, SliderToggleAndInputFieldReportTheirValues) {
   GameObject* root = UI::MakeCanvas("Settings");
   Slider* s = UI::MakeSlider(&root->transform(), "Volume", UI::Placement::At({0, 0}, {0, 0}, {1000, 50}), 0, 1, 0.5f,

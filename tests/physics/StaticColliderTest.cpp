@@ -1,0 +1,90 @@
+// Static colliders: read when they join, when they come back and when marked moved; never polled.
+#include "physics/PhysicsFixture.h"
+
+using namespace engine;
+
+namespace {
+
+// Writes "<phase> <other>" for the enters and exits it gets.
+class ContactLog : public Behaviour {
+ public:
+  std::vector<std::string>* out = nullptr;
+  void OnTriggerEnter(Collider& other) override { out->push_back("enter " + other.gameObject().name); }
+  void OnTriggerExit(Collider& other) override { out->push_back("exit " + other.gameObject().name); }
+};
+
+// Where the ray along +Z from x meets a box, or -1.
+float HitAt(float x) {
+  RaycastHit hit;
+  return Physics::Raycast({x, 5, 0}, {0, 0, 1}, 100, Physics::AllLayers, &hit) ? hit.point.z : -1;
+}
+
+}  // namespace
+
+TEST_F(PhysicsTest, StaticCollidersAreReadWhenTheyJoinComeBackOrAreMarkedMoved) {
+  GameObject* track = CreateGameObject("Track");
+  BoxCollider* wall = Box("Wall", {0, 5, 10}, {2, 2, 2});
+  wall->transform().SetParent(&track->transform());
+  wall->isStatic = true;
+  BoxCollider* zone = Box("Zone", {0, 5, 0}, {4, 4, 4}, true);
+  zone->isStatic = true;
+  std::vector<std::string> events;
+  BoxCollider* probe = Box("Probe", {0, 5, 0}, {1, 1, 1});
+  auto* body = probe->gameObject().AddComponent<Rigidbody>();
+  body->useGravity = false;
+  probe->gameObject().AddComponent<ContactLog>()->out = &events;
+
+  // Joining: seen by the first ray and the first step.
+  EXPECT_NEAR(HitAt(0), 9, 1e-4f);
+  Steps(1);
+  EXPECT_EQ(events, std::vector<std::string>{"enter Zone"});
+
+  // Moved without a word: not seen, by rays or triggers.
+  track->transform().localPosition.x = 5;
+  zone->transform().localPosition.x = 20;
+  Steps(2);
+  EXPECT_NEAR(HitAt(0), 9, 1e-4f);
+  EXPECT_EQ(HitAt(5), -1);
+  EXPECT_EQ(events, std::vector<std::string>{"enter Zone"});
+
+  // Marked moved (the wall through its parent): placed anew where they are now.
+  Physics::MarkMoved(*track);
+  Physics::MarkMoved(zone->gameObject());
+  EXPECT_EQ(HitAt(0), -1);
+  EXPECT_NEAR(HitAt(5), 9, 1e-4f);
+  Steps(1);
+  EXPECT_EQ(events, (std::vector<std::string>{"enter Zone", "exit Zone"}));
+
+  // Disabled, moved while off, enabled again: read again where it now is.
+  wall->enabled = false;
+  EXPECT_EQ(HitAt(5), -1);
+  track->transform().localPosition.x = 0;
+  wall->enabled = true;
+  EXPECT_NEAR(HitAt(0), 9, 1e-4f);
+  EXPECT_EQ(HitAt(5), -1);
+
+  // The same through its object's (or a parent's) active flag.
+  zone->gameObject().SetActive(false);
+  zone->transform().localPosition.x = 0;
+  Steps(1);
+  zone->gameObject().SetActive(true);
+  track->SetActive(false);
+  EXPECT_EQ(HitAt(0), -1);
+  Steps(1);
+  EXPECT_EQ(events, (std::vector<std::string>{"enter Zone", "exit Zone", "enter Zone"}));
+  track->SetActive(true);
+  EXPECT_NEAR(HitAt(0), 9, 1e-4f);
+}
+
+TEST_F(PhysicsTest, TheStaticMarkIsIgnoredOnAColliderOfABody) {
+  // A trigger riding on a kinematic mover stays with the mover, marked or not.
+  GameObject* mover = CreateGameObject("Mover");
+  auto* body = mover->AddComponent<Rigidbody>();
+  body->isKinematic = true;
+  mover->AddComponent<BoxCollider>()->isStatic = true;
+  EXPECT_EQ(HitAt(0), -1);
+  Steps(1);
+  body->MovePosition({0, 5, 10});
+  Steps(1);
+  EXPECT_NEAR(HitAt(0), 9.5f, 1e-4f);
+}
