@@ -24,9 +24,6 @@ int PointerOf(std::string_view op) {
   return kFirstPointer;
 }
 
-float Flat(const Vector3& v) {
-  return std::hypot(v.x, v.z);
-}
 GameObject* FindBelow(Transform& t, const std::string& name) {
   if (t.gameObject().name == name) return &t.gameObject();
   for (Transform* child : t.children())
@@ -172,12 +169,11 @@ void Autopilot::Drive(VehicleController& vehicle, const std::vector<RacingLinePo
   }
   if (target == progress_ && target + 1 < line.size()) ++target;
 
-  // Steering, in proportion to the angle to the target point (right positive).
-  const Vector3 forward = vehicle.transform().forward();
+  // Steering, in proportion to the angle to the target point (right positive), seen in the vehicle's own
+  // frame: on a flat road that is the angle on the map, upside down in a loop it is still left and right.
+  const Transform& body = vehicle.transform();
   const Vector3 to = line[target].position - at;
-  const float ahead = forward.x * to.x + forward.z * to.z;
-  const float side = forward.z * to.x - forward.x * to.z;
-  const float angle = glm::degrees(std::atan2(side, ahead)) / std::max(Flat(forward), 1e-3f);
+  const float angle = glm::degrees(std::atan2(glm::dot(body.right(), to), glm::dot(body.forward(), to)));
   const float steer = std::clamp(angle / 12.0f, -1.0f, 1.0f);
   steerBalance_ += steer;
   bool right = false, left = false;

@@ -38,6 +38,18 @@ const SegmentKey kCoins[] = {{"count", &S::count, 1, 100, true, "coins in the ro
                              {"spacing", &S::spacing, 1, 50, false, "metres between coins"},
                              {"offset", &S::offset, -20, 20, false, "metres to the right of the centre line"},
                              kSpeed};
+const SegmentKey kLoop[] = {
+    {"radius", &S::radius, 6, 40, true, "metres of the circle"},
+    {"offset", &S::offset, 0, 80, false, "metres the exit lies to the right (0: road width + 4)"},
+    {"speed", &S::speed, 0, 300, false, "km/h; at least the loop's entry speed"}};
+const SegmentKey kHalfpipe[] = {{"length", &S::length, 5, 300, true, "metres"},
+                                {"radius", &S::radius, 2, 20, false, "metres of the walls' curve (their height)"},
+                                kSpeed};
+const SegmentKey kTurntable[] = {{"length", &S::length, 14, 60, true, "metres of the square platform's side"},
+                                 {"spin", &S::spin, -90, 90, true, "degrees a second it turns, + to the right"},
+                                 kSpeed};
+const SegmentKey kHeroStunt[] = {
+    {"offset", &S::offset, -40, 40, false, "metres to the right where the figure rises (0: beside the road)"}, kSpeed};
 const SegmentKey kFinish[] = {{"length", &S::length, 10, 500, false, "metres of run-out after the line"}, kSpeed};
 
 const SegmentKind kKinds[] = {
@@ -54,6 +66,11 @@ const SegmentKind kKinds[] = {
     {"finish", K::Finish, kFinish, "the \"LevelComplete\" line, the run-out and the \"DriverDance\" stage"},
     {"cinematic", K::Cinematic, kGate, "a \"CinematicCameraSwitch\" gate (slow-motion camera)"},
     {"pointer", K::BoostPointer, kGate, "a \"BoostPointer\" gate: the game all but stops until boost is pressed"},
+    {"loop", K::Loop, kLoop, "a full vertical loop of road, its exit shifted sideways past its entry"},
+    {"halfpipe", K::Halfpipe, kHalfpipe, "road with a U-shaped cross-section: curved walls on both sides"},
+    {"turntable", K::Turntable, kTurntable, "a square platform turning about its centre (\"RotatingRamp\")"},
+    {"herostunt", K::HeroStunt, kHeroStunt, "a \"HeroStunt\" mark: a figure beside the road rises and performs"},
+    {"flip", K::Flip, kGate, "a \"Flip\" gate (\"FlipVertical\" with tag): the flip show of vehicle 0"},
 };
 
 const char* const kScenery[] = {"Rotate",        "Rotate_Circle",      "RotatingRamp",      "AnimateMaterial",
@@ -78,7 +95,7 @@ void ReadSegment(engine::ContentReader& r, TrackSegment& out) {
   out.kind = kind->kind;
   if (out.kind == K::Finish) out.length = 30;
   for (const auto& [key, value] : r.value().items()) {
-    if (key == "kind" || (out.kind == K::Coins && key == "tag")) continue;
+    if (key == "kind" || ((out.kind == K::Coins || out.kind == K::Flip) && key == "tag")) continue;
     const bool known =
         std::any_of(kind->keys.begin(), kind->keys.end(), [&](const SegmentKey& k) { return key == k.key; });
     if (!known) r.Fail(r.where() + "/" + key, "not a key of a " + name + " segment");
@@ -90,6 +107,29 @@ void ReadSegment(engine::ContentReader& r, TrackSegment& out) {
     const std::string tag = r.String("tag", "Coin");
     if (tag != "Coin" && tag != "GameCoins") r.Fail(r.where() + "/tag", "must be \"Coin\" or \"GameCoins\"");
     out.gameCoins = tag == "GameCoins";
+  }
+  if (out.kind == K::Flip) {
+    const std::string tag = r.String("tag", "Flip");
+    if (tag != "Flip" && tag != "FlipVertical") r.Fail(r.where() + "/tag", "must be \"Flip\" or \"FlipVertical\"");
+    out.vertical = tag == "FlipVertical";
+  }
+}
+
+// What a recipe's segments ask of each other, once each has been read.
+void CheckSegments(engine::ContentReader& r, const LevelRecipe& recipe) {
+  int heroStunts = 0;
+  for (std::size_t i = 0; i < recipe.segments.size(); ++i) {
+    const TrackSegment& s = recipe.segments[i];
+    const std::string at = "/segments/" + std::to_string(i);
+    if (s.kind == K::HeroStunt && ++heroStunts == 2)
+      r.Fail(at, "a level has at most one \"herostunt\" (the vehicle carries one performance)");
+    if (s.kind != K::Loop) continue;
+    if (s.offset != 0 && s.offset < recipe.roadWidth + 1)
+      r.Fail(at + "/offset", "must be at least the road width and 1 m, so the exit clears the entry");
+    const float speed = s.speed > 0 ? s.speed : recipe.cruiseSpeed;
+    if (speed < LoopEntrySpeed(s.radius))
+      r.Fail(at + "/speed", "a loop of radius " + std::to_string(static_cast<int>(s.radius)) + " needs at least " +
+                                std::to_string(static_cast<int>(std::ceil(LoopEntrySpeed(s.radius)))) + " km/h");
   }
 }
 
@@ -122,6 +162,16 @@ std::vector<RacingLinePoint> RacingLineOf(const LevelRecipe& recipe) {
     const SegmentPlacement& p = placed[i];
     const float speed = s.speed > 0 ? s.speed : recipe.cruiseSpeed;
     const bool boost = s.kind == K::Boost;
+    if (s.kind == K::Loop) {
+      // Round the circle, half a metre off the road toward its centre; boosting keeps the speed up.
+      const float shift = LoopShift(recipe, s);
+      const int steps = std::max(8, static_cast<int>(std::ceil(2 * 3.14159f * s.radius / 4)));
+      for (int k = 0; k < steps; ++k) {
+        const LoopPoint at = LoopAt(p, s.radius, shift, static_cast<float>(k) / static_cast<float>(steps));
+        line.push_back({at.position + at.normal * 0.5f, speed, true});
+      }
+      continue;
+    }
     if (s.kind == K::Curve) {
       const int steps = std::max(2, static_cast<int>(std::ceil(std::abs(s.angle) * s.radius * 3.14159f / 180 / 4)));
       const float side = s.angle > 0 ? 1.0f : -1.0f;
@@ -151,6 +201,30 @@ engine::Result<LevelRecipe> Refused(const engine::ContentError& e) {
 
 std::span<const SegmentKind> SegmentKinds() {
   return kKinds;
+}
+
+float LoopEntrySpeed(float radius) {
+  return std::sqrt(5 * 9.81f * radius) * 3.6f;
+}
+
+float LoopShift(const LevelRecipe& recipe, const TrackSegment& loop) {
+  return loop.offset > 0 ? loop.offset : recipe.roadWidth + 4;
+}
+
+float LoopLean(float radius, float shift) {
+  return glm::degrees(std::atan2(shift, 2 * 3.14159265f * radius));
+}
+
+LoopPoint LoopAt(const SegmentPlacement& p, float radius, float shift, float turn) {
+  // A helix round a level cylinder whose axis is turned back by the lean, so the road enters and leaves
+  // along the track's heading. A helix is a straight line on its cylinder: a vehicle holds it without
+  // steering.
+  const float axisHeading = p.heading - LoopLean(radius, shift);
+  const float a = 2 * 3.14159265f * turn;
+  const engine::Vector3 fwd = Forward(axisHeading), up{0, 1, 0};
+  const engine::Vector3 at =
+      p.start + fwd * (radius * std::sin(a)) + up * (radius * (1 - std::cos(a))) + Right(axisHeading) * (shift * turn);
+  return {at, up * std::cos(a) - fwd * std::sin(a)};
 }
 
 engine::Vector3 Forward(float headingDeg) {
@@ -190,6 +264,11 @@ std::vector<SegmentPlacement> LayOut(const LevelRecipe& recipe) {
       case K::Coins:
         p.end = at + fwd * (s.count * s.spacing);
         break;
+      case K::Loop:
+        p.end = at + Right(heading - LoopLean(s.radius, LoopShift(recipe, s))) * LoopShift(recipe, s);
+        break;
+      case K::HeroStunt:
+      case K::Flip:
       case K::Checkpoint:
       case K::Stop:
       case K::Cinematic:
@@ -258,6 +337,7 @@ engine::Result<LevelRecipe, engine::ContentError> ReadRecipe(const engine::Conte
       ReadScenery(s, item);
       recipe.scenery.push_back(item);
     });
+  if (r.ok()) CheckSegments(r, recipe);
   if (r.ok() && !freeMap) {
     auto count = [&](K kind) {
       return std::count_if(recipe.segments.begin(), recipe.segments.end(),

@@ -40,20 +40,28 @@ struct TrackSegment {
     Stop,
     Finish,
     Cinematic,
-    BoostPointer
+    BoostPointer,
+    Loop,
+    Halfpipe,
+    Turntable,
+    HeroStunt,
+    Flip
   };
   Kind kind = Kind::Straight;
   float length = 0;        // metres along the track (ramps, landings: along the ground)
   float angle = 0;         // curve: degrees of turn, + to the right; ramp, landing: slope in degrees
-  float radius = 30;       // curve
+  float radius = 30;       // curve; loop: of the circle; halfpipe: of its walls
   float drop = 0;          // gap: how much lower the far side is
   float amplitude = 0;     // mover: metres of side travel each way
   float period = 4;        // mover: seconds of one full swing
   float count = 0;         // coins (a whole number)
   float spacing = 4;       // coins
-  float offset = 0;        // coins: metres to the side of the centre line, + right
+  float offset = 0;        // coins: metres to the side of the centre line, + right; loop: sideways shift of
+                           // the exit (0: the road width and 4 m); herostunt: where the figure rises
+  float spin = 0;          // turntable: degrees a second it turns, + to the right
   float speed = 0;         // km/h the racing line holds here; 0 = the level's cruise speed
   bool gameCoins = false;  // coins: "GameCoins" (5, with the burst) instead of "Coin" (20)
+  bool vertical = false;   // flip: "FlipVertical" instead of "Flip"
 };
 
 // A scenery object with one behaviour, placed in level coordinates.
@@ -136,6 +144,20 @@ struct SegmentPlacement {
   float endHeading = 0;
 };
 std::vector<SegmentPlacement> LayOut(const LevelRecipe& recipe);
+// The slowest a vehicle can enter a loop of this radius and still hold the road over its top (km/h,
+// with no engine and no friction: the square root of five times gravity times the radius).
+float LoopEntrySpeed(float radius);
+// The sideways shift of a loop's exit: the segment's `offset`, or the road width and 4 m.
+float LoopShift(const LevelRecipe& recipe, const TrackSegment& loop);
+// How far a loop's circle is turned back from the track's heading (degrees) so that its helix, shifted
+// sideways by `shift` over one turn, starts and ends along the heading.
+float LoopLean(float radius, float shift);
+// A point of a loop's centre line (on the road's top) at `turn` from 0 to 1, and the road's normal
+// there (toward the circle's axis).
+struct LoopPoint {
+  engine::Vector3 position, normal;
+};
+LoopPoint LoopAt(const SegmentPlacement& p, float radius, float shift, float turn);
 // The unit vectors of a heading: along the track and to its right.
 engine::Vector3 Forward(float headingDeg);
 engine::Vector3 Right(float headingDeg);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/LevelContent.h"
 #include "support/RunGame.h"
 
 namespace {
@@ -148,9 +150,9 @@ Reward RewardFor(int lives, int mode) {
   return {1, 800 + 50, (mode == 0 ? 1198 : 1598) + 98};
 }
 
-class EveryShippedLevel : public LevelRun, public ::testing::WithParamInterface<Level> {};
+class LevelDriveGameplay : public LevelRun, public ::testing::WithParamInterface<Level> {};
 
-TEST_P(EveryShippedLevel, IsFinishedByTheAutopilotPaidAsTheRewardTableSaysAndUnlocksTheNext) {
+TEST_P(LevelDriveGameplay, IsFinishedByTheAutopilotPaidAsTheRewardTableSaysAndUnlocksTheNext) {
   const Level level = GetParam();
   WriteSave(level, "run");
   const std::vector<json> events = Events(Play("run"));
@@ -184,18 +186,28 @@ TEST_P(EveryShippedLevel, IsFinishedByTheAutopilotPaidAsTheRewardTableSaysAndUnl
   ASSERT_TRUE(saved.is_object());
   const std::string suffix = level.mode == 0 ? "_Mode1" : "_Mode2";
   const auto next = static_cast<std::size_t>(level.index + 1);
-  EXPECT_EQ(saved["levelsUnlocked" + suffix][next], true);
-  EXPECT_EQ(saved["levelsUnlocked" + suffix][next + 1], false);
+  // The last level has no next one to unlock.
+  if (next < 20) EXPECT_EQ(saved["levelsUnlocked" + suffix][next], true);
+  if (next + 1 < 20) EXPECT_EQ(saved["levelsUnlocked" + suffix][next + 1], false);
   EXPECT_EQ(saved["levelsStars" + suffix][static_cast<std::size_t>(level.index)], reward.stars);
   EXPECT_EQ(saved["goldCoins"], coins);
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, EveryShippedLevel,
-                         ::testing::Values(Level{0, 0}, Level{0, 1}, Level{0, 2}, Level{0, 3}, Level{1, 0}, Level{1, 1},
-                                           Level{1, 2}, Level{1, 3}),
+// Every level file there is.
+std::vector<Level> EveryLevel() {
+  std::vector<Level> levels;
+  for (int mode = 0; mode < 2; ++mode)
+    for (int index = 0; index < static_cast<int>(LevelContent::LevelFiles(mode).size()); ++index)
+      levels.push_back({mode, index});
+  return levels;
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelDriveGameplay, ::testing::ValuesIn(EveryLevel()),
                          [](const ::testing::TestParamInfo<Level>& shipped) {
-                           return std::string(shipped.param.mode == 0 ? "Korvex" : "Talsorn") +
-                                  std::to_string(shipped.param.index);
+                           char name[32];
+                           std::snprintf(name, sizeof name, "%s%02d", shipped.param.mode == 0 ? "Korvex" : "Talsorn",
+                                         shipped.param.index);
+                           return std::string(name);
                          });
 
 // The same save (its dates from the moment it was written) played twice in one folder made afresh, since
