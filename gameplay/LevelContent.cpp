@@ -157,18 +157,24 @@ engine::Vector3 RaisedAbove(const engine::Vector3& road) {
 std::vector<RacingLinePoint> RacingLineOf(const LevelRecipe& recipe) {
   std::vector<RacingLinePoint> line;
   const auto placed = LayOut(recipe);
+  float before = recipe.cruiseSpeed;
   for (std::size_t i = 0; i < recipe.segments.size(); ++i) {
     const TrackSegment& s = recipe.segments[i];
     const SegmentPlacement& p = placed[i];
-    const float speed = s.speed > 0 ? s.speed : recipe.cruiseSpeed;
+    // A jump is flown at the take-off's speed: a slower gap or landing ahead would brake the vehicle
+    // before the lip.
+    const bool flown = s.kind == K::Gap || s.kind == K::Landing;
+    const float speed = s.speed > 0 ? s.speed : flown ? before : recipe.cruiseSpeed;
+    before = speed;
     const bool boost = s.kind == K::Boost;
+    const bool hold = s.kind == K::Ramp || s.kind == K::Gap;
     if (s.kind == K::Loop) {
       // Round the circle, half a metre off the road toward its centre; boosting keeps the speed up.
       const float shift = LoopShift(recipe, s);
       const int steps = std::max(8, static_cast<int>(std::ceil(2 * 3.14159f * s.radius / 4)));
       for (int k = 0; k < steps; ++k) {
         const LoopPoint at = LoopAt(p, s.radius, shift, static_cast<float>(k) / static_cast<float>(steps));
-        line.push_back({at.position + at.normal * 0.5f, speed, true});
+        line.push_back({at.position + at.normal * 0.5f, speed, true, true});
       }
       continue;
     }
@@ -183,10 +189,12 @@ std::vector<RacingLinePoint> RacingLineOf(const LevelRecipe& recipe) {
       continue;
     }
     const float length = glm::length(p.end - p.start);
+    // A gate has no length: a point of its own would drag the speed of a fast run to the cruise speed.
+    if (length < 1e-3f) continue;
     const int steps = std::max(1, static_cast<int>(std::ceil(length / 4)));
     for (int k = 0; k < steps; ++k) {
       const float f = static_cast<float>(k) / static_cast<float>(steps);
-      line.push_back({RaisedAbove(p.start + (p.end - p.start) * f), speed, boost});
+      line.push_back({RaisedAbove(p.start + (p.end - p.start) * f), speed, boost, hold});
     }
   }
   if (!placed.empty()) line.push_back({RaisedAbove(placed.back().end), 0, false});

@@ -23,6 +23,8 @@ struct RacingLinePoint {
   engine::Vector3 position{0, 0, 0};
   float targetSpeed = 0;  // km/h
   bool boost = false;
+  // Taken at its speed whatever comes after it (a loop, a take-off): no braking for what lies beyond.
+  bool hold = false;
 };
 
 // One piece of the track. Which fields a kind reads is its table in LevelContent.cpp.

@@ -37,7 +37,8 @@ std::ostream& operator<<(std::ostream& os, const Level& l) {
 }
 
 // The player has come this far: every level up to the chosen one is open, and the tutorial was seen
-// (so the first TALSORN level runs its timer from the countdown like every other).
+// (so the first TALSORN level runs its timer from the countdown like every other) and the game rated
+// (or level index 5 would end in the rate-us dialog instead of the level-complete screen).
 std::string SaveSelecting(const Level& l) {
   const std::string suffix = l.mode == 0 ? "_Mode1" : "_Mode2";
   json unlocked = json::array();
@@ -46,7 +47,8 @@ std::string SaveSelecting(const Level& l) {
               {"lastSelectedLevel" + suffix, l.index},
               {"levelsUnlocked" + suffix, unlocked},
               {"firstRun", false},
-              {"tutorialShowed", true}}
+              {"tutorialShowed", true},
+              {"appRated", true}}
       .dump();
 }
 
@@ -187,8 +189,12 @@ TEST_P(LevelDriveGameplay, IsFinishedByTheAutopilotPaidAsTheRewardTableSaysAndUn
   const std::string suffix = level.mode == 0 ? "_Mode1" : "_Mode2";
   const auto next = static_cast<std::size_t>(level.index + 1);
   // The last level has no next one to unlock.
-  if (next < 20) EXPECT_EQ(saved["levelsUnlocked" + suffix][next], true);
-  if (next + 1 < 20) EXPECT_EQ(saved["levelsUnlocked" + suffix][next + 1], false);
+  if (next < 20) {
+    EXPECT_EQ(saved["levelsUnlocked" + suffix][next], true);
+  }
+  if (next + 1 < 20) {
+    EXPECT_EQ(saved["levelsUnlocked" + suffix][next + 1], false);
+  }
   EXPECT_EQ(saved["levelsStars" + suffix][static_cast<std::size_t>(level.index)], reward.stars);
   EXPECT_EQ(saved["goldCoins"], coins);
 }

@@ -103,7 +103,7 @@ TEST(LevelFile, ShippedLevelsHaveTwoLivesAndARacingLine) {
   for (int mode = 0; mode < 2; ++mode) {
     auto levels = LevelContent::LoadLevels(mode);
     ASSERT_TRUE(levels) << levels.error();
-    ASSERT_GE(levels->size(), 4u);
+    ASSERT_EQ(levels->size(), 20u);
     for (const Level& l : *levels) EXPECT_EQ(l.lives, 2);
     auto recipe = LevelContent::LoadRecipe(mode, 3);
     ASSERT_TRUE(recipe) << recipe.error();
@@ -598,7 +598,14 @@ TEST_P(LevelDrive, IsFinishedInTimeWithALifeLeftAndTheSameEveryRun) {
   const int scene = app::kLevelTestFirstScene + mode * 20 + index;
   const Outcome first = Drive(scene);
   ASSERT_TRUE(first.ran) << "no level test run (is there a level file?)";
-  EXPECT_TRUE(first.complete) << "not finished";
+  std::string last;  // every fall with what came before it, and what happened last
+  for (std::size_t i = 0; i < first.events.size(); ++i)
+    if (first.events[i].find("FailZone enter") != std::string::npos)
+      last += "\n  fell after " + first.events[i > 2 ? i - 3 : 0] + ", " + first.events[i > 1 ? i - 2 : 0] + ", " +
+              first.events[i > 0 ? i - 1 : 0] + ": " + first.events[i];
+  for (std::size_t i = first.events.size() > 12 ? first.events.size() - 12 : 0; i < first.events.size(); ++i)
+    last += "\n  " + first.events[i];
+  EXPECT_TRUE(first.complete) << "not finished; last:" << last;
   EXPECT_GE(first.lives, 1);
   EXPECT_GT(first.coins, 0);
   const Outcome second = Drive(scene);
