@@ -318,7 +318,7 @@ engine::Result<LevelRecipe, engine::ContentError> ReadRecipe(const engine::Conte
   engine::ContentReader r(file.root(), file.name());
   if (!file.root().is_object()) return engine::Error{engine::ContentError{file.name(), "", "expected an object"}};
   static const std::set<std::string> kTop = {"version", "time",     "lives",   "roadWidth", "cruiseSpeed", "start",
-                                             "heading", "segments", "scenery", "ground",    "description"};
+                                             "heading", "segments", "scenery", "ground",    "description", "ramps"};
   for (const auto& [key, value] : file.root().items())
     if (!kTop.contains(key)) r.Fail("/" + key, "not a key of a level file");
   r.Int("version", 1, 1);
@@ -344,6 +344,19 @@ engine::Result<LevelRecipe, engine::ContentError> ReadRecipe(const engine::Conte
       SceneryItem item;
       ReadScenery(s, item);
       recipe.scenery.push_back(item);
+    });
+  if (r.Has("ramps"))
+    r.Array("ramps", [&](engine::ContentReader& s, std::size_t) {
+      FreeRamp ramp;
+      static const std::set<std::string> kKeys = {"position", "heading", "length", "angle", "width"};
+      for (const auto& [key, value] : s.value().items())
+        if (!kKeys.contains(key)) s.Fail(s.where() + "/" + key, "not a key of a ramp");
+      ramp.position = s.Vec3("position");
+      ramp.heading = s.Float("heading", -360, 360, ramp.heading);
+      ramp.length = s.Float("length", 2, 100, ramp.length);
+      ramp.angle = s.Float("angle", 1, 30, ramp.angle);
+      ramp.width = s.Float("width", 2, 60, ramp.width);
+      recipe.ramps.push_back(ramp);
     });
   if (r.ok()) CheckSegments(r, recipe);
   if (r.ok() && !freeMap) {

@@ -77,6 +77,15 @@ struct SceneryItem {
   engine::Color color{0.8f, 0.8f, 0.8f, 1};
 };
 
+// A ramp standing on its own (on the free-drive map's open ground), off the racing line.
+struct FreeRamp {
+  engine::Vector3 position{0, 0, 0};  // the foot of the ramp, on the ground's top
+  float heading = 0;                  // degrees about Y: the way it rises
+  float length = 14;                  // metres along the ground
+  float angle = 12;                   // degrees of slope
+  float width = 10;
+};
+
 struct LevelRecipe {
   std::string file;  // relative to the content folder
   int mode = 0;
@@ -92,6 +101,7 @@ struct LevelRecipe {
   float startHeading = 0;  // degrees about Y, 0 = +Z
   std::vector<TrackSegment> segments;
   std::vector<SceneryItem> scenery;
+  std::vector<FreeRamp> ramps;
   bool ground = false;  // free map: an open ground plane under everything
 };
 

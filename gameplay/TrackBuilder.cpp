@@ -653,6 +653,11 @@ struct Builder {
     }
     NamedStartObjects(placed);
     for (const SceneryItem& item : recipe.scenery) Scenery(item);
+    for (const FreeRamp& ramp : recipe.ramps) {
+      const Vector3 top = ramp.position + LevelContent::Forward(ramp.heading) * ramp.length +
+                          Vector3(0, ramp.length * std::tan(glm::radians(ramp.angle)), 0);
+      Road(Numbered("FreeRamp"), ramp.position, top, ramp.heading, kRampPaint, 0.3f, ramp.width);
+    }
     if (!recipe.ground) FailZone(placed);
   }
 };

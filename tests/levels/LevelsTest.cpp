@@ -77,6 +77,9 @@ TEST(LevelFile, MalformedFilesAreRefusedWithPlaceAndProblem) {
       {WithSegments(R"({"kind": "herostunt"}, {"kind": "herostunt"})"), "at /segments/2: a level has at most one"},
       {WithSegments(R"({"kind": "flip", "tag": "Roll"})"), "at /segments/1/tag"},
       {WithSegments(R"({"kind": "turntable", "length": 20})"), "at /segments/1/spin: missing"},
+      {"{" + kHead +
+           R"("segments": [{"kind": "stop"}, {"kind": "finish"}], "ramps": [{"position": [0,0,0], "slope": 3}]})",
+       "at /ramps/0/slope: not a key of a ramp"},
       {WithSegments(R"({"kind": "ramp", "length": 10})"), "at /segments/1/angle: missing"},
       {WithSegments(R"({"kind": "ramp", "length": 10, "angle": 80})"), "at /segments/1/angle"},
       {WithSegments(R"({"kind": "straight", "length": 10, "angel": 3})"),
@@ -638,5 +641,12 @@ TEST(LevelDriveFree, TheFreeDriveMapsLoopIsDrivenRoundWithEveryCoin) {
   const Outcome first = Drive(app::kLevelTestFreeScene);
   EXPECT_EQ(first.coins, 200);  // the ten coins on the loop's back straight
   EXPECT_EQ(first.lives, 3);
+  // Round and back where it began: the road is a closed loop and the line ends at its start.
+  float x = 1e9f, y = 1e9f, z = 1e9f;
+  ASSERT_FALSE(first.events.empty());
+  std::sscanf(first.events.back().c_str(), "end %f %f %f", &x, &y, &z);
+  EXPECT_LT(std::hypot(x, z), 15) << first.events.back();
+  EXPECT_TRUE(std::any_of(first.events.begin(), first.events.end(),
+                          [](const std::string& e) { return e.find("RotatingRamp enter") != std::string::npos; }));
   EXPECT_EQ(first.events, Drive(app::kLevelTestFreeScene).events);
 }
