@@ -198,9 +198,12 @@ void Autopilot::Drive(VehicleController& vehicle, const std::vector<RacingLinePo
   Set(kLeft, left);
 
   // Speed: gas below the wanted speed, brake well above it; at the end of the line it stops.
-  const bool boost = line[progress_].boost && speed < wanted + 40;
+  // In a loop or on a take-off it boosts only up to the speed asked, and never brakes: too fast
+  // over a loop's top presses the springs flat, braking there lets go of the road.
+  const bool holding = line[progress_].hold;
+  const bool boost = line[progress_].boost && speed < wanted + (holding ? 0 : 40);
   const bool gas = speed < wanted - 1;
-  const bool brake = !boost && speed > wanted + 4;
+  const bool brake = !boost && !holding && speed > wanted + 4;
   // The stop line and the skip button zero the gas under a held button: lift the finger, press again.
   if (gas && held_.count(kGas) && DrivingInput::gas == 0) Set(kGas, false);
   Set(kGas, gas && !brake);
