@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -55,6 +57,7 @@ std::string SaveSelecting(const Level& l) {
 // 150 s covers every shipped level's intro and time; the house ad that opens with the result screen
 // stops the game until it is closed, then the stars and the count-up run (1.8 s and a few frames of
 // game time, in the slow motion the first two TALSORN levels end in).
+constexpr double kScriptSeconds = 156;  // the script's waits
 constexpr const char* kScript = R"(autopilot on
 wait 150
 print level
@@ -157,7 +160,12 @@ class LevelDriveGameplay : public LevelRun, public ::testing::WithParamInterface
 TEST_P(LevelDriveGameplay, IsFinishedByTheAutopilotPaidAsTheRewardTableSaysAndUnlocksTheNext) {
   const Level level = GetParam();
   WriteSave(level, "run");
+  const auto began = std::chrono::steady_clock::now();
   const std::vector<json> events = Events(Play("run"));
+  // How much faster than real time the runner played it (measured, never asserted).
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  std::printf("%s %d: %.0f s of play in %.2f s (%.0fx)\n", level.mode == 0 ? "KORVEX" : "TALSORN", level.index,
+              kScriptSeconds, wall, kScriptSeconds / std::max(wall, 1e-6));
 
   const json run = Printed(events, "level");
   ASSERT_TRUE(run.is_object()) << "no level run";

@@ -161,6 +161,33 @@ TEST(LevelFile, ALoopLeavesAlongItsHeadingBesideItsEntry) {
   EXPECT_NEAR(LevelContent::LoopEntrySpeed(10), 79.7f, 0.1f);
 }
 
+// The racing line's speeds: a gate adds no point (one at the cruise speed dragged a fast run down before a
+// jump), a jump is flown at its take-off's speed, and loops and take-offs hold.
+TEST(LevelFile, TheRacingLineFliesJumpsAtTheTakeOffsSpeedAndGatesAddNoPoint) {
+  auto file = ContentFile::FromText("levels/x.json", WithSegments(R"({"kind": "straight", "length": 8, "speed": 100},
+      {"kind": "cinematic"}, {"kind": "ramp", "length": 8, "angle": 10, "speed": 100},
+      {"kind": "gap", "length": 8}, {"kind": "landing", "length": 8, "angle": 5},
+      {"kind": "straight", "length": 8}, {"kind": "loop", "radius": 8, "speed": 110})"));
+  ASSERT_TRUE(file);
+  auto recipe = LevelContent::ReadRecipe(*file);
+  ASSERT_TRUE(recipe) << recipe.error().Message();
+  // A point every 4 m or less: 2 on each flat 8 m piece, 3 up the ramp and down the landing (their slopes
+  // are a little longer), the loop's 13, the run-out's 8 and the end.
+  const auto& line = recipe->racingLine;
+  ASSERT_EQ(line.size(), 2u + 3 + 2 + 3 + 2 + 13 + 8 + 1);
+  const struct {
+    std::size_t point;
+    float speed;
+    bool hold;
+  } expected[] = {{0, 100, false}, {1, 100, false}, {2, 100, true},  {4, 100, true},  {5, 100, true},
+                  {7, 100, false}, {10, 70, false}, {12, 110, true}, {24, 110, true}, {25, 70, false}};
+  for (const auto& e : expected) {
+    EXPECT_EQ(line[e.point].targetSpeed, e.speed) << e.point;
+    EXPECT_EQ(line[e.point].hold, e.hold) << e.point;
+  }
+  EXPECT_TRUE(line[12].boost);
+}
+
 class LevelBuild : public EngineTest {};
 
 TEST_F(LevelBuild, TheLevelObjectCarriesEveryNamedPiece) {
