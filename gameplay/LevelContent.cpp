@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include "platform/Files.h"
 
@@ -50,6 +51,9 @@ const SegmentKey kTurntable[] = {{"length", &S::length, 14, 60, true, "metres of
                                  kSpeed};
 const SegmentKey kHeroStunt[] = {
     {"offset", &S::offset, -40, 40, false, "metres to the right where the figure rises (0: beside the road)"}, kSpeed};
+const SegmentKey kCard[] = {{"number", &S::number, 1, 3, true, "which playing card: 1, 2 or 3"},
+                            {"offset", &S::offset, -20, 20, false, "metres to the right of the centre line"},
+                            kSpeed};
 const SegmentKey kFinish[] = {{"length", &S::length, 10, 500, false, "metres of run-out after the line"}, kSpeed};
 
 const SegmentKind kKinds[] = {
@@ -71,6 +75,7 @@ const SegmentKind kKinds[] = {
     {"turntable", K::Turntable, kTurntable, "a square platform turning about its centre (\"RotatingRamp\")"},
     {"herostunt", K::HeroStunt, kHeroStunt, "a \"HeroStunt\" mark: a figure beside the road rises and performs"},
     {"flip", K::Flip, kGate, "a \"Flip\" gate (\"FlipVertical\" with tag): the flip show of vehicle 0"},
+    {"card", K::Card, kCard, "a playing-card pick-up (\"card1\" to \"card3\") and the card it shows"},
 };
 
 const char* const kScenery[] = {"Rotate",        "Rotate_Circle",      "RotatingRamp",      "AnimateMaterial",
@@ -118,9 +123,17 @@ void ReadSegment(engine::ContentReader& r, TrackSegment& out) {
 // What a recipe's segments ask of each other, once each has been read.
 void CheckSegments(engine::ContentReader& r, const LevelRecipe& recipe) {
   int heroStunts = 0;
+  bool cards[4] = {};
   for (std::size_t i = 0; i < recipe.segments.size(); ++i) {
     const TrackSegment& s = recipe.segments[i];
     const std::string at = "/segments/" + std::to_string(i);
+    if (s.kind == K::Card) {
+      const int n = static_cast<int>(s.number);
+      if (n != s.number)
+        r.Fail(at + "/number", "must be 1, 2 or 3");
+      else if (std::exchange(cards[n], true))
+        r.Fail(at + "/number", "a level has one card of each number (each shows its own \"PlayingCardAnimation\")");
+    }
     if (s.kind == K::HeroStunt && ++heroStunts == 2)
       r.Fail(at, "a level has at most one \"herostunt\" (the vehicle carries one performance)");
     if (s.kind != K::Loop) continue;
@@ -277,6 +290,7 @@ std::vector<SegmentPlacement> LayOut(const LevelRecipe& recipe) {
         break;
       case K::HeroStunt:
       case K::Flip:
+      case K::Card:
       case K::Checkpoint:
       case K::Stop:
       case K::Cinematic:

@@ -47,7 +47,8 @@ struct TrackSegment {
     Halfpipe,
     Turntable,
     HeroStunt,
-    Flip
+    Flip,
+    Card
   };
   Kind kind = Kind::Straight;
   float length = 0;        // metres along the track (ramps, landings: along the ground)
@@ -61,6 +62,7 @@ struct TrackSegment {
   float offset = 0;        // coins: metres to the side of the centre line, + right; loop: sideways shift of
                            // the exit (0: the road width and 4 m); herostunt: where the figure rises
   float spin = 0;          // turntable: degrees a second it turns, + to the right
+  float number = 1;        // card: which of the three playing cards (1 to 3)
   float speed = 0;         // km/h the racing line holds here; 0 = the level's cruise speed
   bool gameCoins = false;  // coins: "GameCoins" (5, with the burst) instead of "Coin" (20)
   bool vertical = false;   // flip: "FlipVertical" instead of "Flip"

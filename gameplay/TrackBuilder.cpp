@@ -309,6 +309,33 @@ struct Builder {
     placer->targetPos = &high->transform();
   }
 
+  // A playing card to pick up ("card1" to "card3") and, 20 m on above the road, the big card it turns up:
+  // the trigger handler enables "PlayingCardAnimationN"'s animator, which grows and spins it.
+  void Card(const TrackSegment& s, const SegmentPlacement& p) {
+    const int n = static_cast<int>(s.number);
+    const Vector3 fwd = LevelContent::Forward(p.heading), right = LevelContent::Right(p.heading);
+    const Color face{0.95f, 0.95f, 0.92f, 1}, back{0.8f, 0.1f, 0.15f, 1};
+    GameObject* pick = Volume(track, Numbered("Card"), "card" + std::to_string(n),
+                              p.start + right * s.offset + Vector3(0, 1.2f, 0), {2, 2.4f, 2}, p.heading);
+    GameObject* model = Mesh(&pick->transform(), "Model", MeshKind::Box, {0, 0, 0}, {0.9f, 1.3f, 0.05f}, face);
+    Mesh(&model->transform(), "Back", MeshKind::Box, {0, 0, -0.6f}, {0.9f, 0.9f, 0.2f}, back);
+    model->AddComponent<Rotate>();
+    GameObject* show = CreateGameObject("PlayingCardAnimation" + std::to_string(n), &root->transform());
+    At(show, p.start + fwd * 20.0f + Vector3(0, 7, 0), p.heading + 180);
+    GameObject* big = Mesh(&show->transform(), "Card", MeshKind::Box, {0, 0, 0}, Vector3(0.01f), face, Dim(face, 0.3f));
+    big->GetComponent<MeshRenderer>()->castShadows = false;
+    auto controller = std::make_shared<AnimatorController>();
+    controller->name = "PlayingCard";
+    AnimatorState turn{"Show", 1.5f, false, 1, {}, {}};
+    turn.curves.push_back(
+        {"Card", AnimationCurve::Property::LocalScale, {{0, Vector3(0.01f)}, {0.5f, {3, 4.4f, 0.1f}}}});
+    turn.curves.push_back({"Card", AnimationCurve::Property::LocalEulerAngles, {{0, {0, 0, 0}}, {1.5f, {0, 360, 0}}}});
+    controller->states = {turn};
+    auto* animator = show->AddComponent<Animator>();
+    animator->SetController(controller);
+    animator->SetEnabled(false);
+  }
+
   void Boost(const TrackSegment& s, const SegmentPlacement& p) {
     GameObject* road = Road(Numbered("BoostRoad"), p.start, p.end, p.heading, kRoad);
     (void)road;
@@ -645,6 +672,9 @@ struct Builder {
           break;
         case K::HeroStunt:
           HeroStuntSegment(s, p);
+          break;
+        case K::Card:
+          Card(s, p);
           break;
         case K::Flip:
           Gate(Numbered("Flip"), s.vertical ? "FlipVertical" : "Flip", p.start, p.heading, {0.3f, 0.8f, 0.9f, 1});

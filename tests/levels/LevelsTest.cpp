@@ -77,6 +77,9 @@ TEST(LevelFile, MalformedFilesAreRefusedWithPlaceAndProblem) {
       {WithSegments(R"({"kind": "herostunt"}, {"kind": "herostunt"})"), "at /segments/2: a level has at most one"},
       {WithSegments(R"({"kind": "flip", "tag": "Roll"})"), "at /segments/1/tag"},
       {WithSegments(R"({"kind": "turntable", "length": 20})"), "at /segments/1/spin: missing"},
+      {WithSegments(R"({"kind": "card", "number": 1.5})"), "at /segments/1/number: must be 1, 2 or 3"},
+      {WithSegments(R"({"kind": "card", "number": 2}, {"kind": "card", "number": 2})"),
+       "at /segments/2/number: a level has one card of each number"},
       {"{" + kHead +
            R"("segments": [{"kind": "stop"}, {"kind": "finish"}], "ramps": [{"position": [0,0,0], "slope": 3}]})",
        "at /ramps/0/slope: not a key of a ramp"},
@@ -258,7 +261,7 @@ Box3 BoxIn(const glm::mat4& m, const Vector3& half) {
 }  // namespace
 
 // A trigger is drawn only as markers: nothing opaque and solid-looking stands where the vehicle drives
-// through (a coin is the one thing meant to be driven into).
+// through (coins and cards are the things meant to be driven into).
 TEST_F(LevelBuild, TriggersAreDrawnOnlyAsMarkers) {
   auto recipe = LevelContent::LoadRecipe(0, 3);
   ASSERT_TRUE(recipe) << recipe.error();
@@ -266,7 +269,7 @@ TEST_F(LevelBuild, TriggersAreDrawnOnlyAsMarkers) {
   for (BoxCollider* volume : root->GetComponentsInChildren<BoxCollider>(true)) {
     if (!volume->isTrigger) continue;
     const std::string& tag = volume->gameObject().tag;
-    if (tag == "Coin" || tag == "GameCoins") continue;
+    if (tag == "Coin" || tag == "GameCoins" || tag.starts_with("card")) continue;
     // In the volume's own frame, so a gate turned with the track is measured as it stands.
     const glm::mat4 toVolume = glm::inverse(volume->transform().localToWorldMatrix());
     const Box3 zone = BoxIn(glm::mat4(1), volume->size * 0.5f - Vector3(0.01f));
@@ -343,6 +346,30 @@ TEST_F(LevelBuild, AHeroStuntIsHandedToTheVehicleAndPerformsOnceAtItsMark) {
   EXPECT_FALSE(hero->activeSelf());
   Frames(31);
   EXPECT_EQ(car->GetComponents<HeroStunt>().size(), 1u);  // handed over once
+}
+
+// A card pick-up carries its tag, and the card it turns up waits with its animator off until the trigger
+// handler enables it.
+TEST_F(LevelBuild, ACardPickUpTurnsUpItsPlayingCard) {
+  auto file = ContentFile::FromText("levels/x.json", WithSegments(R"({"kind": "straight", "length": 20},
+      {"kind": "card", "number": 3}, {"kind": "straight", "length": 30})"));
+  ASSERT_TRUE(file);
+  auto recipe = LevelContent::ReadRecipe(*file);
+  ASSERT_TRUE(recipe) << recipe.error().Message();
+  GameObject* root = BuildLevelObject(*recipe, nullptr);
+  int picks = 0;
+  for (BoxCollider* c : root->GetComponentsInChildren<BoxCollider>(true)) picks += c->gameObject().tag == "card3";
+  EXPECT_EQ(picks, 1);
+  GameObject* show = Find("PlayingCardAnimation3");
+  ASSERT_TRUE(show);
+  auto* animator = show->GetComponent<Animator>();
+  ASSERT_TRUE(animator);
+  EXPECT_FALSE(animator->enabled());
+  Transform* card = show->transform().Find("Card");
+  EXPECT_LT(card->localScale.x, 0.1f);
+  animator->SetEnabled(true);
+  RunFor(1);
+  EXPECT_GT(card->localScale.x, 2.9f);
 }
 
 namespace {
