@@ -24,9 +24,6 @@ int PointerOf(std::string_view op) {
   return kFirstPointer;
 }
 
-float Flat(const Vector3& v) {
-  return std::hypot(v.x, v.z);
-}
 GameObject* FindBelow(Transform& t, const std::string& name) {
   if (t.gameObject().name == name) return &t.gameObject();
   for (Transform* child : t.children())
@@ -170,23 +167,31 @@ void Autopilot::Drive(VehicleController& vehicle, const std::vector<RacingLinePo
 
   // The point to steer at: further ahead the faster it goes.
   const float lookahead = std::clamp(speed / 3.6f * 0.7f, 7.0f, 22.0f);
-  const float braking = speed / 3.6f * 1.2f + 6;
+  // The fastest it may go now and still slow to every speed ahead, braking gently (any vehicle can) after
+  // a moment to react: a slow bend after a fast loop is seen in time.
+  const float v = std::max(speed, 0.0f) / 3.6f, decel = 4, react = 0.4f;
+  const float braking = v * v / (2 * decel) + v * react + 6;
   std::size_t target = progress_;
   float run = 0, wanted = line[progress_].targetSpeed;
+  // In a loop or on a take-off nothing beyond counts; before one, nothing beyond it.
+  bool beyond = line[progress_].hold;
   for (std::size_t i = progress_; i + 1 < line.size(); ++i) {
     run += glm::length(line[i + 1].position - line[i].position);
-    if (run <= braking) wanted = std::min(wanted, line[i + 1].targetSpeed);
+    if (run <= braking && !beyond) {
+      const float ahead = line[i + 1].targetSpeed / 3.6f, room = std::max(run - v * react, 0.0f);
+      wanted = std::min(wanted, std::sqrt(ahead * ahead + 2 * decel * room) * 3.6f);
+      beyond = line[i + 1].hold;
+    }
     if (run <= lookahead) target = i + 1;
     if (run > lookahead && run > braking) break;
   }
   if (target == progress_ && target + 1 < line.size()) ++target;
 
-  // Steering, in proportion to the angle to the target point (right positive).
-  const Vector3 forward = vehicle.transform().forward();
+  // Steering, in proportion to the angle to the target point (right positive), seen in the vehicle's own
+  // frame: on a flat road that is the angle on the map, upside down in a loop it is still left and right.
+  const Transform& body = vehicle.transform();
   const Vector3 to = line[target].position - at;
-  const float ahead = forward.x * to.x + forward.z * to.z;
-  const float side = forward.z * to.x - forward.x * to.z;
-  const float angle = glm::degrees(std::atan2(side, ahead)) / std::max(Flat(forward), 1e-3f);
+  const float angle = glm::degrees(std::atan2(glm::dot(body.right(), to), glm::dot(body.forward(), to)));
   const float steer = std::clamp(angle / 12.0f, -1.0f, 1.0f);
   steerBalance_ += steer;
   bool right = false, left = false;
@@ -202,9 +207,12 @@ void Autopilot::Drive(VehicleController& vehicle, const std::vector<RacingLinePo
   Set(kLeft, left);
 
   // Speed: gas below the wanted speed, brake well above it; at the end of the line it stops.
-  const bool boost = line[progress_].boost && speed < wanted + 40;
+  // In a loop or on a take-off it boosts only up to the speed asked, and never brakes: too fast
+  // over a loop's top presses the springs flat, braking there lets go of the road.
+  const bool holding = line[progress_].hold;
+  const bool boost = line[progress_].boost && speed < wanted + (holding ? 0 : 40);
   const bool gas = speed < wanted - 1;
-  const bool brake = !boost && speed > wanted + 12;
+  const bool brake = !boost && !holding && speed > wanted + 4;
   // The stop line and the skip button zero the gas under a held button: lift the finger, press again.
   if (gas && held_.count(kGas) && DrivingInput::gas == 0) Set(kGas, false);
   Set(kGas, gas && !brake);

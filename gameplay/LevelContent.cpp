@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include "platform/Files.h"
 
@@ -38,6 +39,21 @@ const SegmentKey kCoins[] = {{"count", &S::count, 1, 100, true, "coins in the ro
                              {"spacing", &S::spacing, 1, 50, false, "metres between coins"},
                              {"offset", &S::offset, -20, 20, false, "metres to the right of the centre line"},
                              kSpeed};
+const SegmentKey kLoop[] = {
+    {"radius", &S::radius, 6, 40, true, "metres of the circle"},
+    {"offset", &S::offset, 0, 80, false, "metres the exit lies to the right (0: road width + 4)"},
+    {"speed", &S::speed, 0, 300, false, "km/h; at least the loop's entry speed"}};
+const SegmentKey kHalfpipe[] = {{"length", &S::length, 5, 300, true, "metres"},
+                                {"radius", &S::radius, 2, 20, false, "metres of the walls' curve (their height)"},
+                                kSpeed};
+const SegmentKey kTurntable[] = {{"length", &S::length, 14, 60, true, "metres of the square platform's side"},
+                                 {"spin", &S::spin, -90, 90, true, "degrees a second it turns, + to the right"},
+                                 kSpeed};
+const SegmentKey kHeroStunt[] = {
+    {"offset", &S::offset, -40, 40, false, "metres to the right where the figure rises (0: beside the road)"}, kSpeed};
+const SegmentKey kCard[] = {{"number", &S::number, 1, 3, true, "which playing card: 1, 2 or 3"},
+                            {"offset", &S::offset, -20, 20, false, "metres to the right of the centre line"},
+                            kSpeed};
 const SegmentKey kFinish[] = {{"length", &S::length, 10, 500, false, "metres of run-out after the line"}, kSpeed};
 
 const SegmentKind kKinds[] = {
@@ -54,6 +70,12 @@ const SegmentKind kKinds[] = {
     {"finish", K::Finish, kFinish, "the \"LevelComplete\" line, the run-out and the \"DriverDance\" stage"},
     {"cinematic", K::Cinematic, kGate, "a \"CinematicCameraSwitch\" gate (slow-motion camera)"},
     {"pointer", K::BoostPointer, kGate, "a \"BoostPointer\" gate: the game all but stops until boost is pressed"},
+    {"loop", K::Loop, kLoop, "a full vertical loop of road, its exit shifted sideways past its entry"},
+    {"halfpipe", K::Halfpipe, kHalfpipe, "road with a U-shaped cross-section: curved walls on both sides"},
+    {"turntable", K::Turntable, kTurntable, "a square platform turning about its centre (\"RotatingRamp\")"},
+    {"herostunt", K::HeroStunt, kHeroStunt, "a \"HeroStunt\" mark: a figure beside the road rises and performs"},
+    {"flip", K::Flip, kGate, "a \"Flip\" gate (\"FlipVertical\" with tag): the flip show of vehicle 0"},
+    {"card", K::Card, kCard, "a playing-card pick-up (\"card1\" to \"card3\") and the card it shows"},
 };
 
 const char* const kScenery[] = {"Rotate",        "Rotate_Circle",      "RotatingRamp",      "AnimateMaterial",
@@ -78,7 +100,7 @@ void ReadSegment(engine::ContentReader& r, TrackSegment& out) {
   out.kind = kind->kind;
   if (out.kind == K::Finish) out.length = 30;
   for (const auto& [key, value] : r.value().items()) {
-    if (key == "kind" || (out.kind == K::Coins && key == "tag")) continue;
+    if (key == "kind" || ((out.kind == K::Coins || out.kind == K::Flip) && key == "tag")) continue;
     const bool known =
         std::any_of(kind->keys.begin(), kind->keys.end(), [&](const SegmentKey& k) { return key == k.key; });
     if (!known) r.Fail(r.where() + "/" + key, "not a key of a " + name + " segment");
@@ -90,6 +112,37 @@ void ReadSegment(engine::ContentReader& r, TrackSegment& out) {
     const std::string tag = r.String("tag", "Coin");
     if (tag != "Coin" && tag != "GameCoins") r.Fail(r.where() + "/tag", "must be \"Coin\" or \"GameCoins\"");
     out.gameCoins = tag == "GameCoins";
+  }
+  if (out.kind == K::Flip) {
+    const std::string tag = r.String("tag", "Flip");
+    if (tag != "Flip" && tag != "FlipVertical") r.Fail(r.where() + "/tag", "must be \"Flip\" or \"FlipVertical\"");
+    out.vertical = tag == "FlipVertical";
+  }
+}
+
+// What a recipe's segments ask of each other, once each has been read.
+void CheckSegments(engine::ContentReader& r, const LevelRecipe& recipe) {
+  int heroStunts = 0;
+  bool cards[4] = {};
+  for (std::size_t i = 0; i < recipe.segments.size(); ++i) {
+    const TrackSegment& s = recipe.segments[i];
+    const std::string at = "/segments/" + std::to_string(i);
+    if (s.kind == K::Card) {
+      const int n = static_cast<int>(s.number);
+      if (n != s.number)
+        r.Fail(at + "/number", "must be 1, 2 or 3");
+      else if (std::exchange(cards[n], true))
+        r.Fail(at + "/number", "a level has one card of each number (each shows its own \"PlayingCardAnimation\")");
+    }
+    if (s.kind == K::HeroStunt && ++heroStunts == 2)
+      r.Fail(at, "a level has at most one \"herostunt\" (the vehicle carries one performance)");
+    if (s.kind != K::Loop) continue;
+    if (s.offset != 0 && s.offset < recipe.roadWidth + 1)
+      r.Fail(at + "/offset", "must be at least the road width and 1 m, so the exit clears the entry");
+    const float speed = s.speed > 0 ? s.speed : recipe.cruiseSpeed;
+    if (speed < LoopEntrySpeed(s.radius))
+      r.Fail(at + "/speed", "a loop of radius " + std::to_string(static_cast<int>(s.radius)) + " needs at least " +
+                                std::to_string(static_cast<int>(std::ceil(LoopEntrySpeed(s.radius)))) + " km/h");
   }
 }
 
@@ -117,11 +170,27 @@ engine::Vector3 RaisedAbove(const engine::Vector3& road) {
 std::vector<RacingLinePoint> RacingLineOf(const LevelRecipe& recipe) {
   std::vector<RacingLinePoint> line;
   const auto placed = LayOut(recipe);
+  float before = recipe.cruiseSpeed;
   for (std::size_t i = 0; i < recipe.segments.size(); ++i) {
     const TrackSegment& s = recipe.segments[i];
     const SegmentPlacement& p = placed[i];
-    const float speed = s.speed > 0 ? s.speed : recipe.cruiseSpeed;
+    // A jump is flown at the take-off's speed: a slower gap or landing ahead would brake the vehicle
+    // before the lip.
+    const bool flown = s.kind == K::Gap || s.kind == K::Landing;
+    const float speed = s.speed > 0 ? s.speed : flown ? before : recipe.cruiseSpeed;
+    before = speed;
     const bool boost = s.kind == K::Boost;
+    const bool hold = s.kind == K::Ramp || s.kind == K::Gap;
+    if (s.kind == K::Loop) {
+      // Round the circle, half a metre off the road toward its centre; boosting keeps the speed up.
+      const float shift = LoopShift(recipe, s);
+      const int steps = std::max(8, static_cast<int>(std::ceil(2 * 3.14159f * s.radius / 4)));
+      for (int k = 0; k < steps; ++k) {
+        const LoopPoint at = LoopAt(p, s.radius, shift, static_cast<float>(k) / static_cast<float>(steps));
+        line.push_back({at.position + at.normal * 0.5f, speed, true, true});
+      }
+      continue;
+    }
     if (s.kind == K::Curve) {
       const int steps = std::max(2, static_cast<int>(std::ceil(std::abs(s.angle) * s.radius * 3.14159f / 180 / 4)));
       const float side = s.angle > 0 ? 1.0f : -1.0f;
@@ -133,10 +202,12 @@ std::vector<RacingLinePoint> RacingLineOf(const LevelRecipe& recipe) {
       continue;
     }
     const float length = glm::length(p.end - p.start);
+    // A gate has no length: a point of its own would drag the speed of a fast run to the cruise speed.
+    if (length < 1e-3f) continue;
     const int steps = std::max(1, static_cast<int>(std::ceil(length / 4)));
     for (int k = 0; k < steps; ++k) {
       const float f = static_cast<float>(k) / static_cast<float>(steps);
-      line.push_back({RaisedAbove(p.start + (p.end - p.start) * f), speed, boost});
+      line.push_back({RaisedAbove(p.start + (p.end - p.start) * f), speed, boost, hold});
     }
   }
   if (!placed.empty()) line.push_back({RaisedAbove(placed.back().end), 0, false});
@@ -151,6 +222,30 @@ engine::Result<LevelRecipe> Refused(const engine::ContentError& e) {
 
 std::span<const SegmentKind> SegmentKinds() {
   return kKinds;
+}
+
+float LoopEntrySpeed(float radius) {
+  return std::sqrt(5 * 9.81f * radius) * 3.6f;
+}
+
+float LoopShift(const LevelRecipe& recipe, const TrackSegment& loop) {
+  return loop.offset > 0 ? loop.offset : recipe.roadWidth + 4;
+}
+
+float LoopLean(float radius, float shift) {
+  return glm::degrees(std::atan2(shift, 2 * 3.14159265f * radius));
+}
+
+LoopPoint LoopAt(const SegmentPlacement& p, float radius, float shift, float turn) {
+  // A helix round a level cylinder whose axis is turned back by the lean, so the road enters and leaves
+  // along the track's heading. A helix is a straight line on its cylinder: a vehicle holds it without
+  // steering.
+  const float axisHeading = p.heading - LoopLean(radius, shift);
+  const float a = 2 * 3.14159265f * turn;
+  const engine::Vector3 fwd = Forward(axisHeading), up{0, 1, 0};
+  const engine::Vector3 at =
+      p.start + fwd * (radius * std::sin(a)) + up * (radius * (1 - std::cos(a))) + Right(axisHeading) * (shift * turn);
+  return {at, up * std::cos(a) - fwd * std::sin(a)};
 }
 
 engine::Vector3 Forward(float headingDeg) {
@@ -190,6 +285,12 @@ std::vector<SegmentPlacement> LayOut(const LevelRecipe& recipe) {
       case K::Coins:
         p.end = at + fwd * (s.count * s.spacing);
         break;
+      case K::Loop:
+        p.end = at + Right(heading - LoopLean(s.radius, LoopShift(recipe, s))) * LoopShift(recipe, s);
+        break;
+      case K::HeroStunt:
+      case K::Flip:
+      case K::Card:
       case K::Checkpoint:
       case K::Stop:
       case K::Cinematic:
@@ -231,7 +332,7 @@ engine::Result<LevelRecipe, engine::ContentError> ReadRecipe(const engine::Conte
   engine::ContentReader r(file.root(), file.name());
   if (!file.root().is_object()) return engine::Error{engine::ContentError{file.name(), "", "expected an object"}};
   static const std::set<std::string> kTop = {"version", "time",     "lives",   "roadWidth", "cruiseSpeed", "start",
-                                             "heading", "segments", "scenery", "ground",    "description"};
+                                             "heading", "segments", "scenery", "ground",    "description", "ramps"};
   for (const auto& [key, value] : file.root().items())
     if (!kTop.contains(key)) r.Fail("/" + key, "not a key of a level file");
   r.Int("version", 1, 1);
@@ -258,6 +359,20 @@ engine::Result<LevelRecipe, engine::ContentError> ReadRecipe(const engine::Conte
       ReadScenery(s, item);
       recipe.scenery.push_back(item);
     });
+  if (r.Has("ramps"))
+    r.Array("ramps", [&](engine::ContentReader& s, std::size_t) {
+      FreeRamp ramp;
+      static const std::set<std::string> kKeys = {"position", "heading", "length", "angle", "width"};
+      for (const auto& [key, value] : s.value().items())
+        if (!kKeys.contains(key)) s.Fail(s.where() + "/" + key, "not a key of a ramp");
+      ramp.position = s.Vec3("position");
+      ramp.heading = s.Float("heading", -360, 360, ramp.heading);
+      ramp.length = s.Float("length", 2, 100, ramp.length);
+      ramp.angle = s.Float("angle", 1, 30, ramp.angle);
+      ramp.width = s.Float("width", 2, 60, ramp.width);
+      recipe.ramps.push_back(ramp);
+    });
+  if (r.ok()) CheckSegments(r, recipe);
   if (r.ok() && !freeMap) {
     auto count = [&](K kind) {
       return std::count_if(recipe.segments.begin(), recipe.segments.end(),

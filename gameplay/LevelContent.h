@@ -23,6 +23,8 @@ struct RacingLinePoint {
   engine::Vector3 position{0, 0, 0};
   float targetSpeed = 0;  // km/h
   bool boost = false;
+  // Taken at its speed whatever comes after it (a loop, a take-off): no braking for what lies beyond.
+  bool hold = false;
 };
 
 // One piece of the track. Which fields a kind reads is its table in LevelContent.cpp.
@@ -40,20 +42,30 @@ struct TrackSegment {
     Stop,
     Finish,
     Cinematic,
-    BoostPointer
+    BoostPointer,
+    Loop,
+    Halfpipe,
+    Turntable,
+    HeroStunt,
+    Flip,
+    Card
   };
   Kind kind = Kind::Straight;
   float length = 0;        // metres along the track (ramps, landings: along the ground)
   float angle = 0;         // curve: degrees of turn, + to the right; ramp, landing: slope in degrees
-  float radius = 30;       // curve
+  float radius = 30;       // curve; loop: of the circle; halfpipe: of its walls
   float drop = 0;          // gap: how much lower the far side is
   float amplitude = 0;     // mover: metres of side travel each way
   float period = 4;        // mover: seconds of one full swing
   float count = 0;         // coins (a whole number)
   float spacing = 4;       // coins
-  float offset = 0;        // coins: metres to the side of the centre line, + right
+  float offset = 0;        // coins: metres to the side of the centre line, + right; loop: sideways shift of
+                           // the exit (0: the road width and 4 m); herostunt: where the figure rises
+  float spin = 0;          // turntable: degrees a second it turns, + to the right
+  float number = 1;        // card: which of the three playing cards (1 to 3)
   float speed = 0;         // km/h the racing line holds here; 0 = the level's cruise speed
   bool gameCoins = false;  // coins: "GameCoins" (5, with the burst) instead of "Coin" (20)
+  bool vertical = false;   // flip: "FlipVertical" instead of "Flip"
 };
 
 // A scenery object with one behaviour, placed in level coordinates.
@@ -65,6 +77,15 @@ struct SceneryItem {
   float heading = 0;  // degrees about Y
   float speed = 0;    // Rotate_Circle degrees per second; AnimateMaterial / Texture_Move scroll speed
   engine::Color color{0.8f, 0.8f, 0.8f, 1};
+};
+
+// A ramp standing on its own (on the free-drive map's open ground), off the racing line.
+struct FreeRamp {
+  engine::Vector3 position{0, 0, 0};  // the foot of the ramp, on the ground's top
+  float heading = 0;                  // degrees about Y: the way it rises
+  float length = 14;                  // metres along the ground
+  float angle = 12;                   // degrees of slope
+  float width = 10;
 };
 
 struct LevelRecipe {
@@ -82,6 +103,7 @@ struct LevelRecipe {
   float startHeading = 0;  // degrees about Y, 0 = +Z
   std::vector<TrackSegment> segments;
   std::vector<SceneryItem> scenery;
+  std::vector<FreeRamp> ramps;
   bool ground = false;  // free map: an open ground plane under everything
 };
 
@@ -136,6 +158,20 @@ struct SegmentPlacement {
   float endHeading = 0;
 };
 std::vector<SegmentPlacement> LayOut(const LevelRecipe& recipe);
+// The slowest a vehicle can enter a loop of this radius and still hold the road over its top (km/h,
+// with no engine and no friction: the square root of five times gravity times the radius).
+float LoopEntrySpeed(float radius);
+// The sideways shift of a loop's exit: the segment's `offset`, or the road width and 4 m.
+float LoopShift(const LevelRecipe& recipe, const TrackSegment& loop);
+// How far a loop's circle is turned back from the track's heading (degrees) so that its helix, shifted
+// sideways by `shift` over one turn, starts and ends along the heading.
+float LoopLean(float radius, float shift);
+// A point of a loop's centre line (on the road's top) at `turn` from 0 to 1, and the road's normal
+// there (toward the circle's axis).
+struct LoopPoint {
+  engine::Vector3 position, normal;
+};
+LoopPoint LoopAt(const SegmentPlacement& p, float radius, float shift, float turn);
 // The unit vectors of a heading: along the track and to its right.
 engine::Vector3 Forward(float headingDeg);
 engine::Vector3 Right(float headingDeg);

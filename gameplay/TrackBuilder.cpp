@@ -10,6 +10,7 @@
 #include "gameplay/AnimateMaterial.h"
 #include "gameplay/AnimationAirepllane.h"
 #include "gameplay/EmptySceneryBehaviours.h"
+#include "gameplay/HeroStunt.h"
 #include "gameplay/Particle_Handler.h"
 #include "gameplay/Rotate.h"
 #include "gameplay/Rotate_Circle.h"
@@ -19,6 +20,7 @@
 #include "platform/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
+#include "platform/vehicle/VehicleController.h"
 
 using namespace engine;
 
@@ -38,6 +40,31 @@ constexpr Color kStripe{0.92f, 0.95f, 0.98f, 1};
 constexpr float kSlab = 1;        // road thickness
 constexpr float kGateHeight = 4;  // trigger gates across the road
 constexpr float kGateDepth = 1;   // along the track: thin gates are swept, but a metre costs nothing
+
+// A hero stunt's performance is seen from the vehicle (its trigger handler meets the "HeroStunt" mark),
+// so the level hands its figure to the player's vehicle once there is one, and to each vehicle after a
+// change of vehicle.
+class HeroStuntRig : public Behaviour {
+ public:
+  GameObject* hero = nullptr;
+  Transform* startPos = nullptr;
+  Transform* targetPos = nullptr;
+
+  void Update() override {
+    if (vehicle_ || Time::frameCount() % 30 != 0) return;
+    vehicle_ = FindObjectOfType<VehicleController>();
+    if (!vehicle_) return;
+    for (HeroStunt* stunt : vehicle_->gameObject().GetComponents<HeroStunt>())
+      if (stunt->hero == hero) return;
+    auto* stunt = vehicle_->gameObject().AddComponent<HeroStunt>();
+    stunt->hero = hero;
+    stunt->startPos = startPos;
+    stunt->targetPos = targetPos;
+  }
+
+ private:
+  Ref<VehicleController> vehicle_;  // null again when the vehicle is replaced
+};
 
 // A glow of the colour, for emission.
 Color Dim(Color c, float f) {
@@ -182,6 +209,135 @@ struct Builder {
         Volume(&o->transform(), "RampIn", "RampIn", {0, kSlab / 2 + 1.5f, -s.length / 2 + 1}, {size.x, 3, 1}, 0);
     (void)in;
     Gate(Numbered("RampOut"), "RampOut", p.end + LevelContent::Forward(p.heading) * 2.0f, p.heading, kPlatform);
+  }
+
+  // A solid box whose top face runs from a to b, turned so its up is `normal` (loops and walls).
+  GameObject* Panel(const std::string& name, const Vector3& a, const Vector3& b, const Vector3& normal, float width,
+                    float extra, Color color) {
+    const Vector3 along = b - a;
+    GameObject* o = CreateGameObject(name, track);
+    o->transform().localPosition = (a + b) * 0.5f - glm::normalize(normal) * (kSlab / 2);
+    o->transform().localRotation = LookRotation(along, normal);
+    const Vector3 size{width, kSlab, glm::length(along) + extra};
+    o->AddComponent<BoxCollider>()->size = size;
+    Mesh(&o->transform(), "Mesh", MeshKind::Box, {0, 0, 0}, size, color);
+    return o;
+  }
+
+  // A full circle of chords standing on the road, its exit shifted sideways so it clears the entry.
+  void Loop(const TrackSegment& s, const SegmentPlacement& p) {
+    const float shift = LevelContent::LoopShift(recipe, s);
+    const int steps = 45;  // 8 degrees a chord: the joins inside a loop are hollows, so the overlap hides
+    for (int k = 0; k < steps; ++k) {
+      const float t0 = static_cast<float>(k) / steps, t1 = static_cast<float>(k + 1) / steps;
+      const auto a = LevelContent::LoopAt(p, s.radius, shift, t0), b = LevelContent::LoopAt(p, s.radius, shift, t1);
+      Panel(Numbered("Loop"), a.position, b.position, a.normal + b.normal, recipe.roadWidth, 0.3f, kRampPaint);
+    }
+  }
+
+  // Flat road between two walls that curve up from its edges as a quarter circle each.
+  void Halfpipe(const TrackSegment& s, const SegmentPlacement& p) {
+    Road(Numbered("HalfpipeFloor"), p.start, p.end, p.heading, kRoad);
+    const Vector3 right = LevelContent::Right(p.heading), up{0, 1, 0};
+    const int steps = 6;
+    for (const float side : {-1.0f, 1.0f})
+      for (int k = 0; k < steps; ++k) {
+        // Where the wall's cross-section is at an angle up its curve, from the road's centre line.
+        auto across = [&](float degrees) {
+          const float a = glm::radians(degrees);
+          return right * (side * (recipe.roadWidth / 2 + s.radius * std::sin(a))) + up * (s.radius * (1 - std::cos(a)));
+        };
+        const float a0 = 90.0f * k / steps, a1 = 90.0f * (k + 1) / steps, mid = glm::radians((a0 + a1) / 2);
+        const Vector3 normal = up * std::cos(mid) - right * (side * std::sin(mid));
+        const Vector3 centre = (across(a0) + across(a1)) * 0.5f;
+        // A little wider than its chord, so the joins close.
+        const float width = glm::length(across(a1) - across(a0)) + 0.1f;
+        Panel(Numbered("HalfpipeWall"), p.start + centre, p.end + centre, normal, width, 0, kRampPaint);
+      }
+  }
+
+  // A square platform turning about its centre; the ramp carries the vehicle while it is on it.
+  void Turntable(const TrackSegment& s, const SegmentPlacement& p) {
+    GameObject* o = CreateGameObject(Numbered("Turntable"), track);
+    const Vector3 centre = (p.start + p.end) * 0.5f - Vector3(0, kSlab / 2, 0);
+    At(o, centre, p.heading);
+    const Vector3 size{s.length, kSlab, s.length};
+    auto* body = o->AddComponent<Rigidbody>();
+    body->isKinematic = true;
+    body->useGravity = false;
+    o->AddComponent<BoxCollider>()->size = size;
+    Mesh(&o->transform(), "Mesh", MeshKind::Box, {0, 0, 0}, size, kPlatform);
+    auto* mover = o->AddComponent<TrackMover>();
+    mover->origin = centre;
+    mover->rotation = Euler(0, p.heading, 0);
+    mover->spin = s.spin;
+    GameObject* ramp =
+        Volume(&o->transform(), "RotatingRamp", "Untagged", {0, kSlab / 2 + 1.5f, 0}, {size.x, 3, size.z}, 0);
+    ramp->AddComponent<RotatingRamp>();
+    // The trigger handler lets go at "RampOut" too, should the ramp's own exit come late.
+    Gate(Numbered("RampOut"), "RampOut", p.end + LevelContent::Forward(p.heading) * 2.0f, p.heading, kPlatform);
+  }
+
+  // The "HeroStunt" mark across the road and, beside it, a figure on a plinth that rises and performs.
+  void HeroStuntSegment(const TrackSegment& s, const SegmentPlacement& p) {
+    Gate(Numbered("HeroStuntMark"), "HeroStunt", p.start, p.heading, {0.95f, 0.3f, 0.6f, 1});
+    const Vector3 fwd = LevelContent::Forward(p.heading), right = LevelContent::Right(p.heading);
+    const float side = s.offset != 0 ? s.offset : recipe.roadWidth / 2 + 5;
+    GameObject* rig = CreateGameObject("HeroStuntRig", &root->transform());
+    At(rig, p.start + fwd * 14.0f + right * side, p.heading - 90 * (side > 0 ? 1 : -1));
+    Transform* t = &rig->transform();
+    Mesh(t, "Plinth", MeshKind::Box, {0, -0.5f, 0}, {2.5f, 3, 2.5f}, {0.55f, 0.55f, 0.6f, 1});
+    GameObject* low = CreateGameObject("HeroStartPos", t);
+    low->transform().localPosition = {0, -0.3f, 0};
+    GameObject* high = CreateGameObject("HeroTargetPos", t);
+    high->transform().localPosition = {0, 1.0f, 0};
+    GameObject* hero = CreateGameObject("Hero", t);
+    hero->transform().localPosition = low->transform().localPosition;
+    Mesh(&hero->transform(), "Body", MeshKind::Cylinder, {0, 0.9f, 0}, {0.6f, 1.8f, 0.6f}, {0.9f, 0.15f, 0.2f, 1});
+    Mesh(&hero->transform(), "Head", MeshKind::Sphere, {0, 2, 0}, Vector3(0.45f), {0.85f, 0.7f, 0.55f, 1});
+    // "Magic" spins the figure on the spot.
+    auto controller = std::make_shared<AnimatorController>();
+    controller->name = "HeroStunt";
+    controller->parameters = {{"Magic", AnimatorParameter::Type::Bool, false}};
+    AnimatorState idle{"Idle", 0.1f, true, 1, {}, {}};
+    AnimatorState magic{"Magic", 1, true, 1, {}, {}};
+    magic.curves.push_back({"Body", AnimationCurve::Property::LocalEulerAngles, {{0, {0, 0, 0}}, {1, {0, 360, 0}}}});
+    controller->states = {idle, magic};
+    controller->transitions = {{"Idle", "Magic", {{"Magic", true}}, std::nullopt},
+                               {"Magic", "Idle", {{"Magic", false}}, std::nullopt}};
+    hero->AddComponent<Animator>()->SetController(controller);
+    hero->SetActive(false);
+    auto* placer = rig->AddComponent<HeroStuntRig>();
+    placer->hero = hero;
+    placer->startPos = &low->transform();
+    placer->targetPos = &high->transform();
+  }
+
+  // A playing card to pick up ("card1" to "card3") and, 20 m on above the road, the big card it turns up:
+  // the trigger handler enables "PlayingCardAnimationN"'s animator, which grows and spins it.
+  void Card(const TrackSegment& s, const SegmentPlacement& p) {
+    const int n = static_cast<int>(s.number);
+    const Vector3 fwd = LevelContent::Forward(p.heading), right = LevelContent::Right(p.heading);
+    const Color face{0.95f, 0.95f, 0.92f, 1}, back{0.8f, 0.1f, 0.15f, 1};
+    GameObject* pick = Volume(track, Numbered("Card"), "card" + std::to_string(n),
+                              p.start + right * s.offset + Vector3(0, 1.2f, 0), {2, 2.4f, 2}, p.heading);
+    GameObject* model = Mesh(&pick->transform(), "Model", MeshKind::Box, {0, 0, 0}, {0.9f, 1.3f, 0.05f}, face);
+    Mesh(&model->transform(), "Back", MeshKind::Box, {0, 0, -0.6f}, {0.9f, 0.9f, 0.2f}, back);
+    model->AddComponent<Rotate>();
+    GameObject* show = CreateGameObject("PlayingCardAnimation" + std::to_string(n), &root->transform());
+    At(show, p.start + fwd * 20.0f + Vector3(0, 7, 0), p.heading + 180);
+    GameObject* big = Mesh(&show->transform(), "Card", MeshKind::Box, {0, 0, 0}, Vector3(0.01f), face, Dim(face, 0.3f));
+    big->GetComponent<MeshRenderer>()->castShadows = false;
+    auto controller = std::make_shared<AnimatorController>();
+    controller->name = "PlayingCard";
+    AnimatorState turn{"Show", 1.5f, false, 1, {}, {}};
+    turn.curves.push_back(
+        {"Card", AnimationCurve::Property::LocalScale, {{0, Vector3(0.01f)}, {0.5f, {3, 4.4f, 0.1f}}}});
+    turn.curves.push_back({"Card", AnimationCurve::Property::LocalEulerAngles, {{0, {0, 0, 0}}, {1.5f, {0, 360, 0}}}});
+    controller->states = {turn};
+    auto* animator = show->AddComponent<Animator>();
+    animator->SetController(controller);
+    animator->SetEnabled(false);
   }
 
   void Boost(const TrackSegment& s, const SegmentPlacement& p) {
@@ -509,10 +665,33 @@ struct Builder {
         case K::Cinematic:
           Gate(Numbered("CinematicCameraSwitch"), "CinematicCameraSwitch", p.start, p.heading, {0.8f, 0.4f, 1, 1});
           break;
+        case K::Loop:
+          Loop(s, p);
+          break;
+        case K::Halfpipe:
+          Halfpipe(s, p);
+          break;
+        case K::Turntable:
+          Turntable(s, p);
+          break;
+        case K::HeroStunt:
+          HeroStuntSegment(s, p);
+          break;
+        case K::Card:
+          Card(s, p);
+          break;
+        case K::Flip:
+          Gate(Numbered("Flip"), s.vertical ? "FlipVertical" : "Flip", p.start, p.heading, {0.3f, 0.8f, 0.9f, 1});
+          break;
       }
     }
     NamedStartObjects(placed);
     for (const SceneryItem& item : recipe.scenery) Scenery(item);
+    for (const FreeRamp& ramp : recipe.ramps) {
+      const Vector3 top = ramp.position + LevelContent::Forward(ramp.heading) * ramp.length +
+                          Vector3(0, ramp.length * std::tan(glm::radians(ramp.angle)), 0);
+      Road(Numbered("FreeRamp"), ramp.position, top, ramp.heading, kRampPaint, 0.3f, ramp.width);
+    }
     if (!recipe.ground) FailZone(placed);
   }
 };

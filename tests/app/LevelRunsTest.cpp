@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -12,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/LevelContent.h"
 #include "support/RunGame.h"
 
 namespace {
@@ -35,7 +39,8 @@ std::ostream& operator<<(std::ostream& os, const Level& l) {
 }
 
 // The player has come this far: every level up to the chosen one is open, and the tutorial was seen
-// (so the first TALSORN level runs its timer from the countdown like every other).
+// (so the first TALSORN level runs its timer from the countdown like every other) and the game rated
+// (or level index 5 would end in the rate-us dialog instead of the level-complete screen).
 std::string SaveSelecting(const Level& l) {
   const std::string suffix = l.mode == 0 ? "_Mode1" : "_Mode2";
   json unlocked = json::array();
@@ -44,13 +49,15 @@ std::string SaveSelecting(const Level& l) {
               {"lastSelectedLevel" + suffix, l.index},
               {"levelsUnlocked" + suffix, unlocked},
               {"firstRun", false},
-              {"tutorialShowed", true}}
+              {"tutorialShowed", true},
+              {"appRated", true}}
       .dump();
 }
 
 // 150 s covers every shipped level's intro and time; the house ad that opens with the result screen
 // stops the game until it is closed, then the stars and the count-up run (1.8 s and a few frames of
 // game time, in the slow motion the first two TALSORN levels end in).
+constexpr double kScriptSeconds = 156;  // the script's waits
 constexpr const char* kScript = R"(autopilot on
 wait 150
 print level
@@ -148,12 +155,17 @@ Reward RewardFor(int lives, int mode) {
   return {1, 800 + 50, (mode == 0 ? 1198 : 1598) + 98};
 }
 
-class EveryShippedLevel : public LevelRun, public ::testing::WithParamInterface<Level> {};
+class LevelDriveGameplay : public LevelRun, public ::testing::WithParamInterface<Level> {};
 
-TEST_P(EveryShippedLevel, IsFinishedByTheAutopilotPaidAsTheRewardTableSaysAndUnlocksTheNext) {
+TEST_P(LevelDriveGameplay, IsFinishedByTheAutopilotPaidAsTheRewardTableSaysAndUnlocksTheNext) {
   const Level level = GetParam();
   WriteSave(level, "run");
+  const auto began = std::chrono::steady_clock::now();
   const std::vector<json> events = Events(Play("run"));
+  // How much faster than real time the runner played it (measured, never asserted).
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  std::printf("%s %d: %.0f s of play in %.2f s (%.0fx)\n", level.mode == 0 ? "KORVEX" : "TALSORN", level.index,
+              kScriptSeconds, wall, kScriptSeconds / std::max(wall, 1e-6));
 
   const json run = Printed(events, "level");
   ASSERT_TRUE(run.is_object()) << "no level run";
@@ -184,18 +196,32 @@ TEST_P(EveryShippedLevel, IsFinishedByTheAutopilotPaidAsTheRewardTableSaysAndUnl
   ASSERT_TRUE(saved.is_object());
   const std::string suffix = level.mode == 0 ? "_Mode1" : "_Mode2";
   const auto next = static_cast<std::size_t>(level.index + 1);
-  EXPECT_EQ(saved["levelsUnlocked" + suffix][next], true);
-  EXPECT_EQ(saved["levelsUnlocked" + suffix][next + 1], false);
+  // The last level has no next one to unlock.
+  if (next < 20) {
+    EXPECT_EQ(saved["levelsUnlocked" + suffix][next], true);
+  }
+  if (next + 1 < 20) {
+    EXPECT_EQ(saved["levelsUnlocked" + suffix][next + 1], false);
+  }
   EXPECT_EQ(saved["levelsStars" + suffix][static_cast<std::size_t>(level.index)], reward.stars);
   EXPECT_EQ(saved["goldCoins"], coins);
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, EveryShippedLevel,
-                         ::testing::Values(Level{0, 0}, Level{0, 1}, Level{0, 2}, Level{0, 3}, Level{1, 0}, Level{1, 1},
-                                           Level{1, 2}, Level{1, 3}),
+// Every level file there is.
+std::vector<Level> EveryLevel() {
+  std::vector<Level> levels;
+  for (int mode = 0; mode < 2; ++mode)
+    for (int index = 0; index < static_cast<int>(LevelContent::LevelFiles(mode).size()); ++index)
+      levels.push_back({mode, index});
+  return levels;
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelDriveGameplay, ::testing::ValuesIn(EveryLevel()),
                          [](const ::testing::TestParamInfo<Level>& shipped) {
-                           return std::string(shipped.param.mode == 0 ? "Korvex" : "Talsorn") +
-                                  std::to_string(shipped.param.index);
+                           char name[32];
+                           std::snprintf(name, sizeof name, "%s%02d", shipped.param.mode == 0 ? "Korvex" : "Talsorn",
+                                         shipped.param.index);
+                           return std::string(name);
                          });
 
 // The same save (its dates from the moment it was written) played twice in one folder made afresh, since

@@ -306,7 +306,7 @@ TEST_F(ContentTest, DamagedAndUnclaimedFilesAreNamedWithPlaceAndProblem) {
   const fs::path copy = CopyOfContent();
   Write(copy / "levels/stray.json", "{}");
   Write(copy / "levels/Levels_Mode1/level01.json",
-        R"({"version": 1, "time": 60, "lives": 2, "segments": [{"kind": "loop"}]})");
+        R"({"version": 1, "time": 60, "lives": 2, "segments": [{"kind": "corkscrew"}]})");
   Write(copy / "settings/links.json", R"({"privacyPolicy": "ftp://x"})");
   Write(copy / "vehicles/buggy.json", R"({"name": "Buggy"})");
   Write(copy / "textures/ui.json", R"({"pictures": [{"name": "ui/dot", "size": [8, 8], "layers": [{"disc": 3}]}]})");
@@ -316,7 +316,7 @@ TEST_F(ContentTest, DamagedAndUnclaimedFilesAreNamedWithPlaceAndProblem) {
   const std::vector<std::string> faults = CheckAllContent();
   for (const char* expected :
        {"levels/stray.json: no loader reads this file",
-        "levels/Levels_Mode1/level01.json at /segments/0/kind: unknown segment kind 'loop'",
+        "levels/Levels_Mode1/level01.json at /segments/0/kind: unknown segment kind 'corkscrew'",
         "settings/links.json at /privacyPolicy: not an http", "vehicles/buggy.json at /mass: missing",
         "textures/ui.json at /pictures/0: ", "skies.json at /skies/0/kind: expected",
         "sounds/clips.json at /1/name: must not be empty"}) {

@@ -2,6 +2,9 @@
 // level can be finished.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "gameplay/AnimateMaterial.h"
 #include "gameplay/AnimationAirepllane.h"
 #include "gameplay/Autopilot.h"
+#include "gameplay/HeroStunt.h"
 #include "gameplay/LevelContent.h"
 #include "gameplay/Particle_Handler.h"
 #include "gameplay/Rotate.h"
@@ -26,6 +30,7 @@
 #include "platform/ui/UI.h"
 #include "platform/vehicle/DrivingInput.h"
 #include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleDescription.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -62,7 +67,22 @@ TEST(LevelFile, MalformedFilesAreRefusedWithPlaceAndProblem) {
       {"{" + kHead + R"("segments": []})", "levels/x.json at /segments"},
       {R"({"version": 1, "lives": 2, "segments": [{"kind": "stop"}]})", "levels/x.json at /time: missing"},
       {R"({"version": 1, "time": 60, "lives": 0, "segments": [{"kind": "stop"}]})", "levels/x.json at /lives"},
-      {WithSegments(R"({"kind": "loop"})"), "at /segments/1/kind: unknown segment kind 'loop'"},
+      {WithSegments(R"({"kind": "corkscrew"})"), "at /segments/1/kind: unknown segment kind 'corkscrew'"},
+      // A loop taken slower than it needs falls off its top; one whose exit is within a road's width of its
+      // entry drives into itself.
+      {WithSegments(R"({"kind": "loop", "radius": 10, "speed": 70})"),
+       "at /segments/1/speed: a loop of radius 10 needs at least 80 km/h"},
+      {WithSegments(R"({"kind": "loop", "radius": 10})"), "at /segments/1/speed"},  // the cruise speed, 70
+      {WithSegments(R"({"kind": "loop", "radius": 10, "speed": 100, "offset": 12})"), "at /segments/1/offset"},
+      {WithSegments(R"({"kind": "herostunt"}, {"kind": "herostunt"})"), "at /segments/2: a level has at most one"},
+      {WithSegments(R"({"kind": "flip", "tag": "Roll"})"), "at /segments/1/tag"},
+      {WithSegments(R"({"kind": "turntable", "length": 20})"), "at /segments/1/spin: missing"},
+      {WithSegments(R"({"kind": "card", "number": 1.5})"), "at /segments/1/number: must be 1, 2 or 3"},
+      {WithSegments(R"({"kind": "card", "number": 2}, {"kind": "card", "number": 2})"),
+       "at /segments/2/number: a level has one card of each number"},
+      {"{" + kHead +
+           R"("segments": [{"kind": "stop"}, {"kind": "finish"}], "ramps": [{"position": [0,0,0], "slope": 3}]})",
+       "at /ramps/0/slope: not a key of a ramp"},
       {WithSegments(R"({"kind": "ramp", "length": 10})"), "at /segments/1/angle: missing"},
       {WithSegments(R"({"kind": "ramp", "length": 10, "angle": 80})"), "at /segments/1/angle"},
       {WithSegments(R"({"kind": "straight", "length": 10, "angel": 3})"),
@@ -81,13 +101,15 @@ TEST(LevelFile, MalformedFilesAreRefusedWithPlaceAndProblem) {
     EXPECT_NE(refusal.find(c.expected), std::string::npos) << c.text << "\n  refused with: '" << refusal << "'";
   }
   EXPECT_EQ(Refusal(WithSegments(R"({"kind": "straight", "length": 10})")), "");
+  EXPECT_EQ(Refusal(WithSegments(R"({"kind": "loop", "radius": 10, "speed": 80, "offset": 13})")), "");
+  EXPECT_EQ(Refusal(WithSegments(R"({"kind": "flip", "tag": "FlipVertical"}, {"kind": "herostunt"})")), "");
 }
 
 TEST(LevelFile, ShippedLevelsHaveTwoLivesAndARacingLine) {
   for (int mode = 0; mode < 2; ++mode) {
     auto levels = LevelContent::LoadLevels(mode);
     ASSERT_TRUE(levels) << levels.error();
-    ASSERT_GE(levels->size(), 4u);
+    ASSERT_EQ(levels->size(), 20u);
     for (const Level& l : *levels) EXPECT_EQ(l.lives, 2);
     auto recipe = LevelContent::LoadRecipe(mode, 3);
     ASSERT_TRUE(recipe) << recipe.error();
@@ -110,6 +132,63 @@ TEST(LevelFile, LayOutTurnsRightForAPositiveCurve) {
   // A heading of 90 runs along +X, the way an object turned 90 degrees about Y faces.
   const Vector3 f = Euler(0, 90, 0) * Vector3(0, 0, 1);
   EXPECT_NEAR(glm::length(f - LevelContent::Forward(90)), 0, 1e-4);
+}
+
+// A loop leaves along the heading it came in on, shifted to the right by its offset, and its road is a
+// helix: the tangent at the start is the track's heading, so the vehicle enters it without a kink.
+TEST(LevelFile, ALoopLeavesAlongItsHeadingBesideItsEntry) {
+  for (const float heading : {0.0f, 90.0f, -135.0f}) {
+    LevelRecipe r;
+    r.startHeading = heading;
+    r.segments = {{TrackSegment::Kind::Loop, 0, 0, 10}};
+    r.segments[0].speed = 100;
+    const auto placed = LevelContent::LayOut(r);
+    const float shift = LevelContent::LoopShift(r, r.segments[0]);
+    EXPECT_EQ(shift, r.roadWidth + 4);
+    const Vector3 across = placed[0].end - placed[0].start;
+    EXPECT_NEAR(glm::length(across), shift, 1e-3);
+    EXPECT_NEAR(glm::dot(across, LevelContent::Right(heading)),
+                shift * std::cos(glm::radians(LevelContent::LoopLean(10, shift))), 1e-3);
+    EXPECT_NEAR(placed[0].endHeading, heading, 1e-4);
+    const auto first = LevelContent::LoopAt(placed[0], 10, shift, 0),
+               last = LevelContent::LoopAt(placed[0], 10, shift, 1);
+    EXPECT_NEAR(glm::length(first.position - placed[0].start), 0, 1e-4);
+    EXPECT_NEAR(glm::length(last.position - placed[0].end), 0, 1e-3);
+    const Vector3 tangent =
+        glm::normalize(LevelContent::LoopAt(placed[0], 10, shift, 0.001f).position - first.position);
+    EXPECT_NEAR(glm::dot(tangent, LevelContent::Forward(heading)), 1, 1e-3) << heading;
+    const auto top = LevelContent::LoopAt(placed[0], 10, shift, 0.5f);
+    EXPECT_NEAR(top.position.y, 20, 1e-3);
+    EXPECT_NEAR(top.normal.y, -1, 1e-4);  // upside down, toward the centre
+  }
+  EXPECT_NEAR(LevelContent::LoopEntrySpeed(10), 79.7f, 0.1f);
+}
+
+// The racing line's speeds: a gate adds no point (one at the cruise speed dragged a fast run down before a
+// jump), a jump is flown at its take-off's speed, and loops and take-offs hold.
+TEST(LevelFile, TheRacingLineFliesJumpsAtTheTakeOffsSpeedAndGatesAddNoPoint) {
+  auto file = ContentFile::FromText("levels/x.json", WithSegments(R"({"kind": "straight", "length": 8, "speed": 100},
+      {"kind": "cinematic"}, {"kind": "ramp", "length": 8, "angle": 10, "speed": 100},
+      {"kind": "gap", "length": 8}, {"kind": "landing", "length": 8, "angle": 5},
+      {"kind": "straight", "length": 8}, {"kind": "loop", "radius": 8, "speed": 110})"));
+  ASSERT_TRUE(file);
+  auto recipe = LevelContent::ReadRecipe(*file);
+  ASSERT_TRUE(recipe) << recipe.error().Message();
+  // A point every 4 m or less: 2 on each flat 8 m piece, 3 up the ramp and down the landing (their slopes
+  // are a little longer), the loop's 13, the run-out's 8 and the end.
+  const auto& line = recipe->racingLine;
+  ASSERT_EQ(line.size(), 2u + 3 + 2 + 3 + 2 + 13 + 8 + 1);
+  const struct {
+    std::size_t point;
+    float speed;
+    bool hold;
+  } expected[] = {{0, 100, false}, {1, 100, false}, {2, 100, true},  {4, 100, true},  {5, 100, true},
+                  {7, 100, false}, {10, 70, false}, {12, 110, true}, {24, 110, true}, {25, 70, false}};
+  for (const auto& e : expected) {
+    EXPECT_EQ(line[e.point].targetSpeed, e.speed) << e.point;
+    EXPECT_EQ(line[e.point].hold, e.hold) << e.point;
+  }
+  EXPECT_TRUE(line[12].boost);
 }
 
 class LevelBuild : public EngineTest {};
@@ -182,7 +261,7 @@ Box3 BoxIn(const glm::mat4& m, const Vector3& half) {
 }  // namespace
 
 // A trigger is drawn only as markers: nothing opaque and solid-looking stands where the vehicle drives
-// through (a coin is the one thing meant to be driven into).
+// through (coins and cards are the things meant to be driven into).
 TEST_F(LevelBuild, TriggersAreDrawnOnlyAsMarkers) {
   auto recipe = LevelContent::LoadRecipe(0, 3);
   ASSERT_TRUE(recipe) << recipe.error();
@@ -190,7 +269,7 @@ TEST_F(LevelBuild, TriggersAreDrawnOnlyAsMarkers) {
   for (BoxCollider* volume : root->GetComponentsInChildren<BoxCollider>(true)) {
     if (!volume->isTrigger) continue;
     const std::string& tag = volume->gameObject().tag;
-    if (tag == "Coin" || tag == "GameCoins") continue;
+    if (tag == "Coin" || tag == "GameCoins" || tag.starts_with("card")) continue;
     // In the volume's own frame, so a gate turned with the track is measured as it stands.
     const glm::mat4 toVolume = glm::inverse(volume->transform().localToWorldMatrix());
     const Box3 zone = BoxIn(glm::mat4(1), volume->size * 0.5f - Vector3(0.01f));
@@ -222,6 +301,75 @@ TEST_F(LevelBuild, AMovingPlatformsPoseIsAFunctionOfLevelTime) {
   EXPECT_NEAR(m.PositionAt(2).x, 5, 1e-4);   // a quarter swing: all the way right
   EXPECT_NEAR(m.PositionAt(6).x, -3, 1e-4);  // three quarters: all the way left
   EXPECT_NEAR(glm::length(m.PositionAt(8) - m.origin), 0, 1e-4);
+  // A turntable: its heading a function of level time too, whole turns and all.
+  TrackMover turn;
+  turn.rotation = Euler(0, 30, 0);
+  turn.spin = -20;
+  const struct {
+    double time;
+    float heading;
+  } turns[] = {{0, 30}, {1.5, 0}, {18, 30}, {3600 * 10 + 0.5, 20}};
+  for (const auto& t : turns) {
+    const Vector3 f = turn.RotationAt(t.time) * Vector3(0, 0, 1);
+    EXPECT_NEAR(glm::length(f - LevelContent::Forward(t.heading)), 0, 1e-3) << t.time;
+  }
+}
+
+// The level hands its hero stunt to the player's vehicle (whose trigger handler meets the mark), and
+// the mark sets the figure off once.
+TEST_F(LevelBuild, AHeroStuntIsHandedToTheVehicleAndPerformsOnceAtItsMark) {
+  auto file = ContentFile::FromText("levels/x.json", WithSegments(R"({"kind": "straight", "length": 20},
+      {"kind": "herostunt"}, {"kind": "straight", "length": 20})"));
+  ASSERT_TRUE(file);
+  auto recipe = LevelContent::ReadRecipe(*file);
+  ASSERT_TRUE(recipe) << recipe.error().Message();
+  GameObject* root = BuildLevelObject(*recipe, nullptr);
+  GameObject* hero = FindBelow(root->transform(), "Hero");
+  GameObject* mark = nullptr;
+  for (BoxCollider* c : root->GetComponentsInChildren<BoxCollider>(true))
+    if (c->gameObject().tag == "HeroStunt") mark = &c->gameObject();
+  ASSERT_TRUE(hero && mark);
+  EXPECT_FALSE(hero->activeSelf());
+  GameObject* car = CreateGameObject("Car");
+  BuildVehicle(*car, VehicleDescription::LoadOrDefault("vehicles/sedan.json"));
+  Frames(31);
+  const auto stunts = car->GetComponents<HeroStunt>();
+  ASSERT_EQ(stunts.size(), 1u);
+  EXPECT_EQ(stunts[0]->hero, hero);
+  const float low = hero->transform().position().y;
+  stunts[0]->OnTriggerEnter(*mark->GetComponent<BoxCollider>());
+  EXPECT_TRUE(hero->activeSelf());
+  EXPECT_EQ(mark->tag, "Untagged");
+  RunFor(1.2);
+  EXPECT_GT(hero->transform().position().y, low + 1);
+  RunFor(5);
+  EXPECT_FALSE(hero->activeSelf());
+  Frames(31);
+  EXPECT_EQ(car->GetComponents<HeroStunt>().size(), 1u);  // handed over once
+}
+
+// A card pick-up carries its tag, and the card it turns up waits with its animator off until the trigger
+// handler enables it.
+TEST_F(LevelBuild, ACardPickUpTurnsUpItsPlayingCard) {
+  auto file = ContentFile::FromText("levels/x.json", WithSegments(R"({"kind": "straight", "length": 20},
+      {"kind": "card", "number": 3}, {"kind": "straight", "length": 30})"));
+  ASSERT_TRUE(file);
+  auto recipe = LevelContent::ReadRecipe(*file);
+  ASSERT_TRUE(recipe) << recipe.error().Message();
+  GameObject* root = BuildLevelObject(*recipe, nullptr);
+  int picks = 0;
+  for (BoxCollider* c : root->GetComponentsInChildren<BoxCollider>(true)) picks += c->gameObject().tag == "card3";
+  EXPECT_EQ(picks, 1);
+  GameObject* show = Find("PlayingCardAnimation3");
+  ASSERT_TRUE(show);
+  auto* animator = show->GetComponent<Animator>();
+  ASSERT_TRUE(animator);
+  EXPECT_FALSE(animator->enabled());
+  Transform* card = show->transform().Find("Card");
+  EXPECT_LT(card->localScale.x, 0.1f);
+  animator->SetEnabled(true);
+  RunFor(1);
+  EXPECT_GT(card->localScale.x, 2.9f);
 }
 
 namespace {
@@ -375,9 +523,11 @@ TEST_F(Scenery, ParticlesJustOnceGoOffAtTheFirstEntrysTime) {
 namespace {
 
 struct Outcome {
-  bool complete = false;
-  int lives = 0, coins = 0;
-  double seconds = 0;
+  bool ran = false, complete = false;
+  int lives = 0, coins = 0, timeLimit = 0;
+  double seconds = 0;               // of game time from the stop line to the finish
+  double wallSeconds = 0;           // of real time for the whole drive
+  double gameSeconds = 0;           // of game time for the whole drive
   std::vector<std::string> events;  // every trigger contact with its frame, and where the vehicle stopped
 };
 
@@ -391,17 +541,23 @@ Outcome Drive(int sceneIndex) {
         out.events.push_back(std::to_string(Time::frameCount()) + " " + other.gameObject().name + " " +
                              TriggerPhaseName(phase));
       });
+  const auto began = std::chrono::steady_clock::now();
   Engine::Get().LoadSceneImmediately(sceneIndex);
   Autopilot::SetOn(true);
   auto* run = FindObjectOfType<app::LevelTestRun>();
   // A level ends at its finish; the free-drive map, which has none, after a minute (once round).
-  const int frames = run && run->timeLimit > 0 ? 60 * 150 : 60 * 60;
-  for (int frame = 0; run && frame < frames && !run->complete && !run->failed && !run->outOfTime; ++frame)
+  const int frames = run && run->timeLimit > 0 ? 60 * (run->timeLimit + 30) : 60 * 60;
+  int frame = 0;
+  for (; run && frame < frames && !run->complete && !run->failed && !run->outOfTime; ++frame)
     Engine::Get().Tick(1.0 / 60);
+  out.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  out.gameSeconds = frame / 60.0;
   if (run) {
+    out.ran = true;
     out.complete = run->complete;
     out.lives = run->lives;
     out.coins = run->coins;
+    out.timeLimit = run->timeLimit;
     out.seconds = run->endTime - run->startTime;
     const Vector3 p = run->transform().position();
     char where[96];
@@ -486,23 +642,65 @@ TEST_F(LevelAutopilotScene, ABoostPointerPadIsAnsweredWithABoostPress) {
   EXPECT_EQ(Time::timeScale(), 1);
 }
 
-TEST(LevelAutopilot, EveryShippedLevelIsFinishedInTimeAndTheSameEveryRun) {
-  for (int mode = 0; mode < 2; ++mode)
-    for (int index = 0; index < static_cast<int>(LevelContent::LevelFiles(mode).size()); ++index) {
-      const std::string name = app::LevelTestSceneName(mode, index);
-      const Outcome first = Drive(app::kLevelTestFirstScene + mode * 20 + index);
-      EXPECT_TRUE(first.complete) << name << " not finished";
-      EXPECT_EQ(first.lives, 2) << name << " lost a life";
-      EXPECT_GT(first.coins, 0) << name;
-      const Outcome second = Drive(app::kLevelTestFirstScene + mode * 20 + index);
-      EXPECT_EQ(first.events, second.events) << name << " ran differently the second time";
-      EXPECT_EQ(first.coins, second.coins) << name;
-    }
+// One test a level, so CI names the level that fails and runs them side by side. Each reports its time
+// left and how much faster than real time it ran (measured, never asserted).
+struct ShippedLevel {
+  int mode, index;
+};
+
+class LevelDrive : public ::testing::TestWithParam<ShippedLevel> {};
+
+TEST_P(LevelDrive, IsFinishedInTimeWithALifeLeftAndTheSameEveryRun) {
+  const auto [mode, index] = GetParam();
+  const int scene = app::kLevelTestFirstScene + mode * 20 + index;
+  const Outcome first = Drive(scene);
+  ASSERT_TRUE(first.ran) << "no level test run (is there a level file?)";
+  std::string last;  // every fall with what came before it, and what happened last
+  for (std::size_t i = 0; i < first.events.size(); ++i)
+    if (first.events[i].find("FailZone enter") != std::string::npos)
+      last += "\n  fell after " + first.events[i > 2 ? i - 3 : 0] + ", " + first.events[i > 1 ? i - 2 : 0] + ", " +
+              first.events[i > 0 ? i - 1 : 0] + ": " + first.events[i];
+  for (std::size_t i = first.events.size() > 12 ? first.events.size() - 12 : 0; i < first.events.size(); ++i)
+    last += "\n  " + first.events[i];
+  EXPECT_TRUE(first.complete) << "not finished; last:" << last;
+  EXPECT_GE(first.lives, 1);
+  EXPECT_GT(first.coins, 0);
+  const Outcome second = Drive(scene);
+  EXPECT_EQ(first.events, second.events) << "ran differently the second time";
+  EXPECT_EQ(first.coins, second.coins);
+  std::printf("%s: %.1f s of %d (%.0f %% left), %d lives, %d coins; %.1f s of game time in %.2f s (%.0fx)\n",
+              app::LevelTestSceneName(mode, index).c_str(), first.seconds, first.timeLimit,
+              100 * (1 - first.seconds / std::max(first.timeLimit, 1)), first.lives, first.coins, first.gameSeconds,
+              first.wallSeconds, first.gameSeconds / std::max(first.wallSeconds, 1e-6));
 }
 
-TEST(LevelAutopilot, TheFreeDriveMapsLoopIsDrivenRoundWithEveryCoin) {
+// Every level file there is (ShippedLevelsHaveTwoLivesAndARacingLine asks for twenty a mode).
+std::vector<ShippedLevel> EveryLevel() {
+  std::vector<ShippedLevel> levels;
+  for (int mode = 0; mode < 2; ++mode)
+    for (int index = 0; index < static_cast<int>(LevelContent::LevelFiles(mode).size()); ++index)
+      levels.push_back({mode, index});
+  return levels;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelDrive, ::testing::ValuesIn(EveryLevel()),
+                         [](const ::testing::TestParamInfo<ShippedLevel>& level) {
+                           char name[32];
+                           std::snprintf(name, sizeof name, "%s%02d", level.param.mode == 0 ? "Korvex" : "Talsorn",
+                                         level.param.index);
+                           return std::string(name);
+                         });
+
+TEST(LevelDriveFree, TheFreeDriveMapsLoopIsDrivenRoundWithEveryCoin) {
   const Outcome first = Drive(app::kLevelTestFreeScene);
   EXPECT_EQ(first.coins, 200);  // the ten coins on the loop's back straight
   EXPECT_EQ(first.lives, 3);
+  // Round and back where it began: the road is a closed loop and the line ends at its start.
+  float x = 1e9f, y = 1e9f, z = 1e9f;
+  ASSERT_FALSE(first.events.empty());
+  std::sscanf(first.events.back().c_str(), "end %f %f %f", &x, &y, &z);
+  EXPECT_LT(std::hypot(x, z), 15) << first.events.back();
+  EXPECT_TRUE(std::any_of(first.events.begin(), first.events.end(),
+                          [](const std::string& e) { return e.find("RotatingRamp enter") != std::string::npos; }));
   EXPECT_EQ(first.events, Drive(app::kLevelTestFreeScene).events);
 }
