@@ -20,6 +20,9 @@ namespace {
 constexpr int kShadowSize = 1024;
 constexpr float kShadowReach = 45.0f;  // half the side of the shadowed square around the view, metres
 constexpr float kShadowDepth = 250.0f;
+// The haze under a sky, as fractions of the camera's far clip plane.
+constexpr float kHazeStart = 0.15f;
+constexpr float kHazeEnd = 0.95f;
 
 const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -67,8 +70,12 @@ float Lit() {
   if (uHasShadow == 0) return 1.0;
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-  // One linear-filtered comparison: the sampler blends four texels, enough for soft edges.
-  return texture(uShadow, vec3(p.xy, p.z - 0.0015));
+  // Four linear-filtered comparisons a texel apart: sixteen texels blended, a soft edge for four taps.
+  vec2 t = 1.0 / vec2(textureSize(uShadow, 0));
+  float z = p.z - 0.0015;
+  float lit = texture(uShadow, vec3(p.xy + vec2(-0.5, -0.5) * t, z)) + texture(uShadow, vec3(p.xy + vec2(0.5, -0.5) * t, z)) +
+              texture(uShadow, vec3(p.xy + vec2(-0.5, 0.5) * t, z)) + texture(uShadow, vec3(p.xy + vec2(0.5, 0.5) * t, z));
+  return lit * 0.25;
 }
 void main() {
   vec4 base = uColor;
@@ -76,11 +83,13 @@ void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   float diffuse = max(dot(n, -uLightDir), 0.0);
-  vec3 c = base.rgb * (uAmbient + uLightColor * diffuse * Lit()) + uEmission;
+  // Sky light from above, a little bounce from below: faces turned from the sun keep their shape.
+  vec3 ambient = uAmbient * (0.8 + 0.3 * n.y);
+  vec3 c = base.rgb * (ambient + uLightColor * diffuse * Lit()) + uEmission;
   if (uFog != 0) {
     float d = distance(vWorld, uEye);
     float f = clamp((uFogRange.y - d) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-    c = mix(uFogColor, c, f);
+    c = mix(uFogColor, c, f * f * (3.0 - 2.0 * f));
   }
   fragColor = vec4(c, base.a);
 }
@@ -117,7 +126,15 @@ uniform int uProcedural;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform float uSunSize;
+uniform float uClouds;
+uniform float uStars;
 out vec4 fragColor;
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float Noise(vec2 p) {
+  vec2 i = floor(p), f = fract(p);
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(Hash(i), Hash(i + vec2(1, 0)), f.x), mix(Hash(i + vec2(0, 1)), Hash(i + vec2(1, 1)), f.x), f.y);
+}
 void main() {
   vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
   vec3 dir = normalize(far.xyz / far.w);
@@ -133,6 +150,19 @@ void main() {
     float haze = 1.0 - abs(y);
     c += uSunColor * (glow + haze * haze * 0.06 * max(toSun.y, 0.1));
     c = mix(c, uSunColor * 1.2, disc * step(0.0, y + 0.02));
+  }
+  if (y > 0.0 && uStars > 0.0) {
+    vec2 cell = floor(dir.xz / (y + 0.3) * 90.0);
+    float star = step(0.996, Hash(cell)) * smoothstep(0.05, 0.3, y);
+    c += vec3(star * uStars * (0.6 + 0.4 * Hash(cell + 7.0)));
+  }
+  if (y > 0.0 && uClouds > 0.0) {
+    // A flat layer of soft cloud over the world, thinning toward the horizon where it gets too far.
+    vec2 p = dir.xz / (y + 0.08) * 1.6;
+    float n = Noise(p) * 0.6 + Noise(p * 2.7 + 3.1) * 0.3 + Noise(p * 6.1 - 1.7) * 0.1;
+    float cover = smoothstep(1.0 - uClouds * 0.75, 1.05 - uClouds * 0.45, n) * smoothstep(0.0, 0.25, y);
+    vec3 cloud = mix(uHorizon, vec3(1.0), 0.65) + uSunColor * 0.08;
+    c = mix(c, cloud, cover * 0.85);
   }
   fragColor = vec4(c, 1.0);
 }
@@ -215,6 +245,7 @@ struct Renderer::View {
   glm::mat4 proj{1};
   glm::mat4 viewProj{1};
   glm::vec3 eye{0, 0, 0};
+  float farClip = 1000;
   bool drawSky = false;
 };
 
@@ -490,6 +521,7 @@ Renderer::View Renderer::ViewOf(const engine::Camera& camera, const Frame& frame
   v.proj = camera.ProjectionMatrix(frame.aspect);
   v.viewProj = v.proj * v.view;
   v.eye = camera.transform().position();
+  v.farClip = camera.farClipPlane;
   v.drawSky = camera.clearFlags == engine::Camera::Clear::Skybox && engine::RenderSettings::Current().skybox;
   return v;
 }
@@ -564,6 +596,8 @@ void Renderer::SkyPass(const View& view) {
   glUniform3fv(glGetUniformLocation(m.sky, "uSunDir"), 1, glm::value_ptr(sunDir));
   glUniform3fv(glGetUniformLocation(m.sky, "uSunColor"), 1, glm::value_ptr(Rgb(sky.sunColor)));
   glUniform1f(glGetUniformLocation(m.sky, "uSunSize"), std::clamp(sky.sunSize, 0.0f, 1.0f) * 0.5f + 0.005f);
+  glUniform1f(glGetUniformLocation(m.sky, "uClouds"), std::clamp(sky.clouds, 0.0f, 1.0f));
+  glUniform1f(glGetUniformLocation(m.sky, "uStars"), std::clamp(sky.stars, 0.0f, 1.0f));
   glBindVertexArray(m.emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
@@ -583,9 +617,19 @@ void Renderer::UseMeshShader(const Frame& frame, const View& view) {
   glUniform3fv(m.uLightColor, 1, glm::value_ptr(frame.lightColor));
   glUniform3fv(m.uAmbient, 1, glm::value_ptr(Rgb(settings.ambientLight)));
   glUniform3fv(m.uEye, 1, glm::value_ptr(view.eye));
-  glUniform1i(m.uFog, settings.fog ? 1 : 0);
-  glUniform3fv(m.uFogColor, 1, glm::value_ptr(Rgb(settings.fogColor)));
-  glUniform2f(m.uFogRange, settings.fogStart, settings.fogEnd);
+  // A scene's own fog as it is set; under a sky, haze of the horizon's colour that thickens toward the far
+  // clip plane, so the world fades into the sky instead of ending at a cut.
+  if (settings.fog) {
+    glUniform1i(m.uFog, 1);
+    glUniform3fv(m.uFogColor, 1, glm::value_ptr(Rgb(settings.fogColor)));
+    glUniform2f(m.uFogRange, settings.fogStart, settings.fogEnd);
+  } else if (view.drawSky) {
+    glUniform1i(m.uFog, 1);
+    glUniform3fv(m.uFogColor, 1, glm::value_ptr(Rgb(settings.skybox->horizon)));
+    glUniform2f(m.uFogRange, view.farClip * kHazeStart, view.farClip * kHazeEnd);
+  } else {
+    glUniform1i(m.uFog, 0);
+  }
   glUniform1i(m.uTex, 0);
   glUniform1i(m.uShadow, 1);
   glUniform1i(m.uHasShadow, frame.haveShadow ? 1 : 0);

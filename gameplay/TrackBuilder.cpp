@@ -11,6 +11,7 @@
 #include "gameplay/AnimationAirepllane.h"
 #include "gameplay/EmptySceneryBehaviours.h"
 #include "gameplay/Particle_Handler.h"
+#include "gameplay/Props.h"
 #include "gameplay/Rotate.h"
 #include "gameplay/Rotate_Circle.h"
 #include "gameplay/RotatingRamp.h"
@@ -27,11 +28,19 @@ namespace {
 using K = TrackSegment::Kind;
 using LevelContent::SegmentPlacement;
 
-constexpr Color kRoad{0.30f, 0.31f, 0.34f, 1};
-constexpr Color kRampPaint{0.95f, 0.62f, 0.12f, 1};
+// How a surface looks: a tint over one of the procedural pictures (content/textures/surfaces.json),
+// repeated every `repeat` metres along the piece (docs/art.md).
+struct Surface {
+  Color tint;
+  const char* texture;
+  float repeat;
+};
+constexpr Surface kRoad{{1, 1, 1, 1}, "surface/road", 8};
+constexpr Surface kRampPaint{{1, 1, 1, 1}, "surface/ramp", 4};
+constexpr Surface kPlatformSurface{{1, 1, 1, 1}, "surface/platform", 4};
 constexpr Color kPlatform{0.25f, 0.55f, 0.85f, 1};
-constexpr Color kPad{0.35f, 0.35f, 0.33f, 1};
-constexpr Color kGround{0.36f, 0.52f, 0.30f, 1};
+constexpr Color kPad{1, 1, 1, 1};
+constexpr Color kGround{1, 1, 1, 1};
 constexpr Color kCoin{1.0f, 0.82f, 0.15f, 1};
 constexpr Color kBoost{1.0f, 0.35f, 0.10f, 1};
 constexpr Color kStripe{0.92f, 0.95f, 0.98f, 1};
@@ -78,8 +87,15 @@ struct Builder {
     return o;
   }
 
+  // Paints a mesh with a surface picture, repeated `across` times over its width and `along` over its length.
+  static void Paint(GameObject* mesh, const char* texture, float across, float along) {
+    Material& m = mesh->GetComponent<MeshRenderer>()->material();
+    m.texture = texture;
+    m.textureScale = {across, along};
+  }
+
   // Road from a to b (tops of the road on the centre line), straight, possibly sloped.
-  GameObject* Road(const std::string& name, const Vector3& a, const Vector3& b, float heading, Color color,
+  GameObject* Road(const std::string& name, const Vector3& a, const Vector3& b, float heading, const Surface& surface,
                    float extra = 0.05f, float width = 0) {
     const Vector3 d = b - a;
     const float run = std::hypot(d.x, d.z);
@@ -87,8 +103,10 @@ struct Builder {
     const Quaternion q = Euler(pitch, heading, 0);
     const Vector3 normal = q * Vector3(0, 1, 0);
     const float length = glm::length(d) + extra;
-    return Solid(track, name, (a + b) * 0.5f - normal * (kSlab / 2),
-                 {width > 0 ? width : recipe.roadWidth, kSlab, length}, heading, pitch, color);
+    GameObject* o = Solid(track, name, (a + b) * 0.5f - normal * (kSlab / 2),
+                          {width > 0 ? width : recipe.roadWidth, kSlab, length}, heading, pitch, surface.tint);
+    Paint(&o->transform().Find("Mesh")->gameObject(), surface.texture, 1, length / surface.repeat);
+    return o;
   }
 
   // A trigger volume across the road, drawn as two posts, a see-through banner and a stripe.
@@ -105,7 +123,8 @@ struct Builder {
     for (const float side : {-1.0f, 1.0f}) {
       GameObject* post = CreateGameObject(side < 0 ? "PostLeft" : "PostRight", t);
       post->transform().localPosition = {side * postX, 0, 0};
-      Mesh(&post->transform(), "Mesh", MeshKind::Cylinder, {0, 0, 0}, {0.3f, kGateHeight, 0.3f}, color);
+      Paint(Mesh(&post->transform(), "Mesh", MeshKind::Cylinder, {0, 0, 0}, {0.3f, kGateHeight, 0.3f}, color),
+            "surface/bands", 1, 1);
     }
     Color banner = color;
     banner.a = 0.45f;
@@ -167,7 +186,8 @@ struct Builder {
     body->isKinematic = true;
     body->useGravity = false;
     o->AddComponent<BoxCollider>()->size = size;
-    Mesh(&o->transform(), "Mesh", MeshKind::Box, {0, 0, 0}, size, kPlatform);
+    Paint(Mesh(&o->transform(), "Mesh", MeshKind::Box, {0, 0, 0}, size, kPlatformSurface.tint),
+          kPlatformSurface.texture, 1, size.z / kPlatformSurface.repeat);
     auto* mover = o->AddComponent<TrackMover>();
     mover->origin = centre;
     mover->axis = LevelContent::Right(p.heading);
@@ -394,8 +414,10 @@ struct Builder {
           Mesh(&o->transform(), "Effect", MeshKind::Sphere, {0, item.size.y, 0}, Vector3(1), {1, 1, 0.5f, 1});
       effects->particals.emplace_back(spark);
     } else if (b == "AnimateHeli" || b == "AnimationGateOpen") {
+      if (b == "AnimateHeli") Dressed(model, Props::Kind::Helicopter, item.size);
       Gated(o, b == "AnimateHeli");
     } else if (b == "AnimationAirepllane") {
+      Dressed(model, Props::Kind::Aeroplane, item.size);
       o->AddComponent<AnimationAirepllane>();
     } else if (b == "AnimateBaloon") {
       o->AddComponent<AnimateBaloon>();
@@ -403,10 +425,39 @@ struct Builder {
       Mesh(&o->transform(), "Basket", MeshKind::Box, {0, -item.size.y * 0.75f, 0}, item.size * 0.25f,
            {0.45f, 0.3f, 0.15f, 1});
     } else if (b == "AnimationAireplane") {
+      Dressed(model, Props::Kind::Aeroplane, item.size);
       o->AddComponent<AnimationAireplane>();
     } else if (b == "PunchMovement") {
       o->AddComponent<PunchMovement>();
     }
+  }
+
+  // A scenery model drawn as a prop instead of its box: the box's object stays (animations move it), at
+  // scale 1, with the prop inside, as big as the box was long.
+  void Dressed(GameObject* model, Props::Kind kind, const Vector3& size) {
+    model->GetComponent<MeshRenderer>()->enabled = false;
+    model->transform().localScale = Vector3(1);
+    const float length = std::max({size.x, size.y, size.z});
+    Props::Build(kind, &model->transform(), {0, -size.y / 2, 0}, 0, length / 10);
+  }
+
+  // Scenery nobody drives into: a landscape far under a track in the air, and props beside the road.
+  void Dressing(const std::vector<SegmentPlacement>& placed) {
+    float lowest = recipe.start.y;
+    for (const SegmentPlacement& p : placed) lowest = std::min({lowest, p.start.y, p.end.y});
+    float groundY = recipe.start.y;
+    if (!recipe.ground) {
+      // Well under the fail zone, so a fall ends in the zone before it reaches the grass.
+      groundY = lowest - 60;
+      Vector3 centre = recipe.start;
+      centre.y = groundY - kSlab / 2;
+      GameObject* land = Mesh(&root->transform(), "Landscape", MeshKind::Box, centre, {1600, kSlab, 1600}, kGround);
+      land->GetComponent<MeshRenderer>()->castShadows = false;
+      Paint(land, "surface/grass", 80, 80);
+    }
+    Transform* props = &CreateGameObject("Props", &root->transform())->transform();
+    for (const Props::Placement& p : Props::Dress(recipe, placed, groundY, recipe.roadWidth / 2 + 3))
+      Props::Build(p.kind, props, p.at, p.heading, p.size);
   }
 
   // A gate (or a helicopter over one) with an animator: "GateOpen" lifts it, "HeliGate" lowers it.
@@ -457,10 +508,14 @@ struct Builder {
     // A wide pad around the start: the scripted intros turn and circle on it.
     GameObject* pad = Solid(track, "StartPad", recipe.start - Vector3(0, kSlab / 2, 0), {120, kSlab, 120},
                             recipe.startHeading, 0, kPad);
+    Paint(&pad->transform().Find("Mesh")->gameObject(), "surface/concrete", 15, 15);
     // Its top is level with the road's; drawn a hair lower so the two faces do not flicker into stripes.
     pad->transform().Find("Mesh")->localPosition.y = -0.01f;
-    if (recipe.ground)
-      Solid(track, "Ground", recipe.start - Vector3(0, kSlab / 2 + 0.02f, 0), {1200, kSlab, 1200}, 0, 0, kGround);
+    if (recipe.ground) {
+      GameObject* ground =
+          Solid(track, "Ground", recipe.start - Vector3(0, kSlab / 2 + 0.02f, 0), {1200, kSlab, 1200}, 0, 0, kGround);
+      Paint(&ground->transform().Find("Mesh")->gameObject(), "surface/grass", 60, 60);
+    }
     for (std::size_t i = 0; i < recipe.segments.size(); ++i) {
       const TrackSegment& s = recipe.segments[i];
       const SegmentPlacement& p = placed[i];
@@ -509,6 +564,7 @@ struct Builder {
     }
     NamedStartObjects(placed);
     for (const SceneryItem& item : recipe.scenery) Scenery(item);
+    Dressing(placed);
     if (!recipe.ground) FailZone(placed);
   }
 };

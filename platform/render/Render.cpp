@@ -224,6 +224,8 @@ SkyMaterial ParseSky(ContentReader& r) {
   if (r.ok() && glm::length(s.sunDirection) < 1e-6f) r.Fail(r.where() + "/sunDirection", "must not be zero");
   s.sunColor = r.Colour("sunColor", s.sunColor);
   s.sunSize = r.Float("sunSize", 0, 1, s.sunSize);
+  s.clouds = r.Float("clouds", 0, 1, s.clouds);
+  s.stars = r.Float("stars", 0, 1, s.stars);
   return s;
 }
 

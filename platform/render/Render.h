@@ -105,6 +105,8 @@ struct SkyMaterial {
   Vector3 sunDirection{0.3f, -0.6f, 0.5f};  // the way the sunlight travels
   Color sunColor{1, 0.95f, 0.8f, 1};
   float sunSize = 0.04f;  // 0..1
+  float clouds = 0;       // 0 clear .. 1 covered
+  float stars = 0;        // 0 none .. 1 a full night sky
 };
 
 // Scene-wide render settings of the current engine instance (reset with Engine::Reset).
