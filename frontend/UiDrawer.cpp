@@ -236,13 +236,14 @@ void UiDrawer::Draw(ImDrawList* list, const CanvasMapping& map, double time, con
     if (const auto* img = dynamic_cast<const engine::Image*>(g)) {
       const WidgetLook look = LookOf(*g, hovered);
       const auto* button = g->gameObject().GetComponent<engine::Button>();
-      const Icon icon = button && IsDrivingButton(*g) ? IconOf(*button) : Icon::None;
+      const bool driving = button && IsDrivingButton(*g);
+      const Icon icon = driving ? IconOf(*button) : Icon::None;
       // Plain buttons and panels get the skin: rounded, lit from above; pictures are drawn as they are.
       const bool skinned = img->sprite.empty() && img->type != engine::Image::Type::Filled && !CoversCanvas(r);
-      const float radius = !skinned             ? 0
-                           : icon != Icon::None ? std::min(p1.x - p0.x, p1.y - p0.y) / 2
-                                                : std::min((button ? 0.3f : 0.12f) * (p1.y - p0.y),
-                                                           (button ? 26.0f : 22.0f) * map.scale);
+      const float radius =
+          !skinned  ? 0
+          : driving ? std::min(p1.x - p0.x, p1.y - p0.y) / 2
+                    : std::min((button ? 0.3f : 0.12f) * (p1.y - p0.y), (button ? 26.0f : 22.0f) * map.scale);
       if (skinned)
         DrawSkinned(list, *img, p0, p1, alpha, look, radius, button != nullptr, map.scale);
       else
@@ -282,8 +283,8 @@ void UiDrawer::Draw(ImDrawList* list, const CanvasMapping& map, double time, con
   }
 }
 
-// A plain panel or button in the game's skin: a soft drop shadow, the rounded face, a lighter top half
-// and a thin light rim, so flat colours read as pressable shapes.
+// A plain panel or button in the game's skin: a soft drop shadow, the rounded face, a darker lip along
+// the bottom and a thin light rim, so flat colours read as pressable shapes.
 void UiDrawer::DrawSkinned(ImDrawList* list, const engine::Image& img, engine::Vector2 a, engine::Vector2 b,
                            float alpha, WidgetLook look, float radius, bool button, float scale) const {
   const engine::Color c = TintFor(look, img.color);
@@ -293,11 +294,12 @@ void UiDrawer::DrawSkinned(ImDrawList* list, const engine::Image& img, engine::V
     list->AddRectFilled(ImVec2(a.x, a.y + drop), ImVec2(b.x, b.y + drop), Col({0, 0, 0, 1}, 0.28f * a0), radius);
   }
   list->AddRectFilled(V(a), V(b), Col(c, alpha), radius);
-  if (button) {
-    const engine::Color light{c.r + (1 - c.r) * 0.35f, c.g + (1 - c.g) * 0.35f, c.b + (1 - c.b) * 0.35f, 1};
-    const float inset = std::max(1.0f, 3 * scale);
-    list->AddRectFilled(ImVec2(a.x + inset, a.y + inset), ImVec2(b.x - inset, (a.y + b.y) / 2), Col(light, 0.35f * a0),
-                        std::max(0.0f, radius - inset), ImDrawFlags_RoundCornersTop);
+  const bool round = radius >= (b.y - a.y) / 2 - 0.5f;
+  if (button && look != WidgetLook::Pressed && !round) {
+    // A darker lip along the bottom: the face stands up from the screen until it is pushed in.
+    const engine::Color lip{c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, 1};
+    const float h = std::min(8 * scale + 2, (b.y - a.y) * 0.15f);
+    list->AddRectFilled(ImVec2(a.x, b.y - h), V(b), Col(lip, a0), radius, ImDrawFlags_RoundCornersBottom);
   }
   list->AddRect(V(a), V(b), Col({1, 1, 1, 1}, (button ? 0.35f : 0.12f) * a0), radius, 0, std::max(1.0f, 2 * scale));
 }

@@ -210,11 +210,12 @@ std::vector<Placement> Dress(const LevelRecipe& recipe, const std::vector<LevelC
   const Vector3 fwd = LevelContent::Forward(recipe.startHeading), right = LevelContent::Right(recipe.startHeading);
   // At the start: a stand facing the road on each side, flags between.
   for (const float side : {-1.0f, 1.0f}) {
-    const Vector3 at = start + right * (side * (recipe.roadWidth / 2 + 14)) + fwd * 18.0f;
-    if (clear(at, 8)) out.push_back({Kind::Stand, at, recipe.startHeading + (side > 0 ? -90.0f : 90.0f), 1});
-    for (int i = 0; i < 3; ++i) {
+    // The stand's seats face its -Z: turned so that they look at the road.
+    const Vector3 at = start + right * (side * (recipe.roadWidth / 2 + 16)) + fwd * 22.0f;
+    if (clear(at, 8)) out.push_back({Kind::Stand, at, recipe.startHeading + (side > 0 ? 90.0f : -90.0f), 1});
+    for (int i = 0; i < 2; ++i) {
       const Vector3 f =
-          start + right * (side * (recipe.roadWidth / 2 + 4)) + fwd * (6.0f + 8.0f * static_cast<float>(i));
+          start + right * (side * (recipe.roadWidth / 2 + 4)) + fwd * (4.0f + 36.0f * static_cast<float>(i));
       if (clear(f, 1)) out.push_back({Kind::Flag, f, recipe.startHeading + (side > 0 ? 180.0f : 0.0f), 1});
     }
   }

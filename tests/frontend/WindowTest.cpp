@@ -272,7 +272,7 @@ TEST_F(Window, DrivingButtonsHideForKeysAndButtonsShowHoverAndPress) {
   auto sessionPtr = OpenHudSession();
   ASSERT_TRUE(sessionPtr->ok());
   frontend::DesktopSession& session = *sessionPtr;
-  // Inside each button, clear of its label and rim.
+  // Inside each button, clear of its label or icon and its rim (the driving button is round).
   struct Seen {
     Rgb gas, camera;
   };
@@ -283,7 +283,7 @@ TEST_F(Window, DrivingButtonsHideForKeysAndButtonsShowHoverAndPress) {
     std::string error;
     const auto shot = frontend::LoadPng(png, &error);
     EXPECT_TRUE(shot) << error;
-    return shot ? Seen{At(*shot, 532, 252), At(*shot, 60, 35)} : Seen{};
+    return shot ? Seen{At(*shot, 538, 276), At(*shot, 60, 35)} : Seen{};
   };
   const Rgb plain{46, 51, 66};  // the buttons' colour
   const auto near = [](Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 12; };
