@@ -168,6 +168,33 @@ void main() {
 }
 )";
 
+// Particles: camera-facing squares built on the CPU, one batch a frame, a soft round spot each.
+const char* kParticleVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aCorner;
+uniform mat4 uViewProj;
+out vec4 vColor;
+out vec2 vCorner;
+void main() {
+  vColor = aColor;
+  vCorner = aCorner;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kParticleFs = R"(#version 330 core
+in vec4 vColor;
+in vec2 vCorner;
+out vec4 fragColor;
+void main() {
+  float r = dot(vCorner, vCorner);
+  if (r > 1.0) discard;
+  float glow = (1.0 - r) * (1.0 - r);
+  fragColor = vec4(vColor.rgb * vColor.a * glow, 1.0);
+}
+)";
+
 GLuint Compile(GLenum type, const char* src, std::string* log) {
   const GLuint s = glCreateShader(type);
   glShaderSource(s, 1, &src, nullptr);
@@ -210,6 +237,27 @@ glm::vec3 Rgb(const engine::Color& c) {
   return {c.r, c.g, c.b};
 }
 
+// The six planes of a view-projection's frustum (Gribb and Hartmann), each pointing inward.
+struct Frustum {
+  std::array<glm::vec4, 6> planes;
+  explicit Frustum(const glm::mat4& m) {
+    const glm::mat4 t = glm::transpose(m);
+    planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+  }
+  bool Touches(const glm::vec3& centre, float radius) const {
+    for (const glm::vec4& p : planes)
+      if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+    return true;
+  }
+};
+
+struct ParticleVertex {
+  float position[3];
+  float color[4];
+  float corner[2];
+};
+
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei count = 0;
@@ -222,6 +270,8 @@ struct Renderer::DrawItem {
   const engine::Material* material;
   glm::mat4 model;
   float depth;  // distance along the view, for sorting see-through ones
+  glm::vec3 centre{0};
+  float radius = 0;  // a sphere round the unit mesh as the model matrix places it
 
   // Blended over what is behind it, after every opaque mesh.
   bool seeThrough() const { return material && material->color.a < 0.999f; }
@@ -250,7 +300,9 @@ struct Renderer::View {
 };
 
 struct Renderer::Impl {
-  GLuint mesh = 0, depth = 0, sky = 0, emptyVao = 0;
+  GLuint mesh = 0, depth = 0, sky = 0, particle = 0, emptyVao = 0;
+  GLuint particleVao = 0, particleVbo = 0;
+  GLint pViewProj = -1;
   std::array<GpuMesh, 5> meshes{};
   GLuint shadowFbo = 0, shadowTex = 0;
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
@@ -268,6 +320,9 @@ struct Renderer::Impl {
       glDeleteBuffers(1, &m.ebo);
     }
     glDeleteVertexArrays(1, &emptyVao);
+    glDeleteVertexArrays(1, &particleVao);
+    glDeleteBuffers(1, &particleVbo);
+    glDeleteProgram(particle);
     glDeleteProgram(mesh);
     glDeleteProgram(depth);
     glDeleteProgram(sky);
@@ -368,7 +423,24 @@ Renderer::Renderer(PictureLibrary& pictures) : impl_(std::make_unique<Impl>()), 
   m.mesh = Link(kMeshVs, kMeshFs, "mesh");
   m.depth = Link(kDepthVs, kDepthFs, "shadow");
   m.sky = Link(kSkyVs, kSkyFs, "sky");
-  ok_ = m.mesh && m.depth && m.sky;
+  m.particle = Link(kParticleVs, kParticleFs, "particle");
+  ok_ = m.mesh && m.depth && m.sky && m.particle;
+  glGenVertexArrays(1, &m.particleVao);
+  glBindVertexArray(m.particleVao);
+  glGenBuffers(1, &m.particleVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.particleVbo);
+  {
+    const auto stride = static_cast<GLsizei>(sizeof(ParticleVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, corner)));
+  }
+  glBindVertexArray(0);
+  m.pViewProj = glGetUniformLocation(m.particle, "uViewProj");
   for (auto kind : {engine::MeshKind::Box, engine::MeshKind::Wedge, engine::MeshKind::Cylinder, engine::MeshKind::Quad,
                     engine::MeshKind::Sphere})
     m.Upload(kind);
@@ -445,8 +517,9 @@ void Renderer::Draw(int width, int height, const Options& options, const UiPass&
       if (view.drawSky) SkyPass(view);
       if (frame.draws.empty()) continue;
       UseMeshShader(frame, view);
-      OpaquePass(frame);
+      OpaquePass(frame, view);
       TransparentPass(frame, view);
+      ParticlePass(view);
     }
     ScaleToWindow(frame);
   } else {
@@ -498,7 +571,11 @@ Renderer::Frame Renderer::BeginFrame(int width, int height, const Options& optio
   f.draws.reserve(renderers.size());
   for (const engine::MeshRenderer* r : renderers) {
     const engine::Material* mat = r->materials.empty() ? nullptr : r->materials.front().get();
-    f.draws.push_back({r, mat, r->transform().localToWorldMatrix(), 0});
+    const glm::mat4 model = r->transform().localToWorldMatrix();
+    // Every unit mesh fits in the sphere of radius sqrt(3)/2 round its origin.
+    const float stretch = std::max(
+        {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
+    f.draws.push_back({r, mat, model, 0, glm::vec3(model[3]), stretch * 0.8661f});
   }
   stats_.meshes = static_cast<int>(f.draws.size());
   return f;
@@ -552,8 +629,10 @@ void Renderer::ShadowPass(Frame& frame, const Options& options) {
   glPolygonOffset(1.5f, 3.0f);
   glUseProgram(m.depth);
   glUniformMatrix4fv(m.dLightViewProj, 1, GL_FALSE, glm::value_ptr(frame.lightViewProj));
+  const Frustum lightBox(frame.lightViewProj);
   for (const DrawItem& d : frame.draws) {
     if (!d.renderer->castShadows || (d.material && d.material->color.a < 0.5f)) continue;
+    if (!lightBox.Touches(d.centre, d.radius)) continue;
     const GpuMesh& g = m.meshes[static_cast<std::size_t>(d.renderer->mesh)];
     glUniformMatrix4fv(m.dModel, 1, GL_FALSE, glm::value_ptr(d.model));
     glBindVertexArray(g.vao);
@@ -638,16 +717,18 @@ void Renderer::UseMeshShader(const Frame& frame, const View& view) {
   glActiveTexture(GL_TEXTURE0);
 }
 
-void Renderer::OpaquePass(const Frame& frame) {
+void Renderer::OpaquePass(const Frame& frame, const View& view) {
+  const Frustum frustum(view.viewProj);
   for (const DrawItem& d : frame.draws)
-    if (!d.seeThrough()) DrawMesh(d);
+    if (!d.seeThrough() && frustum.Touches(d.centre, d.radius)) DrawMesh(d);
 }
 
 // See-through meshes from far to near, blended, without writing depth.
 void Renderer::TransparentPass(Frame& frame, const View& view) {
   std::vector<DrawItem*> clear;
+  const Frustum frustum(view.viewProj);
   for (DrawItem& d : frame.draws)
-    if (d.seeThrough()) {
+    if (d.seeThrough() && frustum.Touches(d.centre, d.radius)) {
       d.depth = -(view.view * d.model[3]).z;
       clear.push_back(&d);
     }
@@ -659,6 +740,46 @@ void Renderer::TransparentPass(Frame& frame, const View& view) {
   for (const DrawItem* d : clear) DrawMesh(*d);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+}
+
+// Every live particle as a square facing the camera, in one buffer and one draw, added onto the scene
+// (glows need no sorting) and hidden behind what stands in front of them.
+void Renderer::ParticlePass(const View& view) {
+  const Impl& m = *impl_;
+  const std::vector<engine::ParticleEmitter*> emitters = engine::ParticleEmitter::AllActive();
+  if (emitters.empty()) return;
+  const glm::vec3 right(view.view[0][0], view.view[1][0], view.view[2][0]);
+  const glm::vec3 up(view.view[0][1], view.view[1][1], view.view[2][1]);
+  std::vector<ParticleVertex> vertices;
+  const Frustum frustum(view.viewProj);
+  for (const engine::ParticleEmitter* e : emitters)
+    for (const engine::ParticleEmitter::Particle& p : e->particles()) {
+      const float half = e->SizeAt(p.age) / 2;
+      if (half <= 0 || !frustum.Touches(p.position, half)) continue;
+      const engine::Color c = e->ColorAt(p.age);
+      const glm::vec2 corners[6] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+      for (const glm::vec2& k : corners) {
+        const glm::vec3 at = p.position + (right * k.x + up * k.y) * half;
+        vertices.push_back({{at.x, at.y, at.z}, {c.r, c.g, c.b, c.a}, {k.x, k.y}});
+      }
+    }
+  if (vertices.empty()) return;
+  glUseProgram(m.particle);
+  glUniformMatrix4fv(m.pViewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+  glBindVertexArray(m.particleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.particleVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ParticleVertex)), vertices.data(),
+               GL_STREAM_DRAW);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+  ++stats_.drawCalls;
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
 }
 
 void Renderer::DrawMesh(const DrawItem& d) {

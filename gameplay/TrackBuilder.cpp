@@ -232,6 +232,16 @@ struct Builder {
                                Dim(kCoin, 0.3f));
       model->transform().localRotation = Euler(90, 0, 0);
       model->AddComponent<Rotate>();
+      // A few slow glints round the coin, so coins catch the eye from afar.
+      auto* glint = CreateGameObject("Glint", &coin->transform())->AddComponent<ParticleEmitter>();
+      glint->rate = 4;
+      glint->lifetime = 0.7f;
+      glint->speed = 0.8f;
+      glint->spread = 1;
+      glint->startSize = 0.35f;
+      glint->endSize = 0;
+      glint->startColor = {1, 0.95f, 0.6f, 1};
+      glint->endColor = {1, 0.8f, 0.2f, 0};
     }
   }
 
@@ -242,10 +252,27 @@ struct Builder {
     effects->JustOnce = true;
     for (const char* post : {"PostLeft", "PostRight"}) {
       Transform* t = gate->transform().Find(post);
-      GameObject* spark = Mesh(t, "Sparks", MeshKind::Sphere, {0, kGateHeight / 2 + 0.4f, 0}, Vector3(0.8f),
-                               {1, 1, 0.6f, 1}, {1, 1, 0.4f, 1});
+      GameObject* spark = Sparks(t, {0, kGateHeight / 2 + 0.2f, 0}, {0.5f, 1, 0.5f, 1});
       effects->particals.emplace_back(spark);
     }
+  }
+
+  // A fountain of sparks: a flash when it comes on, then a stream while it stays on.
+  GameObject* Sparks(Transform* parent, const Vector3& at, Color color) {
+    GameObject* o = CreateGameObject("Sparks", parent);
+    o->transform().localPosition = at;
+    auto* e = o->AddComponent<ParticleEmitter>();
+    e->rate = 40;
+    e->lifetime = 0.9f;
+    e->speed = 6;
+    e->spread = 0.6f;
+    e->gravity = 9;
+    e->startSize = 0.45f;
+    e->endSize = 0.1f;
+    e->startColor = {1, 1, 0.8f, 1};
+    e->endColor = {color.r, color.g, color.b, 0};
+    e->burstOnEnable = 40;
+    return o;
   }
 
   void Finish(const TrackSegment& s, const SegmentPlacement& p) {
@@ -410,8 +437,8 @@ struct Builder {
       volume->size = item.size;
       auto* effects = o->AddComponent<Particle_Handler>();
       effects->playerTriger = true;
-      GameObject* spark =
-          Mesh(&o->transform(), "Effect", MeshKind::Sphere, {0, item.size.y, 0}, Vector3(1), {1, 1, 0.5f, 1});
+      GameObject* spark = Sparks(&o->transform(), {0, item.size.y, 0}, {1, 0.6f, 0.2f, 1});
+      spark->name = "Effect";
       effects->particals.emplace_back(spark);
     } else if (b == "AnimateHeli" || b == "AnimationGateOpen") {
       if (b == "AnimateHeli") Dressed(model, Props::Kind::Helicopter, item.size);
