@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/CommonMethods.h"
 #include "gameplay/AnimateHeli.h"
@@ -253,6 +254,8 @@ struct Builder {
     for (const char* post : {"PostLeft", "PostRight"}) {
       Transform* t = gate->transform().Find(post);
       GameObject* spark = Sparks(t, {0, kGateHeight / 2 + 0.2f, 0}, {0.5f, 1, 0.5f, 1});
+      // Thrown forward over the road, where the follow camera looks, not out to the side.
+      spark->transform().localRotation = Euler(50, 0, std::string_view(post) == "PostLeft" ? -30.0f : 30.0f);
       effects->particals.emplace_back(spark);
     }
   }
