@@ -18,6 +18,7 @@
 #include "gameplay/RotatingRamp.h"
 #include "gameplay/Texture_Move.h"
 #include "gameplay/TrackMover.h"
+#include "gameplay/VehicleEffects.h"
 #include "platform/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
@@ -533,6 +534,7 @@ struct Builder {
         recipe.freeMode ? "FreeModeLevel" : "Level_" + std::to_string(recipe.mode) + "_" + std::to_string(recipe.index),
         parent);
     root->AddComponent<LevelRacingLine>()->points = recipe.racingLine;
+    root->AddComponent<VehicleEffects>();
     track = &CreateGameObject("Track", &root->transform())->transform();
     const auto placed = LevelContent::LayOut(recipe);
     // A wide pad around the start: the scripted intros turn and circle on it.
