@@ -62,7 +62,7 @@ v=0
 [ $quick -eq 1 ] && vehicles=0
 while [ "$v" -lt "$vehicles" ]; do
   add "vehicle-$v" "vehicle $v" "d['lastSelectedVehicle']=$v; d['lastSelectedGameMode']=0; d['lastSelectedLevel_Mode1']=3" \
-    "--scene 2 --frames 660"
+    "--scene 2 --frames 820"
   v=$((v + 1))
 done
 add "menu-main" "main menu" "" "--scene 1 --frames 90"
