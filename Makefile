@@ -1,6 +1,7 @@
 # make run   - install what is missing, build, start the game
 # make test  - install what is missing, build, run every test
 # make format / make lint / make bench - for the people who work on it
+# make gallery - screenshots of every level, vehicle and the menu in build/gallery/index.html
 
 BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
@@ -14,7 +15,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config git \
   fonts-dejavu-core xdg-utils xvfb xauth libgtest-dev libgmock-dev libbenchmark-dev \
   mono-mcs mono-runtime clang-format clang-tidy python3 sox espeak-ng
 
-.PHONY: deps configure build run test bench format lint clean
+.PHONY: deps configure build run test bench gallery format lint clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -44,6 +45,9 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+gallery: build
+	@sh tools/gallery.sh $(BUILD)/stuntdrive $(BUILD)/gallery
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -1,6 +1,7 @@
 // The desktop renderer's frame time at 1280x720 under Xvfb: 300 boxes, one vehicle, a sky with sun
-// and shadows, and a full-screen menu over it. With no display it starts itself again under xvfb-run
-// (Debian: xvfb, xauth); `bench_render --screenshot FILE` saves one frame of the scene instead.
+// and shadows, and a full-screen menu over it; then the busiest shipped level driven by the autopilot. With no display
+// it starts itself again under xvfb-run (Debian: xvfb, xauth); `bench_render --screenshot FILE` saves one frame of the
+// scene instead.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -16,7 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "app/LevelTest.h"
 #include "frontend/Desktop.h"
+#include "gameplay/Autopilot.h"
+#include "gameplay/LevelContent.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/render/Render.h"
@@ -143,6 +147,54 @@ BENCHMARK(RenderFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300);
+
+// The busiest shipped level (the most mesh renderers, scenery and all) as its level test scene, with the
+// autopilot driving: the scene of the renderer's bound. Built once, after the boxes' benchmarks.
+void LoadBusiestLevel() {
+  app::RegisterLevelTestScenes();
+  int best = -1;
+  std::size_t most = 0;
+  for (int mode = 0; mode < 2; ++mode)
+    for (int index = 0; index < 20; ++index) {
+      if (!LevelContent::LoadRecipe(mode, index)) continue;
+      const int scene = app::kLevelTestFirstScene + mode * 20 + index;
+      Engine::Get().LoadSceneImmediately(scene);
+      const std::size_t meshes = MeshRenderer::AllVisible().size();
+      if (meshes > most) {
+        most = meshes;
+        best = scene;
+      }
+    }
+  if (best < 0) return;
+  Engine::Get().LoadSceneImmediately(best);
+  Autopilot::SetOn(true);
+  for (int i = 0; i < 150; ++i) Engine::Get().Tick(1.0 / 60);  // past the stop line, driving
+}
+
+void LevelFrame(benchmark::State& state) {
+  static bool loaded = false;
+  if (!loaded) {
+    LoadBusiestLevel();
+    loaded = true;
+  }
+  std::vector<double> times;
+  for (auto _ : state) {
+    Engine::Get().Tick(1.0 / 60);
+    const auto t0 = std::chrono::steady_clock::now();
+    session->Draw();
+    session->WaitForGpu();
+    session->Present();
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(s);
+    times.push_back(s);
+  }
+  std::sort(times.begin(), times.end());
+  if (!times.empty()) state.counters["median_ms"] = times[times.size() / 2] * 1000;
+  state.counters["meshes"] = static_cast<double>(MeshRenderer::AllVisible().size());
+  state.SetLabel(std::string("busiest level: ") + SceneManager::GetActiveScene().name);
+}
+// Registered after RenderFrame, so it runs last: it replaces the boxes' scene.
+BENCHMARK(LevelFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // Starts this program again under xvfb-run; returns its exit code, or -1 when that cannot be done.
 int RerunUnderXvfb(int argc, char** argv) {

@@ -203,6 +203,26 @@ Shape RectShape(float x0, float y0, float x1, float y1, float radius) {
           }};
 }
 
+// Value noise that tiles: the lattice wraps at `cells`, so a repeated texture shows no seam.
+float Lattice(int x, int y, int cells, int seed) {
+  x = ((x % cells) + cells) % cells;
+  y = ((y % cells) + cells) % cells;
+  std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
+                    static_cast<std::uint32_t>(seed) * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return static_cast<float>((h ^ (h >> 16)) & 0xFFFFu) / 65535.0f;
+}
+
+float TiledNoise(float u, float v, int cells, int seed) {
+  const float x = u * static_cast<float>(cells), y = v * static_cast<float>(cells);
+  const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+  const auto smooth = [](float t) { return t * t * (3 - 2 * t); };
+  const float fx = smooth(x - static_cast<float>(x0)), fy = smooth(y - static_cast<float>(y0));
+  const float a = Lattice(x0, y0, cells, seed), b = Lattice(x0 + 1, y0, cells, seed);
+  const float c = Lattice(x0, y0 + 1, cells, seed), d = Lattice(x0 + 1, y0 + 1, cells, seed);
+  return (a + (b - a) * fx) * (1 - fy) + (c + (d - c) * fx) * fy;
+}
+
 void DrawLayer(Canvas& cv, const json& layer, const std::string& where, Reader& rd) {
   const float W = static_cast<float>(cv.width()), H = static_cast<float>(cv.height());
   if (!layer.is_object()) return rd.Fail(where, "expected an object");
@@ -245,6 +265,24 @@ void DrawLayer(Canvas& cv, const json& layer, const std::string& where, Reader& 
       else
         cv.Draw(RectShape(r[0], r[1] + (r[3] - r[1]) * from, r[2], r[1] + (r[3] - r[1]) * to, 0), c);
     }
+  } else if (layer.contains("noise")) {
+    // Octaves of tiling value noise; each pixel gets the colour at `amount` times the noise.
+    const int cells = static_cast<int>(rd.Number(layer, "noise", 8, 1, 256, where));
+    const int octaves = static_cast<int>(rd.Number(layer, "octaves", 3, 1, 6, where));
+    const float amount = rd.Number(layer, "amount", 0.5f, 0, 1, where);
+    const int seed = static_cast<int>(rd.Number(layer, "seed", 1, 0, 1e6f, where));
+    const Rgba c = rd.ColourField(layer, "color", where);
+    if (!rd.ok()) return;
+    for (int y = 0; y < cv.height(); ++y)
+      for (int x = 0; x < cv.width(); ++x) {
+        const float u = (static_cast<float>(x) + 0.5f) / W, v = (static_cast<float>(y) + 0.5f) / H;
+        float n = 0, weight = 0, w = 1;
+        for (int o = 0; o < octaves; ++o, w *= 0.5f) {
+          n += w * TiledNoise(u, v, cells << o, seed + o);
+          weight += w;
+        }
+        cv.Set(x, y, {c.r, c.g, c.b, c.a * amount * n / weight});
+      }
   } else if (layer.contains("rect")) {
     const auto r = rectOf("rect", {});
     const float radius = rd.Number(layer, "radius", 0, 0, 10, where) * H;
@@ -298,7 +336,8 @@ void DrawLayer(Canvas& cv, const json& layer, const std::string& where, Reader& 
              }},
             rd.ColourField(layer, "color", where));
   } else {
-    rd.Fail(where, "unknown layer (expected fill, gradient, stripes, rect, disc, ring, star, stars, polygon or line)");
+    rd.Fail(where,
+            "unknown layer (expected fill, gradient, noise, stripes, rect, disc, ring, star, stars, polygon or line)");
   }
 }
 }  // namespace

@@ -29,6 +29,7 @@ struct Picture {
 //   {"stars": [x0, y0, x1, y1], "cols": n, "rows": m, "r": r, "color": C, "stagger": true}
 //   {"polygon": [x0, y0, x1, y1, ...], "color": C}  {"line": [x0, y0, x1, y1], "width": w, "color": C}
 //   {"gradient": "v"|"h", "from": C, "to": C}
+//   {"noise": cells, "color": C, "amount": a, "octaves": n, "seed": s}  (tiling value noise: C at a x noise)
 // C is "#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)] from 0 to 1. Edges are smoothed (4x4 samples).
 // Returns nothing and sets `error` (a JSON pointer and the fault) when the recipe is malformed.
 std::optional<Picture> DrawRecipe(const nlohmann::json& recipe, std::string* error);

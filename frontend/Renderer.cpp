@@ -20,6 +20,9 @@ namespace {
 constexpr int kShadowSize = 1024;
 constexpr float kShadowReach = 45.0f;  // half the side of the shadowed square around the view, metres
 constexpr float kShadowDepth = 250.0f;
+// The haze under a sky, as fractions of the camera's far clip plane.
+constexpr float kHazeStart = 0.15f;
+constexpr float kHazeEnd = 0.95f;
 
 const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -67,8 +70,12 @@ float Lit() {
   if (uHasShadow == 0) return 1.0;
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-  // One linear-filtered comparison: the sampler blends four texels, enough for soft edges.
-  return texture(uShadow, vec3(p.xy, p.z - 0.0015));
+  // Four linear-filtered comparisons a texel apart: sixteen texels blended, a soft edge for four taps.
+  vec2 t = 1.0 / vec2(textureSize(uShadow, 0));
+  float z = p.z - 0.0015;
+  float lit = texture(uShadow, vec3(p.xy + vec2(-0.5, -0.5) * t, z)) + texture(uShadow, vec3(p.xy + vec2(0.5, -0.5) * t, z)) +
+              texture(uShadow, vec3(p.xy + vec2(-0.5, 0.5) * t, z)) + texture(uShadow, vec3(p.xy + vec2(0.5, 0.5) * t, z));
+  return lit * 0.25;
 }
 void main() {
   vec4 base = uColor;
@@ -76,11 +83,13 @@ void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   float diffuse = max(dot(n, -uLightDir), 0.0);
-  vec3 c = base.rgb * (uAmbient + uLightColor * diffuse * Lit()) + uEmission;
+  // Sky light from above, a little bounce from below: faces turned from the sun keep their shape.
+  vec3 ambient = uAmbient * (0.8 + 0.3 * n.y);
+  vec3 c = base.rgb * (ambient + uLightColor * diffuse * Lit()) + uEmission;
   if (uFog != 0) {
     float d = distance(vWorld, uEye);
     float f = clamp((uFogRange.y - d) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-    c = mix(uFogColor, c, f);
+    c = mix(uFogColor, c, f * f * (3.0 - 2.0 * f));
   }
   fragColor = vec4(c, base.a);
 }
@@ -117,7 +126,15 @@ uniform int uProcedural;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform float uSunSize;
+uniform float uClouds;
+uniform float uStars;
 out vec4 fragColor;
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float Noise(vec2 p) {
+  vec2 i = floor(p), f = fract(p);
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(Hash(i), Hash(i + vec2(1, 0)), f.x), mix(Hash(i + vec2(0, 1)), Hash(i + vec2(1, 1)), f.x), f.y);
+}
 void main() {
   vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
   vec3 dir = normalize(far.xyz / far.w);
@@ -134,7 +151,47 @@ void main() {
     c += uSunColor * (glow + haze * haze * 0.06 * max(toSun.y, 0.1));
     c = mix(c, uSunColor * 1.2, disc * step(0.0, y + 0.02));
   }
+  if (y > 0.0 && uStars > 0.0) {
+    vec2 cell = floor(dir.xz / (y + 0.3) * 90.0);
+    float star = step(0.996, Hash(cell)) * smoothstep(0.05, 0.3, y);
+    c += vec3(star * uStars * (0.6 + 0.4 * Hash(cell + 7.0)));
+  }
+  if (y > 0.0 && uClouds > 0.0) {
+    // A flat layer of soft cloud over the world, thinning toward the horizon where it gets too far.
+    vec2 p = dir.xz / (y + 0.08) * 1.6;
+    float n = Noise(p) * 0.6 + Noise(p * 2.7 + 3.1) * 0.3 + Noise(p * 6.1 - 1.7) * 0.1;
+    float cover = smoothstep(1.0 - uClouds * 0.75, 1.05 - uClouds * 0.45, n) * smoothstep(0.0, 0.25, y);
+    vec3 cloud = mix(uHorizon, vec3(1.0), 0.65) + uSunColor * 0.08;
+    c = mix(c, cloud, cover * 0.85);
+  }
   fragColor = vec4(c, 1.0);
+}
+)";
+
+// Particles: camera-facing squares built on the CPU, one batch a frame, a soft round spot each.
+const char* kParticleVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aCorner;
+uniform mat4 uViewProj;
+out vec4 vColor;
+out vec2 vCorner;
+void main() {
+  vColor = aColor;
+  vCorner = aCorner;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kParticleFs = R"(#version 330 core
+in vec4 vColor;
+in vec2 vCorner;
+out vec4 fragColor;
+void main() {
+  float r = dot(vCorner, vCorner);
+  if (r > 1.0) discard;
+  float glow = (1.0 - r) * (1.0 - r);
+  fragColor = vec4(vColor.rgb * vColor.a * glow, 1.0);
 }
 )";
 
@@ -180,6 +237,27 @@ glm::vec3 Rgb(const engine::Color& c) {
   return {c.r, c.g, c.b};
 }
 
+// The six planes of a view-projection's frustum (Gribb and Hartmann), each pointing inward.
+struct Frustum {
+  std::array<glm::vec4, 6> planes;
+  explicit Frustum(const glm::mat4& m) {
+    const glm::mat4 t = glm::transpose(m);
+    planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+  }
+  bool Touches(const glm::vec3& centre, float radius) const {
+    for (const glm::vec4& p : planes)
+      if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+    return true;
+  }
+};
+
+struct ParticleVertex {
+  float position[3];
+  float color[4];
+  float corner[2];
+};
+
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei count = 0;
@@ -192,6 +270,8 @@ struct Renderer::DrawItem {
   const engine::Material* material;
   glm::mat4 model;
   float depth;  // distance along the view, for sorting see-through ones
+  glm::vec3 centre{0};
+  float radius = 0;  // a sphere round the unit mesh as the model matrix places it
 
   // Blended over what is behind it, after every opaque mesh.
   bool seeThrough() const { return material && material->color.a < 0.999f; }
@@ -215,11 +295,14 @@ struct Renderer::View {
   glm::mat4 proj{1};
   glm::mat4 viewProj{1};
   glm::vec3 eye{0, 0, 0};
+  float farClip = 1000;
   bool drawSky = false;
 };
 
 struct Renderer::Impl {
-  GLuint mesh = 0, depth = 0, sky = 0, emptyVao = 0;
+  GLuint mesh = 0, depth = 0, sky = 0, particle = 0, emptyVao = 0;
+  GLuint particleVao = 0, particleVbo = 0;
+  GLint pViewProj = -1;
   std::array<GpuMesh, std::size(engine::kMeshKinds)> meshes{};
   GLuint shadowFbo = 0, shadowTex = 0;
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
@@ -237,6 +320,9 @@ struct Renderer::Impl {
       glDeleteBuffers(1, &m.ebo);
     }
     glDeleteVertexArrays(1, &emptyVao);
+    glDeleteVertexArrays(1, &particleVao);
+    glDeleteBuffers(1, &particleVbo);
+    glDeleteProgram(particle);
     glDeleteProgram(mesh);
     glDeleteProgram(depth);
     glDeleteProgram(sky);
@@ -337,7 +423,24 @@ Renderer::Renderer(PictureLibrary& pictures) : impl_(std::make_unique<Impl>()), 
   m.mesh = Link(kMeshVs, kMeshFs, "mesh");
   m.depth = Link(kDepthVs, kDepthFs, "shadow");
   m.sky = Link(kSkyVs, kSkyFs, "sky");
-  ok_ = m.mesh && m.depth && m.sky;
+  m.particle = Link(kParticleVs, kParticleFs, "particle");
+  ok_ = m.mesh && m.depth && m.sky && m.particle;
+  glGenVertexArrays(1, &m.particleVao);
+  glBindVertexArray(m.particleVao);
+  glGenBuffers(1, &m.particleVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.particleVbo);
+  {
+    const auto stride = static_cast<GLsizei>(sizeof(ParticleVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, corner)));
+  }
+  glBindVertexArray(0);
+  m.pViewProj = glGetUniformLocation(m.particle, "uViewProj");
   for (auto kind : engine::kMeshKinds) m.Upload(kind);
   glGenVertexArrays(1, &m.emptyVao);
   if (!ok_) return;
@@ -412,8 +515,9 @@ void Renderer::Draw(int width, int height, const Options& options, const UiPass&
       if (view.drawSky) SkyPass(view);
       if (frame.draws.empty()) continue;
       UseMeshShader(frame, view);
-      OpaquePass(frame);
+      OpaquePass(frame, view);
       TransparentPass(frame, view);
+      ParticlePass(view);
     }
     ScaleToWindow(frame);
   } else {
@@ -465,7 +569,11 @@ Renderer::Frame Renderer::BeginFrame(int width, int height, const Options& optio
   f.draws.reserve(renderers.size());
   for (const engine::MeshRenderer* r : renderers) {
     const engine::Material* mat = r->materials.empty() ? nullptr : r->materials.front().get();
-    f.draws.push_back({r, mat, r->transform().localToWorldMatrix(), 0});
+    const glm::mat4 model = r->transform().localToWorldMatrix();
+    // Every unit mesh fits in the sphere of radius sqrt(3)/2 round its origin.
+    const float stretch = std::max(
+        {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
+    f.draws.push_back({r, mat, model, 0, glm::vec3(model[3]), stretch * 0.8661f});
   }
   stats_.meshes = static_cast<int>(f.draws.size());
   return f;
@@ -488,6 +596,7 @@ Renderer::View Renderer::ViewOf(const engine::Camera& camera, const Frame& frame
   v.proj = camera.ProjectionMatrix(frame.aspect);
   v.viewProj = v.proj * v.view;
   v.eye = camera.transform().position();
+  v.farClip = camera.farClipPlane;
   v.drawSky = camera.clearFlags == engine::Camera::Clear::Skybox && engine::RenderSettings::Current().skybox;
   return v;
 }
@@ -518,8 +627,10 @@ void Renderer::ShadowPass(Frame& frame, const Options& options) {
   glPolygonOffset(1.5f, 3.0f);
   glUseProgram(m.depth);
   glUniformMatrix4fv(m.dLightViewProj, 1, GL_FALSE, glm::value_ptr(frame.lightViewProj));
+  const Frustum lightBox(frame.lightViewProj);
   for (const DrawItem& d : frame.draws) {
     if (!d.renderer->castShadows || (d.material && d.material->color.a < 0.5f)) continue;
+    if (!lightBox.Touches(d.centre, d.radius)) continue;
     const GpuMesh& g = m.meshes[static_cast<std::size_t>(d.renderer->mesh)];
     glUniformMatrix4fv(m.dModel, 1, GL_FALSE, glm::value_ptr(d.model));
     glBindVertexArray(g.vao);
@@ -562,6 +673,8 @@ void Renderer::SkyPass(const View& view) {
   glUniform3fv(glGetUniformLocation(m.sky, "uSunDir"), 1, glm::value_ptr(sunDir));
   glUniform3fv(glGetUniformLocation(m.sky, "uSunColor"), 1, glm::value_ptr(Rgb(sky.sunColor)));
   glUniform1f(glGetUniformLocation(m.sky, "uSunSize"), std::clamp(sky.sunSize, 0.0f, 1.0f) * 0.5f + 0.005f);
+  glUniform1f(glGetUniformLocation(m.sky, "uClouds"), std::clamp(sky.clouds, 0.0f, 1.0f));
+  glUniform1f(glGetUniformLocation(m.sky, "uStars"), std::clamp(sky.stars, 0.0f, 1.0f));
   glBindVertexArray(m.emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
@@ -581,9 +694,19 @@ void Renderer::UseMeshShader(const Frame& frame, const View& view) {
   glUniform3fv(m.uLightColor, 1, glm::value_ptr(frame.lightColor));
   glUniform3fv(m.uAmbient, 1, glm::value_ptr(Rgb(settings.ambientLight)));
   glUniform3fv(m.uEye, 1, glm::value_ptr(view.eye));
-  glUniform1i(m.uFog, settings.fog ? 1 : 0);
-  glUniform3fv(m.uFogColor, 1, glm::value_ptr(Rgb(settings.fogColor)));
-  glUniform2f(m.uFogRange, settings.fogStart, settings.fogEnd);
+  // A scene's own fog as it is set; under a sky, haze of the horizon's colour that thickens toward the far
+  // clip plane, so the world fades into the sky instead of ending at a cut.
+  if (settings.fog) {
+    glUniform1i(m.uFog, 1);
+    glUniform3fv(m.uFogColor, 1, glm::value_ptr(Rgb(settings.fogColor)));
+    glUniform2f(m.uFogRange, settings.fogStart, settings.fogEnd);
+  } else if (view.drawSky) {
+    glUniform1i(m.uFog, 1);
+    glUniform3fv(m.uFogColor, 1, glm::value_ptr(Rgb(settings.skybox->horizon)));
+    glUniform2f(m.uFogRange, view.farClip * kHazeStart, view.farClip * kHazeEnd);
+  } else {
+    glUniform1i(m.uFog, 0);
+  }
   glUniform1i(m.uTex, 0);
   glUniform1i(m.uShadow, 1);
   glUniform1i(m.uHasShadow, frame.haveShadow ? 1 : 0);
@@ -592,16 +715,18 @@ void Renderer::UseMeshShader(const Frame& frame, const View& view) {
   glActiveTexture(GL_TEXTURE0);
 }
 
-void Renderer::OpaquePass(const Frame& frame) {
+void Renderer::OpaquePass(const Frame& frame, const View& view) {
+  const Frustum frustum(view.viewProj);
   for (const DrawItem& d : frame.draws)
-    if (!d.seeThrough()) DrawMesh(d);
+    if (!d.seeThrough() && frustum.Touches(d.centre, d.radius)) DrawMesh(d);
 }
 
 // See-through meshes from far to near, blended, without writing depth.
 void Renderer::TransparentPass(Frame& frame, const View& view) {
   std::vector<DrawItem*> clear;
+  const Frustum frustum(view.viewProj);
   for (DrawItem& d : frame.draws)
-    if (d.seeThrough()) {
+    if (d.seeThrough() && frustum.Touches(d.centre, d.radius)) {
       d.depth = -(view.view * d.model[3]).z;
       clear.push_back(&d);
     }
@@ -613,6 +738,46 @@ void Renderer::TransparentPass(Frame& frame, const View& view) {
   for (const DrawItem* d : clear) DrawMesh(*d);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+}
+
+// Every live particle as a square facing the camera, in one buffer and one draw, added onto the scene
+// (glows need no sorting) and hidden behind what stands in front of them.
+void Renderer::ParticlePass(const View& view) {
+  const Impl& m = *impl_;
+  const std::vector<engine::ParticleEmitter*> emitters = engine::ParticleEmitter::AllActive();
+  if (emitters.empty()) return;
+  const glm::vec3 right(view.view[0][0], view.view[1][0], view.view[2][0]);
+  const glm::vec3 up(view.view[0][1], view.view[1][1], view.view[2][1]);
+  std::vector<ParticleVertex> vertices;
+  const Frustum frustum(view.viewProj);
+  for (const engine::ParticleEmitter* e : emitters)
+    for (const engine::ParticleEmitter::Particle& p : e->particles()) {
+      const float half = e->SizeAt(p.age) / 2;
+      if (half <= 0 || !frustum.Touches(p.position, half)) continue;
+      const engine::Color c = e->ColorAt(p.age);
+      const glm::vec2 corners[6] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+      for (const glm::vec2& k : corners) {
+        const glm::vec3 at = p.position + (right * k.x + up * k.y) * half;
+        vertices.push_back({{at.x, at.y, at.z}, {c.r, c.g, c.b, c.a}, {k.x, k.y}});
+      }
+    }
+  if (vertices.empty()) return;
+  glUseProgram(m.particle);
+  glUniformMatrix4fv(m.pViewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+  glBindVertexArray(m.particleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.particleVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ParticleVertex)), vertices.data(),
+               GL_STREAM_DRAW);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+  ++stats_.drawCalls;
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
 }
 
 void Renderer::DrawMesh(const DrawItem& d) {

@@ -4,7 +4,7 @@
 // optional shadow map, and linear fog; then the UI over it. Needs a current GL context for its whole life.
 //
 // One frame, in this order: the shadow pass (depth from the light), then for each camera its clear,
-// the sky pass, the opaque pass and the transparent pass (far to near), then the scaled picture is
+// the sky pass, the opaque pass, the transparent pass (far to near) and the particles, then the scaled picture is
 // stretched to the window, and last the UI pass at the window's own resolution.
 #include <functional>
 #include <map>
@@ -61,8 +61,9 @@ class Renderer {
   static View ViewOf(const engine::Camera& camera, const Frame& frame);
   void ClearForCamera(const engine::Camera& camera);
   void SkyPass(const View& view);
-  void OpaquePass(const Frame& frame);
+  void OpaquePass(const Frame& frame, const View& view);
   void TransparentPass(Frame& frame, const View& view);
+  void ParticlePass(const View& view);
   void UseMeshShader(const Frame& frame, const View& view);
   void DrawMesh(const DrawItem& item);
   void ScaleToWindow(const Frame& frame);

@@ -45,6 +45,11 @@ WidgetLook LookOf(const engine::Graphic& g, const engine::Selectable* hovered) {
   return s == hovered ? WidgetLook::Hovered : WidgetLook::Normal;
 }
 
+// Full-screen backgrounds and dimmers stay square.
+bool CoversCanvas(const engine::Rect& r) {
+  return r.width >= 1900 && r.height >= 1060;
+}
+
 engine::Color TintFor(WidgetLook look, engine::Color c) {
   switch (look) {
     case WidgetLook::Hovered:
@@ -55,6 +60,68 @@ engine::Color TintFor(WidgetLook look, engine::Color c) {
       break;
   }
   return c;
+}
+
+// The vector icon of a driving button, by the operation its press runs.
+enum class Icon { None, Left, Right, Gas, Brake, Flame };
+
+Icon IconOf(const engine::Button& button) {
+  for (const engine::Binding& b : button.onDown) {
+    if (b.operation == "OnPress_LeftSteer") return Icon::Left;
+    if (b.operation == "OnPress_RightSteer") return Icon::Right;
+    if (b.operation == "OnPress_Gas") return Icon::Gas;
+    if (b.operation == "OnPress_Brake") return Icon::Brake;
+    if (b.operation == "OnPress_NOS") return Icon::Flame;
+  }
+  return Icon::None;
+}
+
+// Draws an icon in the square of side `s` round `c`, in white.
+void DrawIcon(ImDrawList* list, Icon icon, ImVec2 c, float s, float alpha) {
+  const ImU32 white = IM_COL32(255, 255, 255, static_cast<int>(235 * alpha));
+  const ImU32 shade = IM_COL32(0, 0, 0, static_cast<int>(70 * alpha));
+  const auto at = [&](float x, float y) { return ImVec2(c.x + x * s, c.y + y * s); };
+  switch (icon) {
+    case Icon::Left:
+    case Icon::Right: {
+      const float d = icon == Icon::Left ? -1.0f : 1.0f;
+      // A bold arrow: shaft and head, with a soft shadow under it.
+      for (int pass = 0; pass < 2; ++pass) {
+        const float o = pass == 0 ? 0.03f : 0;
+        const ImU32 col = pass == 0 ? shade : white;
+        list->AddRectFilled(at(d < 0 ? -0.02f + o : -0.3f + o, -0.1f + o), at(d < 0 ? 0.3f + o : 0.02f + o, 0.1f + o),
+                            col, s * 0.03f);
+        list->AddTriangleFilled(at(d * 0.34f + o, o), at(-d * 0.04f + o, -0.27f + o), at(-d * 0.04f + o, 0.27f + o),
+                                col);
+      }
+      break;
+    }
+    case Icon::Gas:
+    case Icon::Brake: {
+      // A pedal: a tilted plate on a stem; the brake's plate is wider and lower.
+      const bool gas = icon == Icon::Gas;
+      const float w = gas ? 0.13f : 0.2f, top = gas ? -0.3f : -0.18f;
+      list->AddRectFilled(at(-w, top), at(w, 0.2f), white, s * 0.06f);
+      for (int i = 0; i < 3; ++i) {
+        const float y = top + 0.1f + static_cast<float>(i) * 0.1f;
+        list->AddLine(at(-w + 0.05f, y), at(w - 0.05f, y), shade, s * 0.025f);
+      }
+      list->AddRectFilled(at(-0.03f, 0.2f), at(0.03f, 0.32f), white);
+      list->AddRectFilled(at(-0.16f, 0.3f), at(0.16f, 0.35f), white, s * 0.02f);
+      break;
+    }
+    case Icon::Flame: {
+      // Outer flame, inner core: two teardrops built from a circle and a point.
+      const ImU32 outer = IM_COL32(255, 200, 60, static_cast<int>(245 * alpha));
+      list->AddCircleFilled(at(0, 0.1f), s * 0.2f, outer, 24);
+      list->AddTriangleFilled(at(-0.19f, 0.04f), at(0.19f, 0.04f), at(0.04f, -0.36f), outer);
+      list->AddCircleFilled(at(0, 0.15f), s * 0.11f, white, 20);
+      list->AddTriangleFilled(at(-0.1f, 0.12f), at(0.1f, 0.12f), at(-0.02f, -0.12f), white);
+      break;
+    }
+    case Icon::None:
+      break;
+  }
 }
 
 bool IsTagName(std::string_view tag) {
@@ -168,14 +235,31 @@ void UiDrawer::Draw(ImDrawList* list, const CanvasMapping& map, double time, con
     const engine::Vector2 p0 = map.ToWindow({r.x, r.y}), p1 = map.ToWindow({r.xMax(), r.yMax()});
     if (const auto* img = dynamic_cast<const engine::Image*>(g)) {
       const WidgetLook look = LookOf(*g, hovered);
-      DrawImage(list, *img, p0, p1, alpha, look);
+      const auto* button = g->gameObject().GetComponent<engine::Button>();
+      const bool driving = button && IsDrivingButton(*g);
+      const Icon icon = driving ? IconOf(*button) : Icon::None;
+      // Plain buttons and panels get the skin: rounded, lit from above; pictures are drawn as they are.
+      const bool skinned = img->sprite.empty() && img->type != engine::Image::Type::Filled && !CoversCanvas(r);
+      const float radius =
+          !skinned  ? 0
+          : driving ? std::min(p1.x - p0.x, p1.y - p0.y) / 2
+                    : std::min((button ? 0.3f : 0.12f) * (p1.y - p0.y), (button ? 26.0f : 22.0f) * map.scale);
+      if (skinned)
+        DrawSkinned(list, *img, p0, p1, alpha, look, radius, button != nullptr, map.scale);
+      else
+        DrawImage(list, *img, p0, p1, alpha, look);
+      if (icon != Icon::None)
+        DrawIcon(list, icon, ImVec2((p0.x + p1.x) / 2, (p0.y + p1.y) / 2), std::min(p1.x - p0.x, p1.y - p0.y), alpha);
       if (look != WidgetLook::Normal) {
         // A rim as well: a white picture cannot get lighter.
         const bool pressed = look == WidgetLook::Pressed;
-        list->AddRect(V(p0), V(p1), pressed ? IM_COL32(242, 166, 26, 255) : IM_COL32(255, 255, 255, 200), 0, 0,
+        list->AddRect(V(p0), V(p1), pressed ? IM_COL32(242, 166, 26, 255) : IM_COL32(255, 255, 255, 200), radius, 0,
                       std::max(1.5f, (pressed ? 6 : 4) * map.scale));
       }
     } else if (const auto* txt = dynamic_cast<const engine::Text*>(g)) {
+      // A driving button with an icon shows the icon, not its word.
+      const auto* button = txt->gameObject().GetComponentInParent<engine::Button>();
+      if (button && IsDrivingButton(*txt) && IconOf(*button) != Icon::None) continue;
       const bool caret = focused && focused->textComponent.get() == txt && std::fmod(time, 1.0) < 0.5;
       DrawText(list, *txt, p0, p1, alpha, map, caret);
     }
@@ -197,6 +281,27 @@ void UiDrawer::Draw(ImDrawList* list, const CanvasMapping& map, double time, con
     list->AddCircle(V(c), rad, IM_COL32(255, 255, 255, 230), 24, std::max(2.0f, 4 * map.scale));
     list->AddCircle(V(c), rad + 2, IM_COL32(0, 0, 0, 160), 24, 1.5f);
   }
+}
+
+// A plain panel or button in the game's skin: a soft drop shadow, the rounded face, a darker lip along
+// the bottom and a thin light rim, so flat colours read as pressable shapes.
+void UiDrawer::DrawSkinned(ImDrawList* list, const engine::Image& img, engine::Vector2 a, engine::Vector2 b,
+                           float alpha, WidgetLook look, float radius, bool button, float scale) const {
+  const engine::Color c = TintFor(look, img.color);
+  const float a0 = alpha * c.a;
+  if (button && look != WidgetLook::Pressed) {
+    const float drop = std::max(2.0f, 6 * scale);
+    list->AddRectFilled(ImVec2(a.x, a.y + drop), ImVec2(b.x, b.y + drop), Col({0, 0, 0, 1}, 0.28f * a0), radius);
+  }
+  list->AddRectFilled(V(a), V(b), Col(c, alpha), radius);
+  const bool round = radius >= (b.y - a.y) / 2 - 0.5f;
+  if (button && look != WidgetLook::Pressed && !round) {
+    // A darker lip along the bottom: the face stands up from the screen until it is pushed in.
+    const engine::Color lip{c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, 1};
+    const float h = std::min(8 * scale + 2, (b.y - a.y) * 0.15f);
+    list->AddRectFilled(ImVec2(a.x, b.y - h), V(b), Col(lip, a0), radius, ImDrawFlags_RoundCornersBottom);
+  }
+  list->AddRect(V(a), V(b), Col({1, 1, 1, 1}, (button ? 0.35f : 0.12f) * a0), radius, 0, std::max(1.0f, 2 * scale));
 }
 
 void UiDrawer::DrawImage(ImDrawList* list, const engine::Image& img, engine::Vector2 a, engine::Vector2 b, float alpha,

@@ -61,6 +61,8 @@ class UiDrawer {
   bool IsDrivingButton(const engine::Graphic& g) const;
   void DrawImage(ImDrawList* list, const engine::Image& img, engine::Vector2 p0, engine::Vector2 p1, float alpha,
                  WidgetLook look) const;
+  void DrawSkinned(ImDrawList* list, const engine::Image& img, engine::Vector2 a, engine::Vector2 b, float alpha,
+                   WidgetLook look, float radius, bool button, float scale) const;
   void DrawText(ImDrawList* list, const engine::Text& txt, engine::Vector2 p0, engine::Vector2 p1, float alpha,
                 const CanvasMapping& map, bool caret) const;
   ImFont* FontFor(float pixels, bool bold, float* drawSize) const;

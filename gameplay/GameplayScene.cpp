@@ -154,6 +154,8 @@ void BuildHud(GameObject& root) {
   hud->livesTxt = UI::Label(t, "LivesText", P::At({0.5f, 0}, {-325, 50}, {60, 70}), "3", 44);
   UI::Label(t, "LivesOf", P::At({0.5f, 0}, {-285, 50}, {30, 70}), "/", 40);
   hud->totalLivesTxt = UI::Label(t, "TotalLivesText", P::At({0.5f, 0}, {-245, 50}, {60, 70}), "3", 44);
+  UI::Picture(t, "Speedometer", P::At({0.5f, 1}, {0, -40}, {250, 250}), "ui/speedometer", Color::White())
+      ->raycastTarget = false;
   hud->speedVal = UI::Label(t, "SpeedText", P::At({0.5f, 1}, {0, -120}, {260, 90}), "0", 80);
   UI::Label(t, "SpeedUnit", P::At({0.5f, 1}, {0, -60}, {200, 50}), "KM/H", 32);
   UI::Panel(t, "BoostGaugeBack", P::At({0.5f, 1}, {0, -25}, {420, 22}), kPanel)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/CommonMethods.h"
 #include "gameplay/AnimateHeli.h"
@@ -12,11 +13,13 @@
 #include "gameplay/EmptySceneryBehaviours.h"
 #include "gameplay/HeroStunt.h"
 #include "gameplay/Particle_Handler.h"
+#include "gameplay/Props.h"
 #include "gameplay/Rotate.h"
 #include "gameplay/Rotate_Circle.h"
 #include "gameplay/RotatingRamp.h"
 #include "gameplay/Texture_Move.h"
 #include "gameplay/TrackMover.h"
+#include "gameplay/VehicleEffects.h"
 #include "platform/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
@@ -29,11 +32,19 @@ namespace {
 using K = TrackSegment::Kind;
 using LevelContent::SegmentPlacement;
 
-constexpr Color kRoad{0.30f, 0.31f, 0.34f, 1};
-constexpr Color kRampPaint{0.95f, 0.62f, 0.12f, 1};
+// How a surface looks: a tint over one of the procedural pictures (content/textures/surfaces.json),
+// repeated every `repeat` metres along the piece (docs/art.md).
+struct Surface {
+  Color tint;
+  const char* texture;
+  float repeat;
+};
+constexpr Surface kRoad{{1, 1, 1, 1}, "surface/road", 8};
+constexpr Surface kRampPaint{{1, 1, 1, 1}, "surface/ramp", 4};
+constexpr Surface kPlatformSurface{{1, 1, 1, 1}, "surface/platform", 4};
 constexpr Color kPlatform{0.25f, 0.55f, 0.85f, 1};
-constexpr Color kPad{0.35f, 0.35f, 0.33f, 1};
-constexpr Color kGround{0.36f, 0.52f, 0.30f, 1};
+constexpr Color kPad{1, 1, 1, 1};
+constexpr Color kGround{1, 1, 1, 1};
 constexpr Color kCoin{1.0f, 0.82f, 0.15f, 1};
 constexpr Color kBoost{1.0f, 0.35f, 0.10f, 1};
 constexpr Color kStripe{0.92f, 0.95f, 0.98f, 1};
@@ -107,8 +118,15 @@ struct Builder {
     return o;
   }
 
+  // Paints a mesh with a surface picture, repeated `across` times over its width and `along` over its length.
+  static void Paint(GameObject* mesh, const char* texture, float across, float along) {
+    Material& m = mesh->GetComponent<MeshRenderer>()->material();
+    m.texture = texture;
+    m.textureScale = {across, along};
+  }
+
   // Road from a to b (tops of the road on the centre line), straight, possibly sloped.
-  GameObject* Road(const std::string& name, const Vector3& a, const Vector3& b, float heading, Color color,
+  GameObject* Road(const std::string& name, const Vector3& a, const Vector3& b, float heading, const Surface& surface,
                    float extra = 0.05f, float width = 0) {
     const Vector3 d = b - a;
     const float run = std::hypot(d.x, d.z);
@@ -116,8 +134,10 @@ struct Builder {
     const Quaternion q = Euler(pitch, heading, 0);
     const Vector3 normal = q * Vector3(0, 1, 0);
     const float length = glm::length(d) + extra;
-    return Solid(track, name, (a + b) * 0.5f - normal * (kSlab / 2),
-                 {width > 0 ? width : recipe.roadWidth, kSlab, length}, heading, pitch, color);
+    GameObject* o = Solid(track, name, (a + b) * 0.5f - normal * (kSlab / 2),
+                          {width > 0 ? width : recipe.roadWidth, kSlab, length}, heading, pitch, surface.tint);
+    Paint(&o->transform().Find("Mesh")->gameObject(), surface.texture, 1, length / surface.repeat);
+    return o;
   }
 
   // A trigger volume across the road, drawn as two posts, a see-through banner and a stripe.
@@ -135,7 +155,8 @@ struct Builder {
     for (const float side : {-1.0f, 1.0f}) {
       GameObject* post = CreateGameObject(side < 0 ? "PostLeft" : "PostRight", t);
       post->transform().localPosition = {side * postX, 0, 0};
-      Mesh(&post->transform(), "Mesh", MeshKind::Cylinder, {0, 0, 0}, {0.3f, kGateHeight, 0.3f}, color);
+      Paint(Mesh(&post->transform(), "Mesh", MeshKind::Cylinder, {0, 0, 0}, {0.3f, kGateHeight, 0.3f}, color),
+            "surface/bands", 1, 1);
     }
     Color banner = color;
     banner.a = 0.45f;
@@ -198,7 +219,8 @@ struct Builder {
     body->isKinematic = true;
     body->useGravity = false;
     o->AddComponent<BoxCollider>()->size = size;
-    Mesh(&o->transform(), "Mesh", MeshKind::Box, {0, 0, 0}, size, kPlatform);
+    Paint(Mesh(&o->transform(), "Mesh", MeshKind::Box, {0, 0, 0}, size, kPlatformSurface.tint),
+          kPlatformSurface.texture, 1, size.z / kPlatformSurface.repeat);
     auto* mover = o->AddComponent<TrackMover>();
     mover->origin = centre;
     mover->axis = LevelContent::Right(p.heading);
@@ -213,14 +235,17 @@ struct Builder {
 
   // A solid box whose top face runs from a to b, turned so its up is `normal` (loops and walls).
   GameObject* Panel(const std::string& name, const Vector3& a, const Vector3& b, const Vector3& normal, float width,
-                    float extra, Color color) {
+                    float extra, const Surface& surface) {
     const Vector3 along = b - a;
     GameObject* o = CreateGameObject(name, track);
     o->transform().localPosition = (a + b) * 0.5f - glm::normalize(normal) * (kSlab / 2);
     o->transform().localRotation = LookRotation(along, normal);
     const Vector3 size{width, kSlab, glm::length(along) + extra};
-    o->AddComponent<BoxCollider>()->size = size;
-    Mesh(&o->transform(), "Mesh", MeshKind::Box, {0, 0, 0}, size, color);
+    auto* box = o->AddComponent<BoxCollider>();
+    box->size = size;
+    box->isStatic = true;  // never moves: the physics world reads it once
+    Paint(Mesh(&o->transform(), "Mesh", MeshKind::Box, {0, 0, 0}, size, surface.tint), surface.texture, 1,
+          size.z / surface.repeat);
     return o;
   }
 
@@ -266,7 +291,8 @@ struct Builder {
     body->isKinematic = true;
     body->useGravity = false;
     o->AddComponent<BoxCollider>()->size = size;
-    Mesh(&o->transform(), "Mesh", MeshKind::Box, {0, 0, 0}, size, kPlatform);
+    Paint(Mesh(&o->transform(), "Mesh", MeshKind::Box, {0, 0, 0}, size, kPlatformSurface.tint),
+          kPlatformSurface.texture, 1, size.z / kPlatformSurface.repeat);
     auto* mover = o->AddComponent<TrackMover>();
     mover->origin = centre;
     mover->rotation = Euler(0, p.heading, 0);
@@ -372,6 +398,16 @@ struct Builder {
                                Dim(kCoin, 0.3f));
       model->transform().localRotation = Euler(90, 0, 0);
       model->AddComponent<Rotate>();
+      // A few slow glints round the coin, so coins catch the eye from afar.
+      auto* glint = CreateGameObject("Glint", &coin->transform())->AddComponent<ParticleEmitter>();
+      glint->rate = 4;
+      glint->lifetime = 0.7f;
+      glint->speed = 0.8f;
+      glint->spread = 1;
+      glint->startSize = 0.35f;
+      glint->endSize = 0;
+      glint->startColor = {1, 0.95f, 0.6f, 1};
+      glint->endColor = {1, 0.8f, 0.2f, 0};
     }
   }
 
@@ -382,10 +418,29 @@ struct Builder {
     effects->JustOnce = true;
     for (const char* post : {"PostLeft", "PostRight"}) {
       Transform* t = gate->transform().Find(post);
-      GameObject* spark = Mesh(t, "Sparks", MeshKind::Sphere, {0, kGateHeight / 2 + 0.4f, 0}, Vector3(0.8f),
-                               {1, 1, 0.6f, 1}, {1, 1, 0.4f, 1});
+      GameObject* spark = Sparks(t, {0, kGateHeight / 2 + 0.2f, 0}, {0.5f, 1, 0.5f, 1});
+      // Thrown forward over the road, where the follow camera looks, not out to the side.
+      spark->transform().localRotation = Euler(50, 0, std::string_view(post) == "PostLeft" ? -30.0f : 30.0f);
       effects->particals.emplace_back(spark);
     }
+  }
+
+  // A fountain of sparks: a flash when it comes on, then a stream while it stays on.
+  GameObject* Sparks(Transform* parent, const Vector3& at, Color color) {
+    GameObject* o = CreateGameObject("Sparks", parent);
+    o->transform().localPosition = at;
+    auto* e = o->AddComponent<ParticleEmitter>();
+    e->rate = 40;
+    e->lifetime = 0.9f;
+    e->speed = 6;
+    e->spread = 0.6f;
+    e->gravity = 9;
+    e->startSize = 0.45f;
+    e->endSize = 0.1f;
+    e->startColor = {1, 1, 0.8f, 1};
+    e->endColor = {color.r, color.g, color.b, 0};
+    e->burstOnEnable = 40;
+    return o;
   }
 
   void Finish(const TrackSegment& s, const SegmentPlacement& p) {
@@ -550,12 +605,14 @@ struct Builder {
       volume->size = item.size;
       auto* effects = o->AddComponent<Particle_Handler>();
       effects->playerTriger = true;
-      GameObject* spark =
-          Mesh(&o->transform(), "Effect", MeshKind::Sphere, {0, item.size.y, 0}, Vector3(1), {1, 1, 0.5f, 1});
+      GameObject* spark = Sparks(&o->transform(), {0, item.size.y, 0}, {1, 0.6f, 0.2f, 1});
+      spark->name = "Effect";
       effects->particals.emplace_back(spark);
     } else if (b == "AnimateHeli" || b == "AnimationGateOpen") {
+      if (b == "AnimateHeli") Dressed(model, Props::Kind::Helicopter, item.size);
       Gated(o, b == "AnimateHeli");
     } else if (b == "AnimationAirepllane") {
+      Dressed(model, Props::Kind::Aeroplane, item.size);
       o->AddComponent<AnimationAirepllane>();
     } else if (b == "AnimateBaloon") {
       o->AddComponent<AnimateBaloon>();
@@ -563,10 +620,39 @@ struct Builder {
       Mesh(&o->transform(), "Basket", MeshKind::Box, {0, -item.size.y * 0.75f, 0}, item.size * 0.25f,
            {0.45f, 0.3f, 0.15f, 1});
     } else if (b == "AnimationAireplane") {
+      Dressed(model, Props::Kind::Aeroplane, item.size);
       o->AddComponent<AnimationAireplane>();
     } else if (b == "PunchMovement") {
       o->AddComponent<PunchMovement>();
     }
+  }
+
+  // A scenery model drawn as a prop instead of its box: the box's object stays (animations move it), at
+  // scale 1, with the prop inside, as big as the box was long.
+  void Dressed(GameObject* model, Props::Kind kind, const Vector3& size) {
+    model->GetComponent<MeshRenderer>()->enabled = false;
+    model->transform().localScale = Vector3(1);
+    const float length = std::max({size.x, size.y, size.z});
+    Props::Build(kind, &model->transform(), {0, -size.y / 2, 0}, 0, length / 10);
+  }
+
+  // Scenery nobody drives into: a landscape far under a track in the air, and props beside the road.
+  void Dressing(const std::vector<SegmentPlacement>& placed) {
+    float lowest = recipe.start.y;
+    for (const SegmentPlacement& p : placed) lowest = std::min({lowest, p.start.y, p.end.y});
+    float groundY = recipe.start.y;
+    if (!recipe.ground) {
+      // Well under the fail zone, so a fall ends in the zone before it reaches the grass.
+      groundY = lowest - 60;
+      Vector3 centre = recipe.start;
+      centre.y = groundY - kSlab / 2;
+      GameObject* land = Mesh(&root->transform(), "Landscape", MeshKind::Box, centre, {1600, kSlab, 1600}, kGround);
+      land->GetComponent<MeshRenderer>()->castShadows = false;
+      Paint(land, "surface/grass", 80, 80);
+    }
+    Transform* props = &CreateGameObject("Props", &root->transform())->transform();
+    for (const Props::Placement& p : Props::Dress(recipe, placed, groundY, recipe.roadWidth / 2 + 3))
+      Props::Build(p.kind, props, p.at, p.heading, p.size);
   }
 
   // A gate (or a helicopter over one) with an animator: "GateOpen" lifts it, "HeliGate" lowers it.
@@ -612,15 +698,20 @@ struct Builder {
         recipe.freeMode ? "FreeModeLevel" : "Level_" + std::to_string(recipe.mode) + "_" + std::to_string(recipe.index),
         parent);
     root->AddComponent<LevelRacingLine>()->points = recipe.racingLine;
+    root->AddComponent<VehicleEffects>();
     track = &CreateGameObject("Track", &root->transform())->transform();
     const auto placed = LevelContent::LayOut(recipe);
     // A wide pad around the start: the scripted intros turn and circle on it.
     GameObject* pad = Solid(track, "StartPad", recipe.start - Vector3(0, kSlab / 2, 0), {120, kSlab, 120},
                             recipe.startHeading, 0, kPad);
+    Paint(&pad->transform().Find("Mesh")->gameObject(), "surface/concrete", 15, 15);
     // Its top is level with the road's; drawn a hair lower so the two faces do not flicker into stripes.
     pad->transform().Find("Mesh")->localPosition.y = -0.01f;
-    if (recipe.ground)
-      Solid(track, "Ground", recipe.start - Vector3(0, kSlab / 2 + 0.02f, 0), {1200, kSlab, 1200}, 0, 0, kGround);
+    if (recipe.ground) {
+      GameObject* ground =
+          Solid(track, "Ground", recipe.start - Vector3(0, kSlab / 2 + 0.02f, 0), {1200, kSlab, 1200}, 0, 0, kGround);
+      Paint(&ground->transform().Find("Mesh")->gameObject(), "surface/grass", 60, 60);
+    }
     for (std::size_t i = 0; i < recipe.segments.size(); ++i) {
       const TrackSegment& s = recipe.segments[i];
       const SegmentPlacement& p = placed[i];
@@ -692,6 +783,7 @@ struct Builder {
                           Vector3(0, ramp.length * std::tan(glm::radians(ramp.angle)), 0);
       Road(Numbered("FreeRamp"), ramp.position, top, ramp.heading, kRampPaint, 0.3f, ramp.width);
     }
+    Dressing(placed);
     if (!recipe.ground) FailZone(placed);
   }
 };

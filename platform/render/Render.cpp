@@ -1,6 +1,7 @@
 #include "platform/render/Render.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
 
@@ -133,6 +134,74 @@ std::vector<Light*> Light::AllActive() {
   return out;
 }
 
+// ---------------------------------------------------------------- particles
+
+void ParticleEmitter::OnAttach() {
+  RenderSystem::Of().emitters.push_back(this);
+  seed_ ^= static_cast<std::uint32_t>(RenderSystem::Of().emitters.size() * 2654435761u);
+}
+void ParticleEmitter::OnDetach() {
+  std::erase(RenderSystem::Of().emitters, this);
+}
+
+std::vector<ParticleEmitter*> ParticleEmitter::AllActive() {
+  std::vector<ParticleEmitter*> out;
+  for (ParticleEmitter* e : RenderSystem::Of().emitters)
+    if (e->isActiveAndEnabled() && !e->particles_.empty()) out.push_back(e);
+  return out;
+}
+
+float ParticleEmitter::Unit() {
+  seed_ = seed_ * 1664525u + 1013904223u;
+  return static_cast<float>(seed_ >> 8) / static_cast<float>(1u << 24);
+}
+
+void ParticleEmitter::Spawn() {
+  if (particles_.size() >= maxParticles) return;
+  // A direction in the cone round the object's up: tilt by up to `spread` of a right angle.
+  const float turn = Unit() * 6.2831853f, tilt = Unit() * std::clamp(spread, 0.0f, 1.0f) * 1.5707963f;
+  const Vector3 local(std::sin(tilt) * std::cos(turn), std::cos(tilt), std::sin(tilt) * std::sin(turn));
+  const Vector3 dir = transform().rotation() * local;
+  particles_.push_back({transform().position(), dir * (speed * (0.7f + 0.6f * Unit())), 0});
+}
+
+void ParticleEmitter::Burst(int count) {
+  for (int i = 0; i < count; ++i) Spawn();
+}
+
+Color ParticleEmitter::ColorAt(float age) const {
+  const float t = lifetime > 0 ? std::clamp(age / lifetime, 0.0f, 1.0f) : 1.0f;
+  return {startColor.r + (endColor.r - startColor.r) * t, startColor.g + (endColor.g - startColor.g) * t,
+          startColor.b + (endColor.b - startColor.b) * t, startColor.a + (endColor.a - startColor.a) * t};
+}
+
+float ParticleEmitter::SizeAt(float age) const {
+  const float t = lifetime > 0 ? std::clamp(age / lifetime, 0.0f, 1.0f) : 1.0f;
+  return startSize + (endSize - startSize) * t;
+}
+
+void ParticleEmitter::OnEnable() {
+  Burst(burstOnEnable);
+}
+
+void ParticleEmitter::OnDisable() {
+  particles_.clear();
+  owed_ = 0;
+}
+
+void ParticleEmitter::Update() {
+  const float dt = Time::deltaTime();
+  for (Particle& p : particles_) {
+    p.age += dt;
+    p.velocity.y -= gravity * dt;
+    p.position += p.velocity * dt;
+  }
+  std::erase_if(particles_, [&](const Particle& p) { return p.age >= lifetime; });
+  if (!emitting) return;
+  owed_ += std::max(0.0f, rate) * dt;
+  for (; owed_ >= 1; owed_ -= 1) Spawn();
+}
+
 // ---------------------------------------------------------------- settings
 
 namespace RenderSettings {
@@ -224,6 +293,8 @@ SkyMaterial ParseSky(ContentReader& r) {
   if (r.ok() && glm::length(s.sunDirection) < 1e-6f) r.Fail(r.where() + "/sunDirection", "must not be zero");
   s.sunColor = r.Colour("sunColor", s.sunColor);
   s.sunSize = r.Float("sunSize", 0, 1, s.sunSize);
+  s.clouds = r.Float("clouds", 0, 1, s.clouds);
+  s.stars = r.Float("stars", 0, 1, s.stars);
   return s;
 }
 

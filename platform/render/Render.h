@@ -1,6 +1,7 @@
 #pragma once
 // The rendering model: cameras, mesh renderers with simple materials, lights, the sky, animators and a
 // timeline player. The front end draws it; headless only keeps it.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -98,6 +99,55 @@ class Light : public Behaviour {
   void OnDetach() override;
 };
 
+// Small glowing billboards streaming from the object: `rate` a second while `emitting`, each living
+// `lifetime` seconds of game time, leaving at `speed` m/s in a cone round the object's up (`spread` 0 a
+// line .. 1 a half sphere), falling with `gravity`, its colour and size going from start to end over its
+// life. The front end draws them all in one batch, blended additively. Deactivating the object stops
+// and hides them; they are kept in world space, so a moving emitter leaves a trail.
+class ParticleEmitter : public Behaviour {
+ public:
+  float rate = 30;
+  float lifetime = 0.8f;
+  float speed = 3;
+  float spread = 0.3f;
+  float gravity = 0;
+  float startSize = 0.5f, endSize = 0.1f;
+  Color startColor{1, 0.85f, 0.4f, 1};
+  Color endColor{1, 0.25f, 0.05f, 0};
+  bool emitting = true;
+  int burstOnEnable = 0;  // particles at once each time the object comes on
+  std::size_t maxParticles = 256;
+
+  struct Particle {
+    Vector3 position;
+    Vector3 velocity;
+    float age = 0;
+  };
+  // At once, whether emitting or not (a flash at a checkpoint, sparks from a coin).
+  void Burst(int count);
+  const std::vector<Particle>& particles() const { return particles_; }
+  // The colour and size of a particle of that age.
+  Color ColorAt(float age) const;
+  float SizeAt(float age) const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+  static std::vector<ParticleEmitter*> AllActive();
+
+ protected:
+  void OnAttach() override;
+  void OnDetach() override;
+
+ private:
+  void Spawn();
+  float Unit();  // 0..1 from the emitter's own sequence: the game's random source stays untouched
+
+  std::vector<Particle> particles_;
+  float owed_ = 0;  // particles due but not yet spawned
+  std::uint32_t seed_ = 0x9E3779B9u;
+};
+
 struct SkyMaterial {
   enum class Kind { Gradient, Procedural };
   std::string name;
@@ -108,6 +158,8 @@ struct SkyMaterial {
   Vector3 sunDirection{0.3f, -0.6f, 0.5f};  // the way the sunlight travels
   Color sunColor{1, 0.95f, 0.8f, 1};
   float sunSize = 0.04f;  // 0..1
+  float clouds = 0;       // 0 clear .. 1 covered
+  float stars = 0;        // 0 none .. 1 a full night sky
 };
 
 // Scene-wide render settings of the current engine instance (reset with Engine::Reset).

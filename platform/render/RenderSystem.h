@@ -15,6 +15,7 @@ class RenderSystem : public System {
 
   std::vector<Camera*> cameras;
   std::vector<Light*> lights;
+  std::vector<ParticleEmitter*> emitters;
   std::vector<MeshRenderer*> renderers;
   std::vector<Animator*> animators;
   RenderSettings::Settings settings;

@@ -81,6 +81,9 @@ TEST(Pictures, MalformedRecipesNameTheFault) {
       {R"({"size": [100000, 10], "layers": []})", "/size"},
       {R"({"layers": {}})", "/layers: expected a list of layers"},
       {R"({"layers": [{"fill": [1, 0, 2]}]})", "/layers/0/fill/2: expected a number from 0 to 1"},
+      {R"({"layers": [{"noise": 0, "color": "#000000"}]})", "/layers/0/noise: expected a number from 1 to 256"},
+      {R"({"layers": [{"noise": 8, "color": "#000000", "amount": 2}]})", "/layers/0/amount: expected a number"},
+      {R"({"layers": [{"noise": 8}]})", "/layers/0/color: missing"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -149,4 +152,23 @@ TEST(Pictures, DataNamesAreDownloadedPicturesInTheDataFolder) {
   engine::Files::SetDataFolder(savedData);
   ASSERT_NE(got, nullptr);
   EXPECT_EQ(got->rgba, green.rgba);
+}
+
+// Surfaces repeat along whole roads: the noise must meet itself at the picture's edges, and vary inside.
+TEST(Pictures, NoiseTilesWithoutASeamAndVaries) {
+  std::string error;
+  const auto p = frontend::DrawRecipe(json::parse(R"({"size": [64, 64], "layers": [{"fill": "#000000"},
+                    {"noise": 4, "octaves": 2, "color": "#FFFFFF", "amount": 1}]})"),
+                                      &error);
+  ASSERT_TRUE(p) << error;
+  int lo = 255, hi = 0, seam = 0, inside = 0;
+  for (int y = 0; y < 64; ++y) {
+    const auto red = [&](int x, int yy) { return static_cast<int>(p->Pixel(x, yy) & 0xFF); };
+    lo = std::min(lo, red(5, y));
+    hi = std::max(hi, red(5, y));
+    seam = std::max({seam, std::abs(red(63, y) - red(0, y)), std::abs(red(y, 63) - red(y, 0))});
+    inside = std::max(inside, std::abs(red(31, y) - red(32, y)));
+  }
+  EXPECT_GT(hi - lo, 60) << "the noise varies";
+  EXPECT_LE(seam, inside + 2) << "across the wrap it changes no more than between neighbours inside";
 }

@@ -7,8 +7,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <regex>
 #include <set>
+#include <sstream>
 
 #include "frontend/Desktop.h"
 #include "frontend/Pictures.h"
@@ -272,7 +276,7 @@ TEST_F(Window, DrivingButtonsHideForKeysAndButtonsShowHoverAndPress) {
   auto sessionPtr = OpenHudSession();
   ASSERT_TRUE(sessionPtr->ok());
   frontend::DesktopSession& session = *sessionPtr;
-  // Inside each button, clear of its label and rim.
+  // Inside each button, clear of its label or icon and its rim (the driving button is round).
   struct Seen {
     Rgb gas, camera;
   };
@@ -283,7 +287,7 @@ TEST_F(Window, DrivingButtonsHideForKeysAndButtonsShowHoverAndPress) {
     std::string error;
     const auto shot = frontend::LoadPng(png, &error);
     EXPECT_TRUE(shot) << error;
-    return shot ? Seen{At(*shot, 532, 252), At(*shot, 60, 35)} : Seen{};
+    return shot ? Seen{At(*shot, 538, 276), At(*shot, 60, 35)} : Seen{};
   };
   const Rgb plain{46, 51, 66};  // the buttons' colour
   const auto near = [](Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 12; };
@@ -378,4 +382,36 @@ TEST_F(Window, ProvingGroundScreenshotShowsSkyGroundAndDrivingButtons) {
   auto greenish = [](Rgb c) { return c.g > c.r + 20 && c.g > c.b + 20; };
   EXPECT_GT(CountPixels(*shot, 0, shot->height - 60, 60, shot->height, greenish), 1000) << "the ground at the bottom";
   EXPECT_GT(CountPixels(*shot, 0, shot->height / 2, shot->width, shot->height, White), 100) << "button labels";
+}
+
+// The gallery's quick part through the real game binary: every picture it lists exists and is neither
+// blank nor near-uniform (the measure of the menu-panel window test).
+TEST_F(Window, GalleryQuickPicturesAreNotBlankOrNearUniform) {
+  const std::string out = (dir / "gallery").string();
+  const std::string command = std::string("GALLERY_JOBS=3 sh ") + STUNTDRIVE_SOURCE_DIR + "/tools/gallery.sh --quick " +
+                              STUNTDRIVE_BINARY + " " + out + " > " + (dir / "log.txt").string() + " 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << "see the gallery's log";
+  std::ifstream index(out + "/index.html");
+  std::stringstream html;
+  html << index.rdbuf();
+  const std::string text = html.str();
+  const std::regex image("<img src=\"([^\"]+)\"");
+  int pictures = 0;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), image); it != std::sregex_iterator(); ++it) {
+    const std::string name = (*it)[1];
+    SCOPED_TRACE(name);
+    ++pictures;
+    std::string error;
+    const auto shot = frontend::LoadPng(out + "/" + name, &error);
+    ASSERT_TRUE(shot) << error;
+    std::map<std::uint32_t, int> colours;
+    int samples = 0;
+    for (int y = 0; y < shot->height; y += 7)
+      for (int x = 0; x < shot->width; x += 7, ++samples) ++colours[shot->Pixel(x, y)];
+    EXPECT_GT(colours.size(), 8u) << "a blank picture";
+    int most = 0;
+    for (const auto& [colour, count] : colours) most = std::max(most, count);
+    EXPECT_LT(most, samples * 6 / 10) << "one colour covers most of the picture";
+  }
+  EXPECT_GE(pictures, 3) << "a level's start and run, and the menu";
 }

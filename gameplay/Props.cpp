@@ -1,0 +1,248 @@
+#include "gameplay/Props.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "core/FlagChangeHandler.h"
+#include "gameplay/Rotate.h"
+#include "platform/render/Render.h"
+
+using namespace engine;
+
+namespace Props {
+
+namespace {
+
+constexpr Color kWhite{1, 1, 1, 1};
+
+struct Model {
+  GameObject* root;
+
+  GameObject* Part(const char* name, MeshKind kind, const Vector3& at, const Vector3& size, Color color,
+                   const char* texture = nullptr, Vector2 repeat = {1, 1}, Transform* parent = nullptr) {
+    GameObject* o = CreateGameObject(name, parent ? parent : &root->transform());
+    o->transform().localPosition = at;
+    o->transform().localScale = size;
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->mesh = kind;
+    r->material().color = color;
+    if (texture) {
+      r->material().texture = texture;
+      r->material().textureScale = repeat;
+    }
+    return o;
+  }
+};
+
+void Tree(Model& m) {
+  m.Part("Trunk", MeshKind::Cylinder, {0, 1.5f, 0}, {0.5f, 3, 0.5f}, kWhite, "surface/bark");
+  m.Part("Crown", MeshKind::Sphere, {0, 4.2f, 0}, {3.6f, 3.4f, 3.6f}, kWhite, "surface/leaves", {3, 2});
+  m.Part("Top", MeshKind::Sphere, {0.4f, 5.6f, -0.2f}, {2.2f, 2.0f, 2.2f}, {0.92f, 1, 0.9f, 1}, "surface/leaves");
+}
+
+void Pine(Model& m) {
+  m.Part("Trunk", MeshKind::Cylinder, {0, 1, 0}, {0.45f, 2, 0.45f}, kWhite, "surface/bark");
+  // Three tiers, narrowing upward: low-poly cones from squashed cylinders.
+  const float tiers[][3] = {{2.6f, 3.4f, 1.6f}, {4.2f, 2.6f, 1.4f}, {5.6f, 1.7f, 1.2f}};
+  for (const auto& t : tiers)
+    m.Part("Tier", MeshKind::Cylinder, {0, t[0], 0}, {t[1], t[2], t[1]}, {0.75f, 0.9f, 0.8f, 1}, "surface/leaves");
+}
+
+void Rock(Model& m) {
+  m.Part("Rock", MeshKind::Sphere, {0, 0.5f, 0}, {2.4f, 1.4f, 1.9f}, kWhite, "surface/rock");
+  m.Part("Chip", MeshKind::Sphere, {1.1f, 0.3f, 0.5f}, {1.1f, 0.8f, 1.0f}, {0.9f, 0.9f, 0.9f, 1}, "surface/rock");
+}
+
+void Building(Model& m, float tint) {
+  const Color wall{0.95f, 0.9f - 0.1f * tint, 0.82f - 0.2f * tint, 1};
+  m.Part("Walls", MeshKind::Box, {0, 4, 0}, {10, 8, 8}, wall, "surface/windows", {4, 3});
+  GameObject* roof = m.Part("Roof", MeshKind::Wedge, {0, 9, -2}, {10.6f, 2, 4.4f}, {0.75f, 0.28f, 0.22f, 1});
+  (void)roof;
+  GameObject* back = m.Part("RoofBack", MeshKind::Wedge, {0, 9, 2}, {10.6f, 2, 4.4f}, {0.75f, 0.28f, 0.22f, 1});
+  back->transform().localRotation = Euler(0, 180, 0);
+  m.Part("Door", MeshKind::Box, {0, 1.2f, -4.02f}, {1.6f, 2.4f, 0.1f}, {0.45f, 0.3f, 0.2f, 1});
+}
+
+void Stand(Model& m) {
+  // Stepped seats facing -Z (the road), the crowd on each step, a roof on posts.
+  for (int i = 0; i < 4; ++i) {
+    const float y = 0.5f + static_cast<float>(i) * 0.9f, z = static_cast<float>(i) * 1.4f;
+    m.Part("Step", MeshKind::Box, {0, y / 2, z}, {16, y, 1.4f}, {0.78f, 0.8f, 0.84f, 1});
+    m.Part("Crowd", MeshKind::Box, {0, y + 0.45f, z + 0.2f}, {15.6f, 0.9f, 0.6f}, kWhite, "surface/crowd", {4, 1});
+  }
+  for (const float x : {-7.8f, 7.8f})
+    m.Part("Post", MeshKind::Cylinder, {x, 3.5f, 5}, {0.3f, 7, 0.3f}, {0.85f, 0.85f, 0.9f, 1});
+  m.Part("Roof", MeshKind::Box, {0, 7.1f, 2.6f}, {17, 0.25f, 6.4f}, {0.85f, 0.2f, 0.2f, 1}, "surface/bands", {8, 1});
+}
+
+void Flag(Model& m) {
+  m.Part("Pole", MeshKind::Cylinder, {0, 3, 0}, {0.15f, 6, 0.15f}, {0.9f, 0.9f, 0.92f, 1});
+  GameObject* cloth = CreateGameObject("Cloth", &m.root->transform());
+  cloth->transform().localPosition = {1.2f, 5.2f, 0};
+  m.Part("Picture", MeshKind::Quad, {0, 0, 0}, {2.4f, 1.5f, 1}, kWhite, "flags/USFlag", {1, 1}, &cloth->transform());
+  cloth->AddComponent<FlagChangeHandler>();
+}
+
+void Helicopter(Model& m) {
+  const Color body{0.9f, 0.25f, 0.18f, 1}, glass{0.35f, 0.55f, 0.75f, 1}, dark{0.2f, 0.2f, 0.22f, 1};
+  m.Part("Body", MeshKind::Sphere, {0, 1.6f, 0}, {2.4f, 2.2f, 4}, body);
+  m.Part("Glass", MeshKind::Sphere, {0, 1.9f, -1.3f}, {1.9f, 1.5f, 1.6f}, glass);
+  m.Part("Tail", MeshKind::Box, {0, 1.9f, 3.8f}, {0.4f, 0.4f, 4.4f}, body);
+  m.Part("Fin", MeshKind::Box, {0, 2.6f, 5.8f}, {0.15f, 1.4f, 0.8f}, body);
+  for (const float x : {-0.9f, 0.9f}) m.Part("Skid", MeshKind::Box, {x, 0.1f, 0}, {0.15f, 0.15f, 3.6f}, dark);
+  m.Part("Mast", MeshKind::Cylinder, {0, 2.95f, 0}, {0.25f, 0.5f, 0.25f}, dark);
+  GameObject* rotor = CreateGameObject("Rotor", &m.root->transform());
+  rotor->transform().localPosition = {0, 3.25f, 0};
+  m.Part("BladeA", MeshKind::Box, {0, 0, 0}, {9, 0.06f, 0.35f}, dark, nullptr, {1, 1}, &rotor->transform());
+  m.Part("BladeB", MeshKind::Box, {0, 0, 0}, {0.35f, 0.06f, 9}, dark, nullptr, {1, 1}, &rotor->transform());
+  rotor->AddComponent<Rotate>();
+}
+
+void Aeroplane(Model& m) {
+  const Color body{0.95f, 0.95f, 0.97f, 1}, stripe{0.15f, 0.4f, 0.85f, 1};
+  m.Part("Fuselage", MeshKind::Cylinder, {0, 2, 0}, {1.6f, 9, 1.6f}, body)->transform().localRotation = Euler(90, 0, 0);
+  m.Part("Nose", MeshKind::Sphere, {0, 2, -4.5f}, {1.6f, 1.6f, 2}, stripe);
+  m.Part("Wings", MeshKind::Box, {0, 1.9f, -0.5f}, {12, 0.2f, 2}, body);
+  m.Part("WingStripe", MeshKind::Box, {0, 2.01f, -0.5f}, {12.02f, 0.02f, 0.5f}, stripe);
+  m.Part("Tailplane", MeshKind::Box, {0, 2.2f, 4}, {4.4f, 0.15f, 1.1f}, body);
+  m.Part("Fin", MeshKind::Box, {0, 3.3f, 4}, {0.15f, 2.2f, 1.3f}, stripe);
+  GameObject* prop = CreateGameObject("Propeller", &m.root->transform());
+  prop->transform().localPosition = {0, 2, -5.55f};
+  m.Part("Blade", MeshKind::Box, {0, 0, 0}, {0.25f, 3, 0.08f}, {0.2f, 0.2f, 0.22f, 1}, nullptr, {1, 1},
+         &prop->transform());
+}
+
+// A small generator of our own: the game's random source stays untouched, so runs keep their seeds.
+struct Dice {
+  std::uint64_t state;
+  explicit Dice(const std::string& seed) : state(1469598103934665603ull) {
+    for (const char c : seed) state = (state ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  }
+  float Next() {  // 0..1
+    state += 0x9E3779B97F4A7C15ull;
+    std::uint64_t z = state;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<float>((z ^ (z >> 31)) >> 40) / static_cast<float>(1ull << 24);
+  }
+  float Range(float lo, float hi) { return lo + (hi - lo) * Next(); }
+};
+
+float DistanceToSegment(const Vector3& p, const Vector3& a, const Vector3& b) {
+  const glm::vec2 q(p.x, p.z), u(a.x, a.z), v(b.x, b.z);
+  const glm::vec2 d = v - u;
+  const float len2 = glm::dot(d, d);
+  const float t = len2 > 0 ? std::clamp(glm::dot(q - u, d) / len2, 0.0f, 1.0f) : 0.0f;
+  return glm::length(q - (u + d * t));
+}
+
+}  // namespace
+
+bool KindOf(std::string_view name, Kind* kind) {
+  static constexpr std::pair<std::string_view, Kind> kNames[] = {{"tree", Kind::Tree},
+                                                                 {"pine", Kind::Pine},
+                                                                 {"rock", Kind::Rock},
+                                                                 {"building", Kind::Building},
+                                                                 {"stand", Kind::Stand},
+                                                                 {"flag", Kind::Flag},
+                                                                 {"helicopter", Kind::Helicopter},
+                                                                 {"aeroplane", Kind::Aeroplane}};
+  for (const auto& [n, k] : kNames)
+    if (n == name) {
+      *kind = k;
+      return true;
+    }
+  return false;
+}
+
+GameObject* Build(Kind kind, Transform* parent, const Vector3& at, float heading, float size) {
+  static constexpr const char* kObjectNames[] = {"PropTree",  "PropPine", "PropRock",       "PropBuilding",
+                                                 "PropStand", "PropFlag", "PropHelicopter", "PropAeroplane"};
+  GameObject* root = CreateGameObject(kObjectNames[static_cast<int>(kind)], parent);
+  root->transform().localPosition = at;
+  root->transform().localRotation = Euler(0, heading, 0);
+  root->transform().localScale = Vector3(size);
+  Model m{root};
+  switch (kind) {
+    case Kind::Tree:
+      Tree(m);
+      break;
+    case Kind::Pine:
+      Pine(m);
+      break;
+    case Kind::Rock:
+      Rock(m);
+      break;
+    case Kind::Building:
+      Building(m, std::fmod(std::abs(at.x + at.z), 3.0f) / 3);
+      break;
+    case Kind::Stand:
+      Stand(m);
+      break;
+    case Kind::Flag:
+      Flag(m);
+      break;
+    case Kind::Helicopter:
+      Helicopter(m);
+      break;
+    case Kind::Aeroplane:
+      Aeroplane(m);
+      break;
+  }
+  return root;
+}
+
+std::vector<Placement> Dress(const LevelRecipe& recipe, const std::vector<LevelContent::SegmentPlacement>& placed,
+                             float groundY, float clearance) {
+  Dice dice(recipe.file.empty() ? std::string("level") : recipe.file);
+  std::vector<Placement> out;
+  const auto clear = [&](const Vector3& p, float margin) {
+    for (const LevelContent::SegmentPlacement& s : placed)
+      if (DistanceToSegment(p, s.start, s.end) < clearance + margin) return false;
+    for (std::size_t i = 1; i < recipe.racingLine.size(); ++i)
+      if (DistanceToSegment(p, recipe.racingLine[i - 1].position, recipe.racingLine[i].position) < clearance + margin)
+        return false;
+    return true;
+  };
+  const float pad = 55;  // the start pad is 120 m square; keep props inside it
+  const Vector3 start = recipe.start;
+  const Vector3 fwd = LevelContent::Forward(recipe.startHeading), right = LevelContent::Right(recipe.startHeading);
+  // At the start: a stand facing the road on each side, flags between.
+  for (const float side : {-1.0f, 1.0f}) {
+    // The stand's seats face its -Z: turned so that they look at the road.
+    const Vector3 at = start + right * (side * (recipe.roadWidth / 2 + 16)) + fwd * 22.0f;
+    if (clear(at, 8)) out.push_back({Kind::Stand, at, recipe.startHeading + (side > 0 ? 90.0f : -90.0f), 1});
+    for (int i = 0; i < 2; ++i) {
+      const Vector3 f =
+          start + right * (side * (recipe.roadWidth / 2 + 4)) + fwd * (4.0f + 36.0f * static_cast<float>(i));
+      if (clear(f, 1)) out.push_back({Kind::Flag, f, recipe.startHeading + (side > 0 ? 180.0f : 0.0f), 1});
+    }
+  }
+  // On the pad's corners: a few trees and rocks.
+  for (int i = 0; i < 10; ++i) {
+    const Vector3 at = start + right * dice.Range(-pad, pad) + fwd * dice.Range(-pad, pad);
+    const Kind k = dice.Next() < 0.7f ? Kind::Tree : Kind::Rock;
+    if (clear(at, 4)) out.push_back({k, at, dice.Range(0, 360), dice.Range(0.8f, 1.3f)});
+  }
+  // Along the track, on the ground below it: trees, pines, rocks and now and then a building.
+  for (const LevelContent::SegmentPlacement& s : placed) {
+    const Vector3 d = s.end - s.start;
+    const float length = std::hypot(d.x, d.z);
+    const int count = static_cast<int>(length / 14);
+    for (int i = 0; i < count; ++i) {
+      const float t = dice.Next();
+      const float side = dice.Next() < 0.5f ? -1.0f : 1.0f;
+      const Vector3 base = s.start + d * t;
+      Vector3 at = base + LevelContent::Right(s.heading) * (side * dice.Range(recipe.roadWidth / 2 + 12, 70));
+      at.y = groundY;
+      const float roll = dice.Next();
+      const Kind k = roll < 0.08f ? Kind::Building : roll < 0.45f ? Kind::Tree : roll < 0.8f ? Kind::Pine : Kind::Rock;
+      if (clear(at, k == Kind::Building ? 10.0f : 4.0f))
+        out.push_back({k, at, dice.Range(0, 360), dice.Range(0.8f, 1.4f)});
+    }
+  }
+  return out;
+}
+
+}  // namespace Props
