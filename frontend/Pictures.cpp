@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 #include "platform/Files.h"
@@ -417,26 +418,36 @@ const Picture* PictureLibrary::Find(const std::string& name) {
   return it->second ? &*it->second : nullptr;
 }
 
+std::optional<Picture> DecodePicture(std::string_view bytes, std::string* error) {
+  auto fail = [&](std::string why) -> std::optional<Picture> {
+    if (error) *error = std::move(why);
+    return std::nullopt;
+  };
+  if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return fail("picture too large");
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int size = static_cast<int>(bytes.size());
+  // The header first: a few bytes may claim a picture of gigabytes, which must not be decoded.
+  int w = 0, h = 0, n = 0;
+  if (!stbi_info_from_memory(data, size, &w, &h, &n))
+    return fail(std::string("not a picture: ") + stbi_failure_reason());
+  if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide) return fail("picture too large");
+  stbi_uc* pixels = stbi_load_from_memory(data, size, &w, &h, &n, 4);
+  if (!pixels) return fail(std::string("not a picture: ") + stbi_failure_reason());
+  Picture p;
+  p.width = w;
+  p.height = h;
+  p.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  stbi_image_free(pixels);
+  return p;
+}
+
 std::optional<Picture> LoadPng(const std::filesystem::path& file, std::string* error) {
   const auto bytes = engine::Files::ReadAll(file, 64u << 20);
   if (!bytes) {
     if (error) *error = bytes.error();
     return std::nullopt;
   }
-  int w = 0, h = 0, n = 0;
-  stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()),
-                                        static_cast<int>(bytes->size()), &w, &h, &n, 4);
-  if (!data || w > 8192 || h > 8192) {
-    if (error) *error = data ? "picture too large" : std::string("not a picture: ") + stbi_failure_reason();
-    stbi_image_free(data);
-    return std::nullopt;
-  }
-  Picture p;
-  p.width = w;
-  p.height = h;
-  p.rgba.assign(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-  stbi_image_free(data);
-  return p;
+  return DecodePicture(*bytes, error);
 }
 
 engine::Result<void> WritePng(const std::filesystem::path& file, const Picture& picture) {

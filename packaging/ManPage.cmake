@@ -1,0 +1,58 @@
+# Makes the manual page from the program's own --help and --version texts, so the two never differ:
+#   cmake -DBIN=stuntdrive -DOUT=stuntdrive.6 -P ManPage.cmake
+# The usage lines become SYNOPSIS, the options OPTIONS (an option's text runs on in the lines indented
+# below it), every other paragraph is copied as it stands.
+execute_process(COMMAND ${BIN} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${BIN} --help failed (${status})")
+endif()
+execute_process(COMMAND ${BIN} --version OUTPUT_VARIABLE version OUTPUT_STRIP_TRAILING_WHITESPACE)
+string(REGEX REPLACE "^stuntdrive " "" version "${version}")
+
+# Roff: a backslash and a hyphen are written escaped; a line may not start with a dot or a quote.
+function(roff text out)
+  string(REPLACE "\\" "\\e" text "${text}")
+  string(REPLACE "-" "\\-" text "${text}")
+  string(REGEX REPLACE "^([.'])" "\\\\&\\1" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+set(page ".TH STUNTDRIVE 6 \"\" \"stuntdrive ${version}\" \"Games\"\n")
+string(APPEND page ".SH NAME\nstuntdrive \\- a stunt\\-driving game\n")
+string(REPLACE ";" "\\;" help "${help}")
+string(REPLACE "\n" ";" lines "${help}")
+set(section "")
+foreach(line IN LISTS lines)
+  if(line STREQUAL "Usage:")
+    string(APPEND page ".SH SYNOPSIS\n")
+    set(section usage)
+  elseif(line STREQUAL "Options:")
+    string(APPEND page ".SH OPTIONS\n")
+    set(section options)
+  elseif(line STREQUAL "")
+    set(section text)
+  elseif(section STREQUAL "text" AND line MATCHES "^Exit codes")
+    roff("${line}" text)
+    string(APPEND page ".SH \"EXIT STATUS\"\n${text}\n")
+    set(section exit)
+  elseif(line MATCHES "^  ([^ ].*[^ ])   *([^ ].*)$" AND NOT section STREQUAL "text")
+    # "  --data-dir DIR      the folder ...": the term in bold, its text below it.
+    roff("${CMAKE_MATCH_1}" term)
+    roff("${CMAKE_MATCH_2}" text)
+    string(APPEND page ".TP\n\\fB${term}\\fR\n${text}\n")
+  elseif(line MATCHES "^  +([^ ].*)$" AND NOT section STREQUAL "text")
+    roff("${CMAKE_MATCH_1}" text)
+    string(APPEND page "${text}\n")
+  else()
+    if(NOT section STREQUAL "more")
+      string(APPEND page ".SH \"SEE ALSO\"\n")
+      set(section more)
+    endif()
+    roff("${line}" text)
+    string(APPEND page "${text}\n")
+  endif()
+endforeach()
+string(APPEND page ".SH FILES\n.TP\n\\fI~/.local/share/stuntdrive/\\fR\n"
+  "the save file \\fIdata\\fR, the flags in \\fIprefs.json\\fR and the desktop settings \\fIdesktop.json\\fR\n"
+  ".TP\n\\fI~/.local/state/stuntdrive/stuntdrive.log\\fR\nthe log of the last run\n")
+file(WRITE ${OUT} "${page}")
