@@ -244,6 +244,9 @@ SettingsLoad ParseDesktopSettings(const std::string& text) {
     out.problems.push_back(
         fmt::format("{}: not valid JSON; every setting keeps its default", engine::TextPlace(text, e.byte)));
     return out;
+  } catch (const json::exception& e) {  // a number out of range (1e999)
+    out.problems.push_back(fmt::format("not valid JSON ({}); every setting keeps its default", e.what()));
+    return out;
   }
   if (!root.is_object()) {
     out.problems.push_back("not a JSON object; every setting keeps its default");

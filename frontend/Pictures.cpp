@@ -418,12 +418,36 @@ const Picture* PictureLibrary::Find(const std::string& name) {
   return it->second ? &*it->second : nullptr;
 }
 
+namespace {
+// Debian's stb_image (2.27) writes past its Huffman size table when a JPEG's table lists more than the
+// 256 codes JPEG allows, so such a table is refused before the decoder sees it. Every FF C4 counts: in
+// the coded data an FF is always followed by 00 or a restart marker, so this is where stb finds one.
+bool HasOversizedHuffmanTable(std::string_view b) {
+  auto at = [&](std::size_t i) -> unsigned { return i < b.size() ? static_cast<unsigned char>(b[i]) : 0u; };
+  for (std::size_t i = 0; i + 1 < b.size(); ++i) {
+    if (at(i) != 0xFF || at(i + 1) != 0xC4) continue;
+    long left = static_cast<long>(at(i + 2) << 8 | at(i + 3)) - 2;
+    std::size_t table = i + 4;
+    while (left > 0 && table < b.size()) {
+      unsigned codes = 0;
+      for (std::size_t k = 1; k <= 16; ++k) codes += at(table + k);
+      if (codes > 256) return true;
+      table += 17 + codes;
+      left -= 17 + static_cast<long>(codes);
+    }
+  }
+  return false;
+}
+}  // namespace
+
 std::optional<Picture> DecodePicture(std::string_view bytes, std::string* error) {
   auto fail = [&](std::string why) -> std::optional<Picture> {
     if (error) *error = std::move(why);
     return std::nullopt;
   };
   if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return fail("picture too large");
+  if (bytes.starts_with("\xFF\xD8") && HasOversizedHuffmanTable(bytes))
+    return fail("not a picture: a JPEG Huffman table with more than 256 codes");
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int size = static_cast<int>(bytes.size());
   // The header first: a few bytes may claim a picture of gigabytes, which must not be decoded.

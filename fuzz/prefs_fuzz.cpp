@@ -31,6 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!engine::Files::WriteAtomically(file, std::string(reinterpret_cast<const char*>(data), size))) std::abort();
   engine::PlayerPrefs::Load(file);
   for (const auto& [key, value] : engine::PlayerPrefs::All())
-    if (engine::PlayerPrefs::GetInt(key, value + 1) != value) std::abort();
+    if (engine::PlayerPrefs::GetInt(key, value ^ 1) != value) std::abort();
   return 0;
 }

@@ -87,6 +87,7 @@ TEST(DesktopSettings, BadEntriesAreReportedAndKeepTheirDefaults) {
       {R"({"keys": {"Gas": []}})", "keys.Gas: no key bound; the default is kept"},
       {R"({"version": 4294967297})", "version: expected a whole number from 0 to"},
       {R"({"version": -1})", "version: expected a whole number"},
+      {R"({"window": {"frameCap": 1e999}})", "not valid JSON"},  // a number beyond a double
   };
   const DesktopSettings defaults;
   for (const Case& c : cases) {
