@@ -2,6 +2,7 @@
 #   cmake -DBIN=stuntdrive -DOUT=stuntdrive.6 -P ManPage.cmake
 # The usage lines become SYNOPSIS, the options OPTIONS (an option's text runs on in the lines indented
 # below it), every other paragraph is copied as it stands.
+cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${BIN} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${BIN} --help failed (${status})")

@@ -2,6 +2,7 @@
 # Depends filled in, the AppStream file valid, and the game run headless from there finds its content
 # under that root's share/stuntdrive and says the package's version.
 #   cmake -DBUILD=build -DWORK=build/package-test -DCPACK=cpack -P package.cmake
+cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 function(run)
