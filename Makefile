@@ -13,7 +13,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config git \
   libimgui-dev libstb-dev libasound2-dev nlohmann-json3-dev libpugixml-dev libssl-dev libcurl4-openssl-dev libfmt-dev \
   fonts-dejavu-core xdg-utils xvfb xauth libgtest-dev libgmock-dev libbenchmark-dev \
   mono-mcs mono-runtime clang-format clang-tidy python3 sox espeak-ng \
-  clang libclang-rt-dev appstream dpkg-dev
+  clang libclang-rt-dev appstream dpkg-dev libjpeg-dev
 
 .PHONY: deps configure build run test bench format lint clean
 

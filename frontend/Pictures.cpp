@@ -4,9 +4,17 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+// jpeglib.h needs FILE and does not include <cstdio> itself.
+// clang-format off
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
+
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 
 #include "platform/Files.h"
@@ -419,24 +427,72 @@ const Picture* PictureLibrary::Find(const std::string& name) {
 }
 
 namespace {
-// Debian's stb_image (2.27) writes past its Huffman size table when a JPEG's table lists more than the
-// 256 codes JPEG allows, so such a table is refused before the decoder sees it. Every FF C4 counts: in
-// the coded data an FF is always followed by 00 or a restart marker, so this is where stb finds one.
-bool HasOversizedHuffmanTable(std::string_view b) {
-  auto at = [&](std::size_t i) -> unsigned { return i < b.size() ? static_cast<unsigned char>(b[i]) : 0u; };
-  for (std::size_t i = 0; i + 1 < b.size(); ++i) {
-    if (at(i) != 0xFF || at(i + 1) != 0xC4) continue;
-    long left = static_cast<long>(at(i + 2) << 8 | at(i + 3)) - 2;
-    std::size_t table = i + 4;
-    while (left > 0 && table < b.size()) {
-      unsigned codes = 0;
-      for (std::size_t k = 1; k <= 16; ++k) codes += at(table + k);
-      if (codes > 256) return true;
-      table += 17 + codes;
-      left -= 17 + static_cast<long>(codes);
-    }
+// stb_image grows its buffer for a PNG's data to what the chunks claim before it reads them, so a few
+// hundred bytes could ask for gigabytes. Every chunk must fit in the bytes there are.
+bool HasChunkPastTheEnd(std::string_view b) {
+  auto be32 = [&](std::size_t i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(b[i])) << 24 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[i + 1])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[i + 2])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[i + 3]));
+  };
+  for (std::size_t at = 8; at + 8 <= b.size();) {
+    const std::uint32_t length = be32(at);
+    if (length > b.size() - at - 8) return true;  // length, type and data; a missing CRC stb notices itself
+    if (b.substr(at + 4, 4) == "IEND") return false;
+    at += 12 + static_cast<std::size_t>(length);
   }
   return false;
+}
+
+// JPEG goes through libjpeg-turbo: Debian's stb_image (2.27) reads and writes out of bounds on damaged
+// Huffman tables, and a JPEG may come from the network. libjpeg reports a fatal error through
+// error_exit, which must not return: it jumps back to DecodeJpeg, and nothing between the setjmp and
+// the libjpeg call that fails has a destructor to skip.
+struct JpegErrors {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+[[noreturn]] void JpegFail(j_common_ptr info) {
+  auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+  (*info->err->format_message)(info, errors->message);
+  std::longjmp(errors->jump, 1);
+}
+void JpegQuiet(j_common_ptr) {}  // a warning (damaged data decoded anyway) is not printed
+
+bool DecodeJpeg(std::string_view bytes, Picture& out, std::string& error) {
+  jpeg_decompress_struct info{};
+  JpegErrors errors{};
+  info.err = jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = JpegFail;
+  errors.manager.output_message = JpegQuiet;
+  if (setjmp(errors.jump)) {
+    jpeg_destroy_decompress(&info);
+    error = std::string("not a picture: ") + errors.message;
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&info, TRUE);
+  if (info.image_width > static_cast<JDIMENSION>(kMaxPictureSide) ||
+      info.image_height > static_cast<JDIMENSION>(kMaxPictureSide)) {
+    jpeg_destroy_decompress(&info);
+    error = "picture too large";
+    return false;
+  }
+  info.out_color_space = JCS_EXT_RGBA;
+  jpeg_start_decompress(&info);
+  out.width = static_cast<int>(info.output_width);
+  out.height = static_cast<int>(info.output_height);
+  out.rgba.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = out.rgba.data() + static_cast<std::size_t>(info.output_scanline) * out.width * 4;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return true;
 }
 }  // namespace
 
@@ -446,8 +502,14 @@ std::optional<Picture> DecodePicture(std::string_view bytes, std::string* error)
     return std::nullopt;
   };
   if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return fail("picture too large");
-  if (bytes.starts_with("\xFF\xD8") && HasOversizedHuffmanTable(bytes))
-    return fail("not a picture: a JPEG Huffman table with more than 256 codes");
+  if (bytes.starts_with("\xFF\xD8\xFF")) {
+    Picture p;
+    std::string why;
+    if (!DecodeJpeg(bytes, p, why)) return fail(std::move(why));
+    return p;
+  }
+  if (bytes.starts_with("\x89PNG") && HasChunkPastTheEnd(bytes))
+    return fail("not a picture: a PNG chunk runs past the end of the file");
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int size = static_cast<int>(bytes.size());
   // The header first: a few bytes may claim a picture of gigabytes, which must not be decoded.

@@ -108,7 +108,8 @@ TEST(Pictures, DamagedOrOversizedPicturesAreRefusedBeforeTheyAreDecoded) {
     const char* problem;
   } cases[] = {
       {huge, "picture too large"},
-      {read("regression-huffman-table.jpg"), "Huffman table"},
+      {read("regression-huffman-table.jpg"), "not a picture: "},
+      {read("regression-chunk-past-end.png"), "runs past the end"},  // stb would grow its buffer to 2 GB
       {read("alpha.png").substr(0, 30), "not a picture"},
   };
   for (const auto& c : cases) {
