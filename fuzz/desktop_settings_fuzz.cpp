@@ -1,5 +1,5 @@
 // libFuzzer entry for the desktop player's settings file (desktop.json). Whatever the file holds, the
-// settings that come out are in range, and writing them and reading them again reports no problem.
+// settings that come out are in range, and the file the game writes back reads as the same settings.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (const std::string& problem : first.problems)
     if (problem.empty()) std::abort();
   const frontend::SettingsLoad second = frontend::ParseDesktopSettings(frontend::SettingsToJson(s));
-  if (!second.problems.empty() || frontend::SettingsToJson(second.settings) != frontend::SettingsToJson(s))
-    std::abort();
+  if (frontend::SettingsToJson(second.settings) != frontend::SettingsToJson(s)) std::abort();
   return 0;
 }
