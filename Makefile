@@ -13,7 +13,8 @@ PACKAGES := build-essential cmake ninja-build pkg-config git \
   libbullet-dev libsdl2-dev libgl-dev libgl1-mesa-dev libgl1-mesa-dri libegl1 libegl-mesa0 libglm-dev \
   libimgui-dev libstb-dev libasound2-dev nlohmann-json3-dev libpugixml-dev libssl-dev libcurl4-openssl-dev libfmt-dev \
   fonts-dejavu-core xdg-utils xvfb xauth libgtest-dev libgmock-dev libbenchmark-dev \
-  mono-mcs mono-runtime clang-format clang-tidy python3 sox espeak-ng
+  mono-mcs mono-runtime clang-format clang-tidy python3 sox espeak-ng \
+  clang libclang-rt-dev appstream dpkg-dev libjpeg-dev
 
 .PHONY: deps configure build run test bench gallery format lint clean
 
@@ -56,4 +57,28 @@ lint: configure
 	@git ls-files '*.cpp' | grep -Ev '^(tests|bench|fuzz)/' | xargs clang-tidy -p $(BUILD) --quiet --extra-arg=-Wno-unknown-warning-option
 
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-fuzz
+
+# --- Hardening: the fuzz targets and the Debian package ----------------------------------------------
+# make fuzz-smoke    - builds the libFuzzer targets (clang) into build-fuzz/ and runs each a few seconds
+# make fuzz          - the same for FUZZ_SECONDS each, reporting executions and findings per target
+# make package       - the .deb (CPack) in build/; cmake --install build --prefix DIR installs the game
+FUZZ_BUILD         ?= build-fuzz
+FUZZ_SECONDS       ?= 60
+FUZZ_SMOKE_SECONDS ?= 3
+
+.PHONY: fuzz-build fuzz fuzz-smoke package
+
+fuzz-build: deps
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DSTUNTDRIVE_FUZZ=ON -DSTUNTDRIVE_FRONTEND=OFF -DSTUNTDRIVE_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+
+fuzz-smoke: fuzz-build
+	@fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
+
+fuzz: fuzz-build
+	@fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+package: build
+	@cd $(BUILD) && cpack -G DEB

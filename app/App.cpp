@@ -92,6 +92,10 @@ int Main(int argc, char** argv, const DesktopHost* desktop) {
     std::cout << UsageText();
     return kExitOk;
   }
+  if (o.version) {
+    std::cout << VersionText();
+    return kExitOk;
+  }
   if (!o.headless) {
     const bool haveDesktop = desktop && desktop->run;
     // A screenshot needs no display: the front end can draw it off screen.

@@ -25,6 +25,7 @@
 #include "monetisation/Monetisation.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
+#include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Random.h"
 #include "platform/audio/Audio.h"
@@ -72,6 +73,7 @@ engine::Result<void> Boot(const BootOptions& options) {
   else  // headless: wall time follows the frames, so a run does not depend on how fast it runs
     engine::Clock::SetSource(std::make_unique<engine::ManualClock>(engine::SystemClock().LocalNow()));
   engine::PlayerPrefs::Load();
+  engine::Log::Info("Content from " + engine::Files::ContentFolder().string());
   RegisterGame();
   engine::Engine::Get().LoadSceneImmediately(0);
   if (options.autopilot) SetAutopilots(true);

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/Application.h"
+
 namespace app {
 
 namespace {
@@ -25,7 +27,7 @@ std::string UsageText() {
   stuntdrive [options]                 the game (a window when there is a display, else headless)
   stuntdrive --headless [options]      the game with no window, driven by a script
   stuntdrive save dump|write ...       read and write save files (stuntdrive save --help)
-  stuntdrive promo encrypt|decrypt ... author and inspect promotion documents (stuntdrive promo --help)
+  stuntdrive promo encrypt|decrypt ...  author and inspect promotion documents (stuntdrive promo --help)
 
 Options:
   --data-dir DIR                 the folder for the save file, the key-value store and the log
@@ -43,11 +45,16 @@ Options:
   --fullscreen                   desktop: a full-screen window
   --screenshot FILE --frames N   desktop: after N frames save the window as a PNG file and exit
   --frames N                     desktop: run N frames, then exit
+  --version                      the version of the game
   --help                         this text
 
 Exit codes: 0 a clean run, 1 a failed expect, 2 a bad option or a script error.
 The runner's commands and events are described in docs/runner.md.
 )";
+}
+
+std::string VersionText() {
+  return "stuntdrive " + engine::Application::version() + "\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -69,6 +76,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     std::string v;
     if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--verbose") {
       o.verbose = true;
     } else if (a == "--headless") {

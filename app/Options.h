@@ -12,6 +12,7 @@ namespace app {
 
 struct Options {
   bool help = false;
+  bool version = false;    // --version: the version the program (and its package) carries
   bool headless = false;   // --headless, or implied by --script / --events
   bool dev = false;        // development keys F1-F5
   bool autopilot = false;  // the autopilot drives every level through the driving buttons
@@ -40,5 +41,7 @@ std::optional<engine::DateTime> ParseWallClock(const std::string& text);
 
 // The text `--help` prints.
 std::string UsageText();
+// The line `--version` prints: "stuntdrive 0.1.0".
+std::string VersionText();
 
 }  // namespace app

@@ -145,8 +145,10 @@ std::vector<std::string> KnownNames(const SettingDecl& d, const json& v, std::ve
 }
 
 // A key (or pad control) that drives two HUD actions would press both buttons at once: it stays with
-// the first action and is reported.
-void DropDoubleBindings(Bindings& bindings, const char* group, std::vector<std::string>& problems) {
+// the first action and is reported. An action left with nothing gets back those of its defaults that no
+// other action holds, as a list left empty in the file does (else the file written back would differ).
+void DropDoubleBindings(Bindings& bindings, const Bindings& defaults, const char* group,
+                        std::vector<std::string>& problems) {
   for (std::size_t a = 0; a < kActionCount; ++a) {
     if (!engine::IsHudAction(static_cast<Action>(a))) continue;
     for (std::size_t later = a + 1; later < kActionCount; ++later) {
@@ -160,6 +162,23 @@ void DropDoubleBindings(Bindings& bindings, const char* group, std::vector<std::
         return twice;
       });
     }
+  }
+  auto held = [&](const std::string& name) {
+    for (std::size_t a = 0; a < kActionCount; ++a)
+      if (engine::IsHudAction(static_cast<Action>(a)) &&
+          std::find(bindings[a].begin(), bindings[a].end(), name) != bindings[a].end())
+        return true;
+    return false;
+  };
+  for (std::size_t a = 0; a < kActionCount; ++a) {
+    if (!engine::IsHudAction(static_cast<Action>(a)) || !bindings[a].empty() || defaults[a].empty()) continue;
+    std::vector<std::string> refill;
+    for (const std::string& name : defaults[a])
+      if (!held(name)) refill.push_back(name);
+    problems.push_back(
+        fmt::format("{}.{}: none is left, so {}", group, ActionName(static_cast<Action>(a)),
+                    refill.empty() ? "it has none (its defaults are bound elsewhere)" : "the default is kept"));
+    bindings[a] = std::move(refill);
   }
 }
 
@@ -244,6 +263,9 @@ SettingsLoad ParseDesktopSettings(const std::string& text) {
     out.problems.push_back(
         fmt::format("{}: not valid JSON; every setting keeps its default", engine::TextPlace(text, e.byte)));
     return out;
+  } catch (const json::exception& e) {  // a number out of range (1e999)
+    out.problems.push_back(fmt::format("not valid JSON ({}); every setting keeps its default", e.what()));
+    return out;
   }
   if (!root.is_object()) {
     out.problems.push_back("not a JSON object; every setting keeps its default");
@@ -281,8 +303,9 @@ SettingsLoad ParseDesktopSettings(const std::string& text) {
         Assign(field, value);
     }
   }
-  DropDoubleBindings(out.settings.keys, "keys", out.problems);
-  DropDoubleBindings(out.settings.pad, "pad", out.problems);
+  const DesktopSettings defaults;
+  DropDoubleBindings(out.settings.keys, defaults.keys, "keys", out.problems);
+  DropDoubleBindings(out.settings.pad, defaults.pad, "pad", out.problems);
   return out;
 }
 

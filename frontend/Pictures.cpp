@@ -4,8 +4,17 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+// jpeglib.h needs FILE and does not include <cstdio> itself.
+// clang-format off
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
+
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 
 #include "platform/Files.h"
@@ -456,26 +465,114 @@ const Picture* PictureLibrary::Find(const std::string& name) {
   return it->second ? &*it->second : nullptr;
 }
 
+namespace {
+// stb_image grows its buffer for a PNG's data to what the chunks claim before it reads them, so a few
+// hundred bytes could ask for gigabytes. Every chunk must fit in the bytes there are.
+bool HasChunkPastTheEnd(std::string_view b) {
+  auto be32 = [&](std::size_t i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(b[i])) << 24 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[i + 1])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[i + 2])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[i + 3]));
+  };
+  for (std::size_t at = 8; at + 8 <= b.size();) {
+    const std::uint32_t length = be32(at);
+    if (length > b.size() - at - 8) return true;  // length, type and data; a missing CRC stb notices itself
+    if (b.substr(at + 4, 4) == "IEND") return false;
+    at += 12 + static_cast<std::size_t>(length);
+  }
+  return false;
+}
+
+// JPEG goes through libjpeg-turbo: Debian's stb_image (2.27) reads and writes out of bounds on damaged
+// Huffman tables, and a JPEG may come from the network. libjpeg reports a fatal error through
+// error_exit, which must not return: it jumps back to DecodeJpeg, and nothing between the setjmp and
+// the libjpeg call that fails has a destructor to skip.
+struct JpegErrors {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+[[noreturn]] void JpegFail(j_common_ptr info) {
+  auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+  (*info->err->format_message)(info, errors->message);
+  std::longjmp(errors->jump, 1);
+}
+void JpegQuiet(j_common_ptr) {}  // a warning (damaged data decoded anyway) is not printed
+
+bool DecodeJpeg(std::string_view bytes, Picture& out, std::string& error) {
+  jpeg_decompress_struct info{};
+  JpegErrors errors{};
+  info.err = jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = JpegFail;
+  errors.manager.output_message = JpegQuiet;
+  if (setjmp(errors.jump)) {
+    jpeg_destroy_decompress(&info);
+    error = std::string("not a picture: ") + errors.message;
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&info, TRUE);
+  if (info.image_width > static_cast<JDIMENSION>(kMaxPictureSide) ||
+      info.image_height > static_cast<JDIMENSION>(kMaxPictureSide)) {
+    jpeg_destroy_decompress(&info);
+    error = "picture too large";
+    return false;
+  }
+  info.out_color_space = JCS_EXT_RGBA;
+  jpeg_start_decompress(&info);
+  out.width = static_cast<int>(info.output_width);
+  out.height = static_cast<int>(info.output_height);
+  out.rgba.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = out.rgba.data() + static_cast<std::size_t>(info.output_scanline) * out.width * 4;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return true;
+}
+}  // namespace
+
+std::optional<Picture> DecodePicture(std::string_view bytes, std::string* error) {
+  auto fail = [&](std::string why) -> std::optional<Picture> {
+    if (error) *error = std::move(why);
+    return std::nullopt;
+  };
+  if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return fail("picture too large");
+  if (bytes.starts_with("\xFF\xD8\xFF")) {
+    Picture p;
+    std::string why;
+    if (!DecodeJpeg(bytes, p, why)) return fail(std::move(why));
+    return p;
+  }
+  if (bytes.starts_with("\x89PNG") && HasChunkPastTheEnd(bytes))
+    return fail("not a picture: a PNG chunk runs past the end of the file");
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int size = static_cast<int>(bytes.size());
+  // The header first: a few bytes may claim a picture of gigabytes, which must not be decoded.
+  int w = 0, h = 0, n = 0;
+  if (!stbi_info_from_memory(data, size, &w, &h, &n))
+    return fail(std::string("not a picture: ") + stbi_failure_reason());
+  if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide) return fail("picture too large");
+  stbi_uc* pixels = stbi_load_from_memory(data, size, &w, &h, &n, 4);
+  if (!pixels) return fail(std::string("not a picture: ") + stbi_failure_reason());
+  Picture p;
+  p.width = w;
+  p.height = h;
+  p.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  stbi_image_free(pixels);
+  return p;
+}
+
 std::optional<Picture> LoadPng(const std::filesystem::path& file, std::string* error) {
   const auto bytes = engine::Files::ReadAll(file, 64u << 20);
   if (!bytes) {
     if (error) *error = bytes.error();
     return std::nullopt;
   }
-  int w = 0, h = 0, n = 0;
-  stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()),
-                                        static_cast<int>(bytes->size()), &w, &h, &n, 4);
-  if (!data || w > 8192 || h > 8192) {
-    if (error) *error = data ? "picture too large" : std::string("not a picture: ") + stbi_failure_reason();
-    stbi_image_free(data);
-    return std::nullopt;
-  }
-  Picture p;
-  p.width = w;
-  p.height = h;
-  p.rgba.assign(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-  stbi_image_free(data);
-  return p;
+  return DecodePicture(*bytes, error);
 }
 
 engine::Result<void> WritePng(const std::filesystem::path& file, const Picture& picture) {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Math.h"
@@ -58,6 +59,10 @@ class PictureLibrary {
   std::map<std::string, std::optional<Picture>> cache_;
 };
 
+// The largest width or height a picture may have; a file that claims more is refused before it is decoded.
+inline constexpr int kMaxPictureSide = 8192;
+// Decodes a PNG or JPEG held in memory (a content picture, or one downloaded from the network).
+std::optional<Picture> DecodePicture(std::string_view bytes, std::string* error);
 std::optional<Picture> LoadPng(const std::filesystem::path& file, std::string* error);
 // Writes rows from the top as an RGBA PNG through WriteAtomically.
 engine::Result<void> WritePng(const std::filesystem::path& file, const Picture& picture);

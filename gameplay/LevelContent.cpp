@@ -99,7 +99,8 @@ void ReadSegment(engine::ContentReader& r, TrackSegment& out) {
   }
   out.kind = kind->kind;
   if (out.kind == K::Finish) out.length = 30;
-  for (const auto& [key, value] : r.value().items()) {
+  for (const auto& item : r.value().items()) {
+    const std::string& key = item.key();
     if (key == "kind" || ((out.kind == K::Coins || out.kind == K::Flip) && key == "tag")) continue;
     const bool known =
         std::any_of(kind->keys.begin(), kind->keys.end(), [&](const SegmentKey& k) { return key == k.key; });

@@ -183,11 +183,28 @@ fs::path StateFolder() {
   return fs::temp_directory_path() / "stuntdrive";
 }
 
+namespace {
+// The content beside the running program: content/ next to it in a build tree, share/stuntdrive/
+// beside its bin/ when installed (wherever the prefix is). Nothing when neither is there, as for
+// the test programs, which use the source tree's.
+std::optional<fs::path> ContentBesideProgram() {
+  std::error_code ec;
+  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::nullopt;
+  const fs::path folder = program.parent_path();
+  for (const fs::path& candidate : {folder / "content", folder / ".." / "share" / "stuntdrive"})
+    if (fs::is_regular_file(candidate / "vehicles" / "catalogue.json", ec)) return candidate.lexically_normal();
+  return std::nullopt;
+}
+}  // namespace
+
 const fs::path& ContentFolder() {
   auto& slot = ContentSlot();
   if (!slot) {
     if (const char* env = std::getenv("STUNTDRIVE_CONTENT"); env && *env)
       slot = fs::path(env);
+    else if (auto beside = ContentBesideProgram())
+      slot = std::move(*beside);
     else
       slot = fs::path(STUNTDRIVE_CONTENT_DIR);
   }

@@ -47,7 +47,8 @@ void SetDataFolder(std::filesystem::path folder);
 // ~/.local/state/stuntdrive. Not created here.
 std::filesystem::path StateFolder();
 
-// The read-only content folder (content/ of the source tree, or $STUNTDRIVE_CONTENT).
+// The read-only content folder: $STUNTDRIVE_CONTENT, else content/ beside the program (a build tree),
+// else ../share/stuntdrive from the program's folder (installed), else the source tree's content/.
 const std::filesystem::path& ContentFolder();
 void SetContentFolder(std::filesystem::path folder);
 

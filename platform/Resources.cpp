@@ -97,6 +97,8 @@ Result<ContentFile, ContentError> ContentFile::FromText(std::string name, const 
     return f;
   } catch (const nlohmann::json::parse_error& e) {
     return Error{ContentError{name, "byte " + std::to_string(e.byte), "not valid JSON"}};
+  } catch (const nlohmann::json::exception& e) {  // a number out of range (1e999)
+    return Error{ContentError{name, "", std::string("not valid JSON: ") + e.what()}};
   }
 }
 

@@ -53,7 +53,13 @@ IconSwitch IconSwitchRule(XMLType type, std::string_view value) {
 std::optional<std::string> ReadPromoDocument(std::string_view document, std::string_view passPhrase, XMLType type,
                                              PromoValues& values, AdOrderHandler& orders,
                                              const std::function<void(IconSwitch)>& onIconSwitch) {
-  const promo::DecryptResult plain = promo::DecryptDocument(document, passPhrase);
+  return ReadPromoDocument(document, promo::KeyFromPassPhrase(passPhrase), type, values, orders, onIconSwitch);
+}
+
+std::optional<std::string> ReadPromoDocument(std::string_view document, const promo::KeyForSalt& keyFor, XMLType type,
+                                             PromoValues& values, AdOrderHandler& orders,
+                                             const std::function<void(IconSwitch)>& onIconSwitch) {
+  const promo::DecryptResult plain = promo::DecryptDocument(document, keyFor);
   if (!plain.plain) return "cannot be read: " + plain.error;
   pugi::xml_document xml;
   const pugi::xml_parse_result parsed =

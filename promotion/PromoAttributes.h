@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "promotion/AdOrderHandler.h"
+#include "promotion/PromoCipher.h"
 
 // The document being read.
 enum class XMLType { local = 0, Acount = 1, Global = 2 };
@@ -29,5 +30,8 @@ IconSwitch IconSwitchRule(XMLType type, std::string_view value);
 // `onIconSwitch` after each element's values are in. The reason when the document cannot be read (then
 // nothing is applied).
 std::optional<std::string> ReadPromoDocument(std::string_view document, std::string_view passPhrase, XMLType type,
+                                             PromoValues& values, AdOrderHandler& orders,
+                                             const std::function<void(IconSwitch)>& onIconSwitch);
+std::optional<std::string> ReadPromoDocument(std::string_view document, const promo::KeyForSalt& keyFor, XMLType type,
                                              PromoValues& values, AdOrderHandler& orders,
                                              const std::function<void(IconSwitch)>& onIconSwitch);

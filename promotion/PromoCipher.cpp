@@ -185,11 +185,22 @@ Key DeriveKey(std::string_view passPhrase, std::span<const uint8_t, kSaltBytes> 
   return key;
 }
 
+KeyForSalt KeyFromPassPhrase(std::string_view passPhrase) {
+  return
+      [phrase = std::string(passPhrase)](std::span<const uint8_t, kSaltBytes> salt) { return DeriveKey(phrase, salt); };
+}
+
 std::string Encrypt(std::string_view plain, std::string_view passPhrase, std::span<const uint8_t, kSaltBytes> salt,
                     std::span<const uint8_t, kIvBytes> iv) {
   Key key = DeriveKey(passPhrase, salt);
-  const Rijndael256 cipher(key);
+  std::string document = Encrypt(plain, key, salt, iv);
   OPENSSL_cleanse(key.data(), key.size());
+  return document;
+}
+
+std::string Encrypt(std::string_view plain, const Key& key, std::span<const uint8_t, kSaltBytes> salt,
+                    std::span<const uint8_t, kIvBytes> iv) {
+  const Rijndael256 cipher(key);
 
   std::string bytes(salt.begin(), salt.end());
   bytes.append(iv.begin(), iv.end());
@@ -218,6 +229,10 @@ std::optional<std::string> Encrypt(std::string_view plain, std::string_view pass
 }
 
 DecryptResult Decrypt(std::string_view document, std::string_view passPhrase) {
+  return Decrypt(document, KeyFromPassPhrase(passPhrase));
+}
+
+DecryptResult Decrypt(std::string_view document, const KeyForSalt& keyFor) {
   std::string error;
   const auto bytes = FromBase64(document, &error);
   if (!bytes) return Refuse("not base64: " + error);
@@ -231,7 +246,7 @@ DecryptResult Decrypt(std::string_view document, std::string_view passPhrase) {
                   std::to_string(kBlockBytes) + "-byte blocks");
 
   const auto* data = reinterpret_cast<const uint8_t*>(bytes->data());
-  Key key = DeriveKey(passPhrase, std::span<const uint8_t, kSaltBytes>(data, kSaltBytes));
+  Key key = keyFor(std::span<const uint8_t, kSaltBytes>(data, kSaltBytes));
   const Rijndael256 cipher(key);
   OPENSSL_cleanse(key.data(), key.size());
 

@@ -4,6 +4,7 @@
 // a 256-bit block and a 256-bit key (not AES, whose block is 128 bits), CBC, PKCS#7 padding to 32.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -39,7 +40,14 @@ class Rijndael256 {
 // PBKDF2-HMAC-SHA1 over the UTF-8 bytes of the pass phrase. Throws std::bad_alloc if OpenSSL fails.
 Key DeriveKey(std::string_view passPhrase, std::span<const uint8_t, kSaltBytes> salt);
 
+// What turns a document's salt into its key: the pass phrase's PBKDF2 in the game, a fixed key where the
+// derivation would cost more than everything else (the fuzzer).
+using KeyForSalt = std::function<Key(std::span<const uint8_t, kSaltBytes> salt)>;
+KeyForSalt KeyFromPassPhrase(std::string_view passPhrase);
+
 // The whole document, one line of base64 without line breaks.
+std::string Encrypt(std::string_view plain, const Key& key, std::span<const uint8_t, kSaltBytes> salt,
+                    std::span<const uint8_t, kIvBytes> iv);
 std::string Encrypt(std::string_view plain, std::string_view passPhrase, std::span<const uint8_t, kSaltBytes> salt,
                     std::span<const uint8_t, kIvBytes> iv);
 // The same with a fresh random salt and IV; nothing when the system's random source fails.
@@ -52,6 +60,7 @@ struct DecryptResult {
 // Strict: bad base64, a document too short for salt, IV and one block, cipher text that is not whole
 // blocks, or bad padding (usually a wrong pass phrase) give an error, never a guess.
 DecryptResult Decrypt(std::string_view document, std::string_view passPhrase);
+DecryptResult Decrypt(std::string_view document, const KeyForSalt& keyFor);
 
 // Base64 (RFC 4648 alphabet with '=' padding). Decoding skips white space and refuses anything else
 // that is not base64, including padding in the middle.

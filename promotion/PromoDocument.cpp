@@ -116,7 +116,11 @@ std::optional<std::string> PlainTextError(std::string_view text) {
 }
 
 DecryptResult DecryptDocument(std::string_view document, std::string_view passPhrase) {
-  DecryptResult result = Decrypt(document, passPhrase);
+  return DecryptDocument(document, KeyFromPassPhrase(passPhrase));
+}
+
+DecryptResult DecryptDocument(std::string_view document, const KeyForSalt& keyFor) {
+  DecryptResult result = Decrypt(document, keyFor);
   if (!result.plain) return result;
   if (auto error = PlainTextError(*result.plain))
     return {std::nullopt, "the plain text is " + *error + " (a wrong pass phrase or a damaged document)"};

@@ -21,5 +21,6 @@ std::optional<std::string> PlainTextError(std::string_view text);
 // Decrypt, then the plain-text check. The plain text comes back without a byte-order mark, so a document
 // that has one reads like one without.
 DecryptResult DecryptDocument(std::string_view document, std::string_view passPhrase);
+DecryptResult DecryptDocument(std::string_view document, const KeyForSalt& keyFor);
 
 }  // namespace promo

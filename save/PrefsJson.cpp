@@ -169,7 +169,9 @@ bool RecordFromJson(const nlohmann::json& json, nrbf::ClassRecord& record, std::
     return false;
   }
   nrbf::ClassRecord updated = record;
-  for (const auto& [key, value] : json.items()) {
+  for (const auto& item : json.items()) {
+    const std::string& key = item.key();
+    const nlohmann::json& value = item.value();
     auto it = std::find_if(updated.members.begin(), updated.members.end(),
                            [&](const nrbf::Member& m) { return m.name == key; });
     if (it == updated.members.end()) {

@@ -46,6 +46,9 @@ ActionMapLoad ParseActionMap(const std::string& text) {
   } catch (const json::parse_error& e) {
     out.problems.push_back(fmt::format("{}: not valid JSON", TextPlace(text, e.byte)));
     return out;
+  } catch (const json::exception& e) {  // a number out of range (1e999)
+    out.problems.push_back(fmt::format("not valid JSON: {}", e.what()));
+    return out;
   }
   if (!root.is_object() || !root.contains("actions") || !root["actions"].is_object()) {
     out.problems.push_back("expected an object with \"actions\": {\"Gas\": {\"press\": ..., \"release\": ...}, ...}");

@@ -204,6 +204,9 @@ TEST_F(BinaryTest, BadOptions) {
   const Outcome help = Exec({"--help"});
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("--headless"), std::string::npos);
+  const Outcome version = Exec({"--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out, "stuntdrive " STUNTDRIVE_VERSION "\n");
 }
 
 TEST_F(BinaryTest, WithoutAScriptBootsRunsAFewFramesAndExits) {
@@ -217,6 +220,9 @@ TEST_F(BinaryTest, WithoutAScriptBootsRunsAFewFramesAndExits) {
   EXPECT_EQ(events.back()["kind"], "end");
   EXPECT_EQ(events.back()["code"], 0);
   EXPECT_EQ(events.back()["frame"], app::kFramesWithoutScript);
+  // In the build tree the content is the one beside the program.
+  const fs::path beside = fs::path(STUNTDRIVE_BINARY).parent_path() / "content";
+  EXPECT_TRUE(Logged(events, "Content from " + beside.string())) << beside;
 }
 
 TEST_F(BinaryTest, ReadsTheScriptFromStandardInput) {

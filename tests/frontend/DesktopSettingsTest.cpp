@@ -87,6 +87,7 @@ TEST(DesktopSettings, BadEntriesAreReportedAndKeepTheirDefaults) {
       {R"({"keys": {"Gas": []}})", "keys.Gas: no key bound; the default is kept"},
       {R"({"version": 4294967297})", "version: expected a whole number from 0 to"},
       {R"({"version": -1})", "version: expected a whole number"},
+      {R"({"window": {"frameCap": 1e999}})", "not valid JSON"},  // a number beyond a double
   };
   const DesktopSettings defaults;
   for (const Case& c : cases) {
@@ -119,6 +120,14 @@ TEST(DesktopSettings, BindingProblemsLoseOnlyTheBadNames) {
   ASSERT_EQ(twice.problems.size(), 1u);
   EXPECT_NE(twice.problems[0].find("\"W\" is bound to both Gas and Brake"), std::string::npos) << twice.problems[0];
   EXPECT_EQ(key(twice, Action::Brake), Names{"S"});
+  // An action that loses every key that way keeps its default, as an empty list does, so the file the
+  // game writes back reads the same (found by fuzzing: Boost came back as LeftShift only after a restart).
+  const auto emptied = frontend::ParseDesktopSettings(R"({"keys": {"Brake": ["S"], "Boost": ["S"]}})");
+  EXPECT_EQ(key(emptied, Action::Boost), key(frontend::ParseDesktopSettings("{}"), Action::Boost));
+  EXPECT_FALSE(key(emptied, Action::Boost).empty());
+  EXPECT_EQ(
+      frontend::SettingsToJson(frontend::ParseDesktopSettings(frontend::SettingsToJson(emptied.settings)).settings),
+      frontend::SettingsToJson(emptied.settings));
   // Driving and walking the focus may share a key: the arrows do both.
   EXPECT_TRUE(frontend::ParseDesktopSettings(frontend::SettingsToJson(DesktopSettings())).problems.empty());
 }

@@ -92,6 +92,36 @@ TEST(Pictures, MalformedRecipesNameTheFault) {
   }
 }
 
+// Pictures from the network are decoded from memory; the fuzzer's seeds and findings are the cases.
+TEST(Pictures, DamagedOrOversizedPicturesAreRefusedBeforeTheyAreDecoded) {
+  const std::filesystem::path corpus = STUNTDRIVE_SOURCE_DIR "/fuzz/corpus/picture";
+  auto read = [&](const char* name) { return *engine::Files::ReadAll(corpus / name); };
+  for (const char* name : {"colour.jpg", "alpha.png", "grey.png"}) {
+    std::string error;
+    const auto picture = frontend::DecodePicture(read(name), &error);
+    ASSERT_TRUE(picture) << name << ": " << error;
+    EXPECT_EQ(picture->width, 8);
+    EXPECT_EQ(picture->height, 6);
+  }
+  // A PNG header that claims 16000 x 16000 pixels: stb would allocate 1 GB before finding the data short.
+  std::string huge = read("alpha.png");
+  huge.replace(16, 8, std::string("\x00\x00\x3E\x80\x00\x00\x3E\x80", 8));
+  const struct {
+    std::string bytes;
+    const char* problem;
+  } cases[] = {
+      {huge, "picture too large"},
+      {read("regression-huffman-table.jpg"), "not a picture: "},
+      {read("regression-chunk-past-end.png"), "runs past the end"},  // stb would grow its buffer to 2 GB
+      {read("alpha.png").substr(0, 30), "not a picture"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(frontend::DecodePicture(c.bytes, &error)) << c.problem;
+    EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+  }
+}
+
 TEST(Pictures, LayersBlendInOrderWithSmoothedEdges) {
   std::string error;
   const auto p = frontend::DrawRecipe(

@@ -105,6 +105,11 @@ TEST_F(FilesTest, ContentFileCarriesTheFileAndPlaceOfItsError) {
   ASSERT_FALSE(bad.ok());
   EXPECT_EQ(bad.error().file, "levels/one.json");
   EXPECT_EQ(bad.error().what, "not valid JSON");
+  // A number beyond a double is refused too, not thrown past the loader (found by fuzzing).
+  const auto huge = ContentFile::FromText("levels/one.json", "{\"time\": 1e999}");
+  ASSERT_FALSE(huge.ok());
+  EXPECT_EQ(huge.error().file, "levels/one.json");
+  EXPECT_TRUE(huge.error().what.starts_with("not valid JSON")) << huge.error().what;
   const auto good = ContentFile::FromText("levels/one.json", "{\"a\": 1}");
   ASSERT_TRUE(good.ok());
   EXPECT_EQ(good->root()["a"], 1);
