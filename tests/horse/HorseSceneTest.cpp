@@ -190,6 +190,40 @@ TEST_F(HorseSceneTest, TheFinishLineNeighsStopsTheControlsShowsItsCameraAndWinsT
   EXPECT_EQ(PlayerPrefs::GetInt("Level"), 1);
 }
 
+// Where along the fence's way the horse stands: + past it.
+float PastTheFence(const HorseFenceLine& fence, const engine::Vector3& at) {
+  return glm::dot(at - fence.position, fence.along);
+}
+
+TEST_F(HorseSceneTest, AFenceStopsAHorseThatDoesNotJumpAndTheAutopilotJumpsIt) {
+  struct Case {
+    const char* name;
+    bool autopilot;
+    bool past;
+  };
+  for (const Case c : {Case{"galloping at it", false, false}, Case{"the autopilot", true, true}}) {
+    SCOPED_TRACE(c.name);
+    OpenHorseScene(1);
+    ASSERT_FALSE(ObjectiveHandler::instance->fences.empty());
+    const HorseFenceLine fence = ObjectiveHandler::instance->fences.front();
+    const engine::Vector3 start = fence.position - fence.along * 20.0f + engine::Vector3(0, 0.05f, 0);
+    Horse().rigidbody()->Teleport(start, engine::LookRotation(fence.along));
+    Frames(1);
+    if (c.autopilot) {
+      HorseAutopilot::SetOn(true);
+    } else {
+      engine::RidingInput::forward = 1;
+      engine::RidingInput::gallop = true;
+    }
+    RunFor(5);
+    EXPECT_EQ(PastTheFence(fence, Horse().transform().position()) > 0, c.past) << Horse().Describe().dump();
+    EXPECT_EQ(Horse().jumps(), c.autopilot ? 1 : 0);
+    HorseAutopilot::SetOn(false);
+    engine::RidingInput::Reset();
+    Frames(1);
+  }
+}
+
 TEST_F(HorseSceneTest, APickUpPromptRunsExactlyWhileTheHorseIsCloserThanFiveMetres) {
   OpenHorseScene(0);
   auto* pickup = engine::FindObjectOfType<Distance_cal>();
@@ -301,6 +335,7 @@ TEST_F(HorseSceneTest, TheAutopilotRidesEveryShippedLevelToItsFinishWithinTheBou
       t += 0.5;
     }
     EXPECT_TRUE(Shown(Holder().GameCompelte_Panel)) << "after " << t << " s: " << Horse().Describe().dump();
+    EXPECT_EQ(Horse().jumps(), static_cast<int>(ObjectiveHandler::instance->fences.size())) << "one jump a fence";
     EXPECT_EQ(PlayerPrefs::GetInt("Level"), level + 1);
     EXPECT_EQ(PlayerPrefs::GetInt("unlocked"), level + 1);
     HorseAutopilot::SetOn(false);
