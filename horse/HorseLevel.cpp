@@ -199,7 +199,7 @@ engine::Result<HorseLevel, engine::ContentError> Read(const engine::ContentFile&
   const nlohmann::json& json = file.root();
   ContentReader r(json, file.name());
   if (!json.is_object()) return engine::Error{engine::ContentError{file.name(), "", "expected an object"}};
-  static const std::set<std::string> kTop = {"version", "mission", "sky",   "horse",      "rider",
+  static const std::set<std::string> kTop = {"version", "mission", "sky",   "horse",       "rider",
                                              "fails",   "pickups", "track", "description", "fences"};
   for (const auto& [key, value] : json.items())
     if (!kTop.contains(key)) r.Fail("/" + key, "not a key of a horse level");

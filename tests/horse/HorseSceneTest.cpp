@@ -18,6 +18,7 @@
 #include "horse/ObjectiveHandler.h"
 #include "menus/FG_LevelSelectionManager.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/input/ActionInput.h"
 #include "platform/rider/HorseController.h"
 #include "platform/rider/RidingInput.h"
 #include "support/GameHarness.h"
@@ -188,6 +189,23 @@ TEST_F(HorseSceneTest, TheFinishLineNeighsStopsTheControlsShowsItsCameraAndWinsT
   EXPECT_TRUE(Shown(Holder().GameCompelte_Panel));
   EXPECT_TRUE(GamePlayHolderScript::gamewin);
   EXPECT_EQ(PlayerPrefs::GetInt("Level"), 1);
+}
+
+TEST_F(HorseSceneTest, TheMountKeyGetsTheRiderOffAndOnAgainThroughTheMountButton) {
+  OpenHorseScene(0);
+  engine::ActionInput keys;  // the default bindings and the action map, as on the desktop
+  auto tap = [&](engine::Key key) {
+    keys.Key(key, true);
+    keys.Update();
+    Frames(1);
+    keys.Key(key, false);
+    keys.Update();
+    Frames(1);
+  };
+  tap(engine::Key::M);
+  EXPECT_FALSE(Horse().rider->mounted());
+  tap(engine::Key::M);
+  EXPECT_TRUE(Horse().rider->mounted());
 }
 
 // Where along the fence's way the horse stands: + past it.
