@@ -108,6 +108,14 @@ std::size_t HorseAutopilot::Nearest(const std::vector<TrackPathPoint>& path, con
 void HorseAutopilot::Update() {
   const ObjectiveHandler* objectives = ObjectiveHandler::instance.get();
   auto* horse = objectives && objectives->Player ? objectives->Player->GetComponent<HorseController>() : nullptr;
+  if (horse != ridden_.get()) {
+    // A new ride (the scene loaded again): the buttons its fingers held are gone with their inputs, so
+    // it lifts them and starts from nothing held, as a player would.
+    ReleaseAll();
+    progress_ = 0;
+    steerBalance_ = 0;
+    ridden_ = horse;
+  }
   if (!horse || !horse->rider || !horse->rider->mounted() || objectives->path.size() < 2) {
     ReleaseAll();
     progress_ = 0;

@@ -11,10 +11,7 @@
 #include "core/TrackSource.h"
 #include "horse/HorseLevel.h"
 #include "platform/Object.h"
-
-namespace engine {
-class HorseController;
-}
+#include "platform/rider/HorseController.h"
 
 class HorseAutopilot : public engine::Behaviour {
  public:
@@ -35,6 +32,7 @@ class HorseAutopilot : public engine::Behaviour {
   static bool FenceAhead(const std::vector<HorseFenceLine>& fences, const engine::HorseController& horse);
   std::size_t Nearest(const std::vector<TrackPathPoint>& path, const engine::Vector3& at);
 
+  engine::Ref<engine::HorseController> ridden_;  // the horse of the ride in hand
   std::map<std::string, Held> held_;
   std::size_t progress_ = 0;
   float steerBalance_ = 0;

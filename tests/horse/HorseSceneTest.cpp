@@ -40,7 +40,7 @@ class HorseSceneTest : public GameHarness {
     Boot();
     PlayerPrefs::SetInt("Level", level);
     engine::Engine::Get().LoadScene(kHorseSceneName);
-    Frames(2);
+    Frames(3);  // the frame that loads it, then its first fixed step (the rider gets on)
     saves = 0;
   }
   static GamePlayHolderScript& Holder() { return *GamePlayHolderScript::instance; }
@@ -359,6 +359,24 @@ TEST_F(HorseSceneTest, TheAutopilotRidesEveryShippedLevelToItsFinishWithinTheBou
     HorseAutopilot::SetOn(false);
     Frames(1);
   }
+}
+
+TEST_F(HorseSceneTest, RidingALevelTwiceInOneProcessEndsBitForBitAlike) {
+  Boot();
+  PlayerPrefs::SetInt("Level", 9);
+  HorseAutopilot::SetOn(true);  // on for both rides, as the runner's `autopilot on`
+  engine::Vector3 end[2];
+  for (int run = 0; run < 2; ++run) {
+    Frames(run + 1);  // a different share of a fixed step left over when the scene loads
+    engine::Engine::Get().LoadScene(kHorseSceneName);  // the second time a restart, once its bar is full
+    Frames(1);
+    RunFor(20);
+    end[run] = Horse().transform().position();
+  }
+  EXPECT_EQ(end[0].x, end[1].x);
+  EXPECT_EQ(end[0].y, end[1].y);
+  EXPECT_EQ(end[0].z, end[1].z);
+  HorseAutopilot::SetOn(false);
 }
 
 // Two processes with one seed ride the last level the same way, to the same events.
