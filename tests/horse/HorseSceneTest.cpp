@@ -12,6 +12,7 @@
 #include "horse/Distance_cal.h"
 #include "horse/GamePlayHolderScript.h"
 #include "horse/HorseAutopilot.h"
+#include "horse/HorseLevel.h"
 #include "horse/HorseScene.h"
 #include "horse/InGameLoading.h"
 #include "horse/LevelComplete.h"
@@ -206,6 +207,31 @@ TEST_F(HorseSceneTest, TheMountKeyGetsTheRiderOffAndOnAgainThroughTheMountButton
   EXPECT_FALSE(Horse().rider->mounted());
   tap(engine::Key::M);
   EXPECT_TRUE(Horse().rider->mounted());
+}
+
+TEST_F(HorseSceneTest, AFenceOffThePathOrMalformedIsRefusedWithItsPlace) {
+  struct Case {
+    const char* fences;
+    const char* where;  // "" accepted
+  };
+  const Case cases[] = {
+      {R"([{"at": 40}, {"at": 100}])", ""},  {R"([{"at": 5}])", "/fences/0/at"},  // no run-up
+      {R"([{"at": 145}])", "/fences/0/at"},   // past the end of the 150 m path, no room to land
+      {R"([{"at": "40"}])", "/fences/0/at"},  // not a number
+      {R"({"at": 40})", "/fences"},           // not a list
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fences);
+    const std::string text = std::string(R"({"version": 1, "sky": "env0-clear-day",
+      "horse": {"position": [0, 0.05, 3], "heading": 0}, "rider": {"position": [2, 0.05, 1], "heading": 0},
+      "fences": )") + c.fences +
+                             R"(, "track": {"version": 1, "ground": true, "roadWidth": 6,
+      "segments": [{"kind": "straight", "length": 120}, {"kind": "finish", "length": 30}]}})";
+    auto file = engine::ContentFile::FromText("levels/Horse/level00.json", text);
+    ASSERT_TRUE(file);
+    auto level = HorseLevels::Read(*file, 0);
+    EXPECT_EQ(level ? "" : level.error().where, std::string(c.where)) << (level ? "" : level.error().Message());
+  }
 }
 
 // Where along the fence's way the horse stands: + past it.
