@@ -35,8 +35,9 @@ Options:
   --clock YYYY-MM-DDTHH:MM:SS    local wall clock at start (the clock then follows the frames)
   --scene NAME|INDEX             create the start-up object, then open this scene at once
   --dev                          development keys F1-F5
-  --autopilot                    the autopilot drives each level along its racing line, through the
-                                 same driving buttons as a player (runner: autopilot on|off)
+  --autopilot                    the autopilot drives each level along its racing line and rides each
+                                 horse level along its path, jumping its fences, through the same
+                                 buttons as a player (runner: autopilot on|off)
   --verbose                      every log line on the terminal (else warnings and errors only;
                                  the whole log is always in stuntdrive.log, see the README)
   --headless                     no window and no sound device

@@ -68,6 +68,27 @@ void HorseAutopilot::OnDisable() {
   ReleaseAll();
 }
 
+bool HorseAutopilot::FenceAhead(const std::vector<HorseFenceLine>& fences, const HorseController& horse) {
+  if (!horse.isGrounded()) return false;  // lets go in the air, so the next press is a new jump
+  Vector3 forward = horse.transform().forward();
+  forward.y = 0;
+  if (glm::length(forward) < 1e-4f) return false;
+  forward = glm::normalize(forward);
+  // Takes off about half the jump's flight before the rail, so the horse is at its highest over it; a
+  // slow horse still tries from where its chest meets the rail.
+  const float takeoff = std::max(1.6f, horse.speed() * 0.5f + 0.3f);
+  for (const HorseFenceLine& fence : fences) {
+    Vector3 to = fence.position - horse.transform().position();
+    to.y = 0;
+    const float ahead = glm::dot(to, forward);
+    const Vector3 across{fence.along.z, 0, -fence.along.x};
+    if (ahead > 0 && ahead <= takeoff && std::abs(glm::dot(to, across)) < fence.width / 2 &&
+        glm::dot(fence.along, forward) > 0.5f)
+      return true;
+  }
+  return false;
+}
+
 std::size_t HorseAutopilot::Nearest(const std::vector<TrackPathPoint>& path, const Vector3& at) {
   auto best = [&](std::size_t from, std::size_t to) {
     std::size_t index = from;
@@ -87,6 +108,14 @@ std::size_t HorseAutopilot::Nearest(const std::vector<TrackPathPoint>& path, con
 void HorseAutopilot::Update() {
   const ObjectiveHandler* objectives = ObjectiveHandler::instance.get();
   auto* horse = objectives && objectives->Player ? objectives->Player->GetComponent<HorseController>() : nullptr;
+  if (horse != ridden_.get()) {
+    // A new ride (the scene loaded again): the buttons its fingers held are gone with their inputs, so
+    // it lifts them and starts from nothing held, as a player would.
+    ReleaseAll();
+    progress_ = 0;
+    steerBalance_ = 0;
+    ridden_ = horse;
+  }
   if (!horse || !horse->rider || !horse->rider->mounted() || objectives->path.size() < 2) {
     ReleaseAll();
     progress_ = 0;
@@ -135,4 +164,5 @@ void HorseAutopilot::Update() {
   Set(RidingControls::kLeft, left);
   Set(RidingControls::kForward, true);
   Set(RidingControls::kGallop, std::abs(angle) < 15 && path[target].targetSpeed >= 30);
+  Set(RidingControls::kJump, FenceAhead(objectives->fences, *horse));
 }

@@ -55,6 +55,12 @@ GameObject* Mesh(Transform* parent, const std::string& name, MeshKind kind, cons
   return o;
 }
 
+Vector3 Flat(Vector3 v) {
+  v.y = 0;
+  const float l = glm::length(v);
+  return l > 1e-5f ? v / l : Vector3(0, 0, 1);
+}
+
 bool Near(const Color& a, const Color& b) {
   return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 0.03f;
 }
@@ -141,7 +147,50 @@ void Finish(GameObject& root, const std::vector<TrackPathPoint>& path) {
   }
 }
 
+// The foot of the path `at` metres along it and the way it runs there.
+HorseFenceLine PointAlong(const std::vector<TrackPathPoint>& path, float at) {
+  HorseFenceLine line;
+  for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+    const Vector3 a = path[i].position, b = path[i + 1].position;
+    const float length = glm::length(b - a);
+    if (length < 1e-4f) continue;
+    line.along = Flat(b - a);
+    if (at <= length || i + 2 == path.size()) {
+      line.position = a + (b - a) * std::min(1.0f, at / length) - Vector3(0, 0.5f, 0);
+      return line;
+    }
+    at -= length;
+  }
+  return line;
+}
+
+// A post-and-rail fence across the path, as wide as the path and a little more, one solid box for the
+// horse to run into or jump.
+void Fence(Transform* root, const std::string& name, const HorseFenceLine& line) {
+  GameObject* fence = engine::CreateGameObject(name, root);
+  fence->transform().localPosition = line.position;
+  fence->transform().localRotation = engine::LookRotation(line.along);
+  auto* solid = fence->AddComponent<engine::BoxCollider>();
+  solid->center = {0, kFenceHeight / 2, 0};
+  solid->size = {line.width, kFenceHeight, 0.3f};
+  const Color wood{0.45f, 0.3f, 0.17f, 1}, rail{0.93f, 0.91f, 0.86f, 1};
+  const int posts = std::max(2, static_cast<int>(line.width / 2.5f) + 1);
+  for (int i = 0; i < posts; ++i) {
+    const float x = -line.width / 2 + line.width * static_cast<float>(i) / static_cast<float>(posts - 1);
+    Mesh(&fence->transform(), "Post" + std::to_string(i), MeshKind::Box, {x, (kFenceHeight + 0.1f) / 2, 0},
+         {0.16f, kFenceHeight + 0.1f, 0.16f}, wood);
+  }
+  Mesh(&fence->transform(), "TopRail", MeshKind::Box, {0, kFenceHeight - 0.1f, 0}, {line.width, 0.14f, 0.1f}, rail);
+  Mesh(&fence->transform(), "LowRail", MeshKind::Box, {0, kFenceHeight * 0.45f, 0}, {line.width, 0.14f, 0.1f}, rail);
+}
+
 }  // namespace
+
+float PathLength(const std::vector<TrackPathPoint>& path) {
+  float length = 0;
+  for (std::size_t i = 0; i + 1 < path.size(); ++i) length += glm::length(path[i + 1].position - path[i].position);
+  return length;
+}
 
 engine::Result<HorseLevel, engine::ContentError> Read(const engine::ContentFile& file, int index) {
   HorseLevel level;
@@ -150,8 +199,8 @@ engine::Result<HorseLevel, engine::ContentError> Read(const engine::ContentFile&
   const nlohmann::json& json = file.root();
   ContentReader r(json, file.name());
   if (!json.is_object()) return engine::Error{engine::ContentError{file.name(), "", "expected an object"}};
-  static const std::set<std::string> kTop = {"version", "mission", "sky",   "horse",      "rider",
-                                             "fails",   "pickups", "track", "description"};
+  static const std::set<std::string> kTop = {"version", "mission", "sky",   "horse",       "rider",
+                                             "fails",   "pickups", "track", "description", "fences"};
   for (const auto& [key, value] : json.items())
     if (!kTop.contains(key)) r.Fail("/" + key, "not a key of a horse level");
   r.Int("version", 1, 1);
@@ -179,6 +228,12 @@ engine::Result<HorseLevel, engine::ContentError> Read(const engine::ContentFile&
   for (const auto& s : level.track.value("segments", nlohmann::json::array()))
     finish = finish || s.value("kind", "") == "finish";
   if (!finish) return engine::Error{engine::ContentError{file.name(), "/track/segments", "needs a \"finish\" segment"}};
+  if (r.Has("fences")) {
+    // Room before a fence to get going, and after it to land before the end of the path.
+    const float last = PathLength(level.path) - 10;
+    r.Array("fences", [&](ContentReader& f, std::size_t) { level.fences.push_back({f.Float("at", 10, last)}); });
+    if (!r.ok()) return engine::Error{*r.error()};
+  }
   return level;
 }
 
@@ -199,7 +254,15 @@ engine::Result<Built> Build(const HorseLevel& level, Transform* parent, Transfor
     return engine::Error{InTrack(built.error()).Message()};
   }
   Countryside(*built.value().root);
-  root->AddComponent<HorseLevelPath>()->points = built.value().path;
+  auto* path = root->AddComponent<HorseLevelPath>();
+  path->points = built.value().path;
+  const float width = level.track.value("roadWidth", 12.0f) + 4;
+  for (std::size_t i = 0; i < level.fences.size(); ++i) {
+    HorseFenceLine line = PointAlong(path->points, level.fences[i].at);
+    line.width = width;
+    Fence(&root->transform(), "Fence" + std::to_string(i), line);
+    path->fences.push_back(line);
+  }
   Trees(&root->transform(), built.value().path, level.index);
   Finish(*root, built.value().path);
   for (const HorseLevelBox& f : level.fails) {

@@ -24,6 +24,19 @@ struct HorseLevelBox {
   engine::Vector3 size{1, 1, 1};
 };
 
+// A fence across the path: a low rail the horse jumps (or is stopped by), `at` metres along the path.
+struct HorseFence {
+  float at = 0;
+};
+
+// Where a built fence stands: the foot of its middle on the path, the way the path runs there (flat,
+// unit length) and its width across the path.
+struct HorseFenceLine {
+  engine::Vector3 position{0, 0, 0};
+  engine::Vector3 along{0, 0, 1};
+  float width = 0;
+};
+
 struct HorseLevel {
   std::string file;
   int index = 0;
@@ -32,17 +45,23 @@ struct HorseLevel {
   HorsePose horse, rider;
   std::vector<HorseLevelBox> fails;      // `Game_Failed_Collider` volumes
   std::vector<engine::Vector3> pickups;  // pick-ups with their `Distance_cal` prompt
+  std::vector<HorseFence> fences;
   nlohmann::json track;
   std::vector<TrackPathPoint> path;
 };
 
-// The path on a built level's root, for the autopilot.
+// The path and the fences on a built level's root, for the autopilot.
 class HorseLevelPath : public engine::Component {
  public:
   std::vector<TrackPathPoint> points;
+  std::vector<HorseFenceLine> fences;
 };
 
 namespace HorseLevels {
+
+constexpr float kFenceHeight = 1.1f;  // above the horse's step, below its belly in a jump
+// Metres along the path from its start to its end.
+float PathLength(const std::vector<TrackPathPoint>& path);
 
 // Checks a level document, its track included (through the registered TrackSource).
 engine::Result<HorseLevel, engine::ContentError> Read(const engine::ContentFile& file, int index);

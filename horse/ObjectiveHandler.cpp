@@ -33,6 +33,7 @@ void ObjectiveHandler::Awake() {
     return;
   }
   path = track->points;
+  fences = track->fences;
   if (Rider)
     if (auto* rider = Rider->GetComponent<engine::HorseRider>()) rider->startsMounted = true;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/TrackSource.h"
+#include "horse/HorseLevel.h"
 #include "platform/Object.h"
 #include "platform/render/Render.h"
 
@@ -47,9 +48,11 @@ class ObjectiveHandler : public engine::Behaviour {
   engine::Ref<engine::GameObject> mainCamera;  // the horse scene's main camera
   engine::Ref<engine::Animator> pickPrompt;    // what the level's pick-ups switch on
 
-  // The content object made for this run, and its path for the autopilot (empty without content).
+  // The content object made for this run, and its path and fences for the autopilot (empty without
+  // content).
   engine::Ref<engine::GameObject> levelObject;
   std::vector<TrackPathPoint> path;
+  std::vector<HorseFenceLine> fences;
 
   void Awake() override;
   void Start() override;

@@ -661,7 +661,12 @@ void Engine::BuildScene(int buildIndex, bool additive) {
   if (!entry) return;
   Scene scene{NextSceneHandle(), buildIndex, entry->name, true};
   scenes_.push_back(scene);
-  if (!additive) activeScene_ = scene.handle;
+  if (!additive) {
+    activeScene_ = scene.handle;
+    // A new scene starts on a whole fixed step, so its first steps fall on the same frames whatever the
+    // scene before it left over: the same inputs ride or drive it the same way every time it loads.
+    fixedAccumulator_ = 0;
+  }
   const int outer = buildingScene_;
   buildingScene_ = scene.handle;
   SceneBuilder builder = entry->builder;

@@ -3,9 +3,9 @@
 namespace engine {
 
 namespace {
-constexpr std::array<std::string_view, kActionCount> kActionNames = {"Gas",   "Brake",  "Handbrake", "Left",   "Right",
-                                                                     "Boost", "Camera", "Pause",     "Retry",  "Skip",
-                                                                     "Back",  "Next",   "Previous",  "Submit", "Click"};
+constexpr std::array<std::string_view, kActionCount> kActionNames = {
+    "Gas",   "Brake", "Handbrake", "Left", "Right", "Boost",    "Camera", "Pause",
+    "Retry", "Skip",  "Mount",     "Back", "Next",  "Previous", "Submit", "Click"};
 
 struct Alias {
   std::string_view name;
@@ -26,7 +26,7 @@ std::optional<Action> ActionFromName(std::string_view name) {
 }
 
 bool IsHudAction(Action action) {
-  return static_cast<int>(action) <= static_cast<int>(Action::Skip);
+  return static_cast<int>(action) <= static_cast<int>(Action::Mount);
 }
 
 Key ParseKeyName(std::string_view name) {
@@ -58,6 +58,7 @@ const std::vector<DefaultBinding>& DefaultBindings() {
       {Action::Pause, {"P"}, {"Start"}, "pause the level"},
       {Action::Retry, {"R"}, {"LeftShoulder"}, "go back to the last checkpoint"},
       {Action::Skip, {"Return"}, {"RightStick"}, "skip the level's start animation"},
+      {Action::Mount, {"M"}, {"LeftStick"}, "get off the horse, or on again when it is near"},
       {Action::Back, {"Escape"}, {"Back"}, "press the back or close button of the screen on top"},
       {Action::Next,
        {"Tab", "DownArrow", "RightArrow"},

@@ -13,7 +13,7 @@
 
 namespace engine {
 
-// The HUD's actions (Gas ... Skip) press the on-screen button bound to their operation (the action map,
+// The HUD's actions (Gas ... Mount) press the on-screen button bound to their operation (the action map,
 // ActionMap.h). The others act on the UI itself: Back presses the screen's cancel button, Next and
 // Previous walk the keyboard focus, Submit presses the focused widget, Click clicks at the gamepad cursor.
 enum class Action {
@@ -27,6 +27,7 @@ enum class Action {
   Pause,
   Retry,
   Skip,
+  Mount,
   Back,
   Next,
   Previous,

@@ -2,7 +2,7 @@
 // The riding buttons' operations. The horse scene's on-screen buttons are bound to these; they use the
 // driving operations' names, so the keyboard and the gamepad press them through the same action map
 // (content/settings/actions.json): W urges on, S reins back, A and D turn, Left Shift gallops, Space
-// jumps.
+// jumps, and M (an action of its own) gets off or on.
 #include "platform/Object.h"
 
 namespace engine {

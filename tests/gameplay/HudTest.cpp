@@ -8,6 +8,7 @@ TEST_F(LevelRunHarness, TheTimerShowsMinutesAndSecondsAndCountsOnlyAtNormalSpeed
   layout.finish = 300;
   StartRun();
   Settle();
+  Frames(60);  // the stabiliser's last restore of the time scale, due 2.5 s after the landing, has run
   Hud().SetTime(75);
   EXPECT_EQ(Hud().timeTxt->text, "01:15");
   Hud().StartTimer_Status(true);

@@ -12,12 +12,14 @@
 #include "horse/Distance_cal.h"
 #include "horse/GamePlayHolderScript.h"
 #include "horse/HorseAutopilot.h"
+#include "horse/HorseLevel.h"
 #include "horse/HorseScene.h"
 #include "horse/InGameLoading.h"
 #include "horse/LevelComplete.h"
 #include "horse/ObjectiveHandler.h"
 #include "menus/FG_LevelSelectionManager.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/input/ActionInput.h"
 #include "platform/rider/HorseController.h"
 #include "platform/rider/RidingInput.h"
 #include "support/GameHarness.h"
@@ -39,7 +41,7 @@ class HorseSceneTest : public GameHarness {
     Boot();
     PlayerPrefs::SetInt("Level", level);
     engine::Engine::Get().LoadScene(kHorseSceneName);
-    Frames(2);
+    Frames(3);  // the frame that loads it, then its first fixed step (the rider gets on)
     saves = 0;
   }
   static GamePlayHolderScript& Holder() { return *GamePlayHolderScript::instance; }
@@ -190,6 +192,82 @@ TEST_F(HorseSceneTest, TheFinishLineNeighsStopsTheControlsShowsItsCameraAndWinsT
   EXPECT_EQ(PlayerPrefs::GetInt("Level"), 1);
 }
 
+TEST_F(HorseSceneTest, TheMountKeyGetsTheRiderOffAndOnAgainThroughTheMountButton) {
+  OpenHorseScene(0);
+  engine::ActionInput keys;  // the default bindings and the action map, as on the desktop
+  auto tap = [&](engine::Key key) {
+    keys.Key(key, true);
+    keys.Update();
+    Frames(1);
+    keys.Key(key, false);
+    keys.Update();
+    Frames(1);
+  };
+  tap(engine::Key::M);
+  EXPECT_FALSE(Horse().rider->mounted());
+  tap(engine::Key::M);
+  EXPECT_TRUE(Horse().rider->mounted());
+}
+
+TEST_F(HorseSceneTest, AFenceOffThePathOrMalformedIsRefusedWithItsPlace) {
+  struct Case {
+    const char* fences;
+    const char* where;  // "" accepted
+  };
+  const Case cases[] = {
+      {R"([{"at": 40}, {"at": 100}])", ""},  {R"([{"at": 5}])", "/fences/0/at"},  // no run-up
+      {R"([{"at": 145}])", "/fences/0/at"},   // past the end of the 150 m path, no room to land
+      {R"([{"at": "40"}])", "/fences/0/at"},  // not a number
+      {R"({"at": 40})", "/fences"},           // not a list
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fences);
+    const std::string text = std::string(R"({"version": 1, "sky": "env0-clear-day",
+      "horse": {"position": [0, 0.05, 3], "heading": 0}, "rider": {"position": [2, 0.05, 1], "heading": 0},
+      "fences": )") + c.fences +
+                             R"(, "track": {"version": 1, "ground": true, "roadWidth": 6,
+      "segments": [{"kind": "straight", "length": 120}, {"kind": "finish", "length": 30}]}})";
+    auto file = engine::ContentFile::FromText("levels/Horse/level00.json", text);
+    ASSERT_TRUE(file);
+    auto level = HorseLevels::Read(*file, 0);
+    EXPECT_EQ(level ? "" : level.error().where, std::string(c.where)) << (level ? "" : level.error().Message());
+  }
+}
+
+// Where along the fence's way the horse stands: + past it.
+float PastTheFence(const HorseFenceLine& fence, const engine::Vector3& at) {
+  return glm::dot(at - fence.position, fence.along);
+}
+
+TEST_F(HorseSceneTest, AFenceStopsAHorseThatDoesNotJumpAndTheAutopilotJumpsIt) {
+  struct Case {
+    const char* name;
+    bool autopilot;
+    bool past;
+  };
+  for (const Case c : {Case{"galloping at it", false, false}, Case{"the autopilot", true, true}}) {
+    SCOPED_TRACE(c.name);
+    OpenHorseScene(1);
+    ASSERT_FALSE(ObjectiveHandler::instance->fences.empty());
+    const HorseFenceLine fence = ObjectiveHandler::instance->fences.front();
+    const engine::Vector3 start = fence.position - fence.along * 20.0f + engine::Vector3(0, 0.05f, 0);
+    Horse().rigidbody()->Teleport(start, engine::LookRotation(fence.along));
+    Frames(1);
+    if (c.autopilot) {
+      HorseAutopilot::SetOn(true);
+    } else {
+      engine::RidingInput::forward = 1;
+      engine::RidingInput::gallop = true;
+    }
+    RunFor(5);
+    EXPECT_EQ(PastTheFence(fence, Horse().transform().position()) > 0, c.past) << Horse().Describe().dump();
+    EXPECT_EQ(Horse().jumps(), c.autopilot ? 1 : 0);
+    HorseAutopilot::SetOn(false);
+    engine::RidingInput::Reset();
+    Frames(1);
+  }
+}
+
 TEST_F(HorseSceneTest, APickUpPromptRunsExactlyWhileTheHorseIsCloserThanFiveMetres) {
   OpenHorseScene(0);
   auto* pickup = engine::FindObjectOfType<Distance_cal>();
@@ -301,11 +379,30 @@ TEST_F(HorseSceneTest, TheAutopilotRidesEveryShippedLevelToItsFinishWithinTheBou
       t += 0.5;
     }
     EXPECT_TRUE(Shown(Holder().GameCompelte_Panel)) << "after " << t << " s: " << Horse().Describe().dump();
+    EXPECT_EQ(Horse().jumps(), static_cast<int>(ObjectiveHandler::instance->fences.size())) << "one jump a fence";
     EXPECT_EQ(PlayerPrefs::GetInt("Level"), level + 1);
     EXPECT_EQ(PlayerPrefs::GetInt("unlocked"), level + 1);
     HorseAutopilot::SetOn(false);
     Frames(1);
   }
+}
+
+TEST_F(HorseSceneTest, RidingALevelTwiceInOneProcessEndsBitForBitAlike) {
+  Boot();
+  PlayerPrefs::SetInt("Level", 9);
+  HorseAutopilot::SetOn(true);  // on for both rides, as the runner's `autopilot on`
+  engine::Vector3 end[2];
+  for (int run = 0; run < 2; ++run) {
+    Frames(run + 1);  // a different share of a fixed step left over when the scene loads
+    engine::Engine::Get().LoadScene(kHorseSceneName);  // the second time a restart, once its bar is full
+    Frames(1);
+    RunFor(20);
+    end[run] = Horse().transform().position();
+  }
+  EXPECT_EQ(end[0].x, end[1].x);
+  EXPECT_EQ(end[0].y, end[1].y);
+  EXPECT_EQ(end[0].z, end[1].z);
+  HorseAutopilot::SetOn(false);
 }
 
 // Two processes with one seed ride the last level the same way, to the same events.

@@ -75,3 +75,29 @@ TEST_F(SceneTest, UnknownSceneIsLoggedAndNothingChanges) {
   ASSERT_FALSE(log.empty());
   EXPECT_NE(log.back().find("Nowhere"), std::string::npos);
 }
+
+// Writes down, at each Update, how many fixed steps its scene has had since it loaded.
+class StepCounter : public Behaviour {
+ public:
+  static inline std::vector<int> stepsByFrame;
+  void FixedUpdate() override { ++steps_; }
+  void Update() override { stepsByFrame.push_back(steps_); }
+
+ private:
+  int steps_ = 0;
+};
+
+TEST_F(SceneTest, ASceneStartsOnAWholeFixedStepWhateverTheSceneBeforeLeftOver) {
+  auto& e = Engine::Get();
+  e.RegisterScene(3, "Steps", [] { CreateGameObject("counter")->AddComponent<StepCounter>(); });
+  for (int leftover = 0; leftover < 3; ++leftover) {
+    SCOPED_TRACE(leftover);
+    e.LoadSceneImmediately(0);
+    Frames(leftover);  // frames of 1/60 s leave 0, 1/60 or 1/30 - 0.02 s of a 0.02 s step behind
+    StepCounter::stepsByFrame.clear();
+    e.LoadScene("Steps");
+    Frames(5);
+    // Steps of 0.02 s in frames of 1/60 s from the load on: none in the first frame, 3 in 4 frames.
+    EXPECT_EQ(StepCounter::stepsByFrame, (std::vector<int>{0, 1, 2, 3}));
+  }
+}
