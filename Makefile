@@ -1,6 +1,7 @@
 # make run   - install what is missing, build, start the game
 # make test  - install what is missing, build, run every test
 # make format / make lint / make bench - for the people who work on it
+# make sweep - every vehicle through every level with the autopilot, as a table
 
 BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
@@ -14,7 +15,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config git \
   fonts-dejavu-core xdg-utils xvfb xauth libgtest-dev libgmock-dev libbenchmark-dev \
   mono-mcs mono-runtime clang-format clang-tidy python3 sox espeak-ng
 
-.PHONY: deps configure build run test bench format lint clean
+.PHONY: deps configure build run test bench format lint clean sweep
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -41,6 +42,10 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# Every garage vehicle through every level with the autopilot, all cores: prints the table (minutes).
+sweep: build
+	@tools/vehicle-sweep --build $(BUILD) --jobs $(JOBS)
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
