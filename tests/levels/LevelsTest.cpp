@@ -573,6 +573,17 @@ Outcome Drive(int sceneIndex) {
   return out;
 }
 
+// Every fall with what came before it, and what happened last.
+std::string WhatWentWrong(const std::vector<std::string>& events) {
+  std::string last;
+  for (std::size_t i = 0; i < events.size(); ++i)
+    if (events[i].find("FailZone enter") != std::string::npos)
+      last += "\n  fell after " + events[i > 2 ? i - 3 : 0] + ", " + events[i > 1 ? i - 2 : 0] + ", " +
+              events[i > 0 ? i - 1 : 0] + ": " + events[i];
+  for (std::size_t i = events.size() > 12 ? events.size() - 12 : 0; i < events.size(); ++i) last += "\n  " + events[i];
+  return last;
+}
+
 }  // namespace
 
 class LevelAutopilotScene : public EngineTest {};
@@ -659,14 +670,7 @@ TEST_P(LevelDrive, IsFinishedInTimeWithALifeLeftAndTheSameEveryRun) {
   const int scene = app::kLevelTestFirstScene + mode * 20 + index;
   const Outcome first = Drive(scene);
   ASSERT_TRUE(first.ran) << "no level test run (is there a level file?)";
-  std::string last;  // every fall with what came before it, and what happened last
-  for (std::size_t i = 0; i < first.events.size(); ++i)
-    if (first.events[i].find("FailZone enter") != std::string::npos)
-      last += "\n  fell after " + first.events[i > 2 ? i - 3 : 0] + ", " + first.events[i > 1 ? i - 2 : 0] + ", " +
-              first.events[i > 0 ? i - 1 : 0] + ": " + first.events[i];
-  for (std::size_t i = first.events.size() > 12 ? first.events.size() - 12 : 0; i < first.events.size(); ++i)
-    last += "\n  " + first.events[i];
-  EXPECT_TRUE(first.complete) << "not finished; last:" << last;
+  EXPECT_TRUE(first.complete) << "not finished; last:" << WhatWentWrong(first.events);
   EXPECT_GE(first.lives, 1);
   EXPECT_GT(first.coins, 0);
   const Outcome second = Drive(scene);
@@ -737,5 +741,6 @@ TEST(LevelSweep, DISABLED_OneVehicleOnOneLevel) {
     result = std::hypot(x, z) < 15 ? "complete" : "stuck";
     timeLeft = 0;
   }
+  if (std::getenv("SWEEP_VERBOSE")) std::printf("%s\n", WhatWentWrong(o.events).c_str());
   std::printf("SWEEP %zu %s %s %d %d\n", vehicle, level, result.c_str(), o.lives, o.complete || free ? timeLeft : 0);
 }
