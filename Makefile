@@ -43,7 +43,8 @@ run: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
-# Every garage vehicle through every level with the autopilot, all cores: prints the table (minutes).
+# Every garage vehicle through every level with the autopilot, all cores: prints the table, and fails
+# while any drive does not finish with a life left.
 sweep: build
 	@tools/vehicle-sweep --build $(BUILD) --jobs $(JOBS)
 
