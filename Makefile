@@ -2,6 +2,7 @@
 # make test  - install what is missing, build, run every test
 # make format / make lint / make bench - for the people who work on it
 # make gallery - screenshots of every level, vehicle and the menu in build/gallery/index.html
+# make sweep - every vehicle through every level with the autopilot, as a table
 
 BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
@@ -16,7 +17,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config git \
   mono-mcs mono-runtime clang-format clang-tidy python3 sox espeak-ng \
   clang libclang-rt-dev appstream dpkg-dev libjpeg-dev
 
-.PHONY: deps configure build run test bench gallery format lint clean
+.PHONY: deps configure build run test bench gallery sweep format lint clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -43,6 +44,11 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# Every garage vehicle through every level with the autopilot, all cores: prints the table, and fails
+# while any drive does not finish with a life left.
+sweep: build
+	@tools/vehicle-sweep --build $(BUILD) --jobs $(JOBS)
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done

@@ -90,6 +90,11 @@ void LevelTestRun::OnTriggerEnter(Collider& other) {
 
 namespace {
 
+std::string& LevelTestVehicle() {
+  static std::string file = "vehicles/sedan.json";
+  return file;
+}
+
 GameObject* BuildButtons(DrivingButtons* target) {
   GameObject* canvas = UI::MakeCanvas("DrivingControls", 10);
   Transform* root = &canvas->transform();
@@ -113,7 +118,7 @@ bool Build(const Result<LevelRecipe>& recipe, const char* placeAt) {
   BuildLevelObject(*recipe, nullptr);
   GameObject* car = CreateGameObject("Vehicle");
   car->tag = "Player";
-  VehicleController* vehicle = BuildVehicle(*car, VehicleDescription::LoadOrDefault("vehicles/sedan.json"));
+  VehicleController* vehicle = BuildVehicle(*car, VehicleDescription::LoadOrDefault(LevelTestVehicle()));
   auto* run = car->AddComponent<LevelTestRun>();
   run->timeLimit = recipe->level.time;
   run->lives = recipe->level.lives;
@@ -124,6 +129,10 @@ bool Build(const Result<LevelRecipe>& recipe, const char* placeAt) {
 }
 
 }  // namespace
+
+void SetLevelTestVehicle(const std::string& file) {
+  LevelTestVehicle() = file;
+}
 
 bool BuildLevelTest(int mode, int index) {
   return Build(LevelContent::LoadRecipe(mode, index), "CarStop");

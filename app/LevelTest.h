@@ -40,6 +40,9 @@ class LevelTestRun : public engine::Behaviour {
 // Builds the level test of one level into the scene being built; false (and a log line) when the level
 // cannot be loaded.
 bool BuildLevelTest(int mode, int index);
+// The vehicle file the level tests build ("vehicles/sedan.json" unless set), so a sweep can drive
+// every garage vehicle through them.
+void SetLevelTestVehicle(const std::string& file);
 bool BuildFreeMapTest();
 void RegisterLevelTestScenes();
 

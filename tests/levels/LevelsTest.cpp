@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "platform/render/Render.h"
 #include "platform/ui/UI.h"
 #include "platform/vehicle/DrivingInput.h"
+#include "platform/vehicle/VehicleCatalogue.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleDescription.h"
 #include "support/EngineFixture.h"
@@ -523,7 +525,7 @@ TEST_F(Scenery, ParticlesJustOnceGoOffAtTheFirstEntrysTime) {
 namespace {
 
 struct Outcome {
-  bool ran = false, complete = false;
+  bool ran = false, complete = false, failed = false, outOfTime = false;
   int lives = 0, coins = 0, timeLimit = 0;
   double seconds = 0;               // of game time from the stop line to the finish
   double wallSeconds = 0;           // of real time for the whole drive
@@ -555,6 +557,8 @@ Outcome Drive(int sceneIndex) {
   if (run) {
     out.ran = true;
     out.complete = run->complete;
+    out.failed = run->failed;
+    out.outOfTime = run->outOfTime;
     out.lives = run->lives;
     out.coins = run->coins;
     out.timeLimit = run->timeLimit;
@@ -567,6 +571,17 @@ Outcome Drive(int sceneIndex) {
   PhysicsWorld::Get().RemoveTriggerObserver(observer);
   ResetGlobalState();
   return out;
+}
+
+// Every fall with what came before it, and what happened last.
+std::string WhatWentWrong(const std::vector<std::string>& events) {
+  std::string last;
+  for (std::size_t i = 0; i < events.size(); ++i)
+    if (events[i].find("FailZone enter") != std::string::npos)
+      last += "\n  fell after " + events[i > 2 ? i - 3 : 0] + ", " + events[i > 1 ? i - 2 : 0] + ", " +
+              events[i > 0 ? i - 1 : 0] + ": " + events[i];
+  for (std::size_t i = events.size() > 12 ? events.size() - 12 : 0; i < events.size(); ++i) last += "\n  " + events[i];
+  return last;
 }
 
 }  // namespace
@@ -655,14 +670,7 @@ TEST_P(LevelDrive, IsFinishedInTimeWithALifeLeftAndTheSameEveryRun) {
   const int scene = app::kLevelTestFirstScene + mode * 20 + index;
   const Outcome first = Drive(scene);
   ASSERT_TRUE(first.ran) << "no level test run (is there a level file?)";
-  std::string last;  // every fall with what came before it, and what happened last
-  for (std::size_t i = 0; i < first.events.size(); ++i)
-    if (first.events[i].find("FailZone enter") != std::string::npos)
-      last += "\n  fell after " + first.events[i > 2 ? i - 3 : 0] + ", " + first.events[i > 1 ? i - 2 : 0] + ", " +
-              first.events[i > 0 ? i - 1 : 0] + ": " + first.events[i];
-  for (std::size_t i = first.events.size() > 12 ? first.events.size() - 12 : 0; i < first.events.size(); ++i)
-    last += "\n  " + first.events[i];
-  EXPECT_TRUE(first.complete) << "not finished; last:" << last;
+  EXPECT_TRUE(first.complete) << "not finished; last:" << WhatWentWrong(first.events);
   EXPECT_GE(first.lives, 1);
   EXPECT_GT(first.coins, 0);
   const Outcome second = Drive(scene);
@@ -703,4 +711,36 @@ TEST(LevelDriveFree, TheFreeDriveMapsLoopIsDrivenRoundWithEveryCoin) {
   EXPECT_TRUE(std::any_of(first.events.begin(), first.events.end(),
                           [](const std::string& e) { return e.find("RotatingRamp enter") != std::string::npos; }));
   EXPECT_EQ(first.events, Drive(app::kLevelTestFreeScene).events);
+}
+
+// The sweep (tools/vehicle-sweep, `make sweep`): the garage vehicle SWEEP_VEHICLE through the level test
+// SWEEP_LEVEL ("MODE-INDEX" or "free"), printed as one row of its table. 27 vehicles by 41 levels is far
+// too heavy for CI, so it only runs when asked for.
+TEST(LevelSweep, DISABLED_OneVehicleOnOneLevel) {
+  const char* vehicleText = std::getenv("SWEEP_VEHICLE");
+  const char* level = std::getenv("SWEEP_LEVEL");
+  if (!vehicleText || !level) GTEST_SKIP() << "set SWEEP_VEHICLE and SWEEP_LEVEL";
+  ContentError error;
+  const auto catalogue = VehicleCatalogue::Load(&error);
+  ASSERT_TRUE(catalogue) << error.Message();
+  const std::size_t vehicle = std::strtoul(vehicleText, nullptr, 10);
+  ASSERT_LT(vehicle, catalogue->size());
+  int mode = 0, index = 0;
+  const bool free = std::string(level) == "free";
+  ASSERT_TRUE(free || std::sscanf(level, "%d-%d", &mode, &index) == 2) << level;
+  app::SetLevelTestVehicle(catalogue->vehicles()[vehicle].file);
+  const Outcome o = Drive(free ? app::kLevelTestFreeScene : app::kLevelTestFirstScene + mode * 20 + index);
+  app::SetLevelTestVehicle("vehicles/sedan.json");
+  ASSERT_TRUE(o.ran) << level;
+  // The free-drive map has no finish: it is done when the vehicle is back where the loop began.
+  std::string result = o.complete ? "complete" : o.failed ? "failed" : o.outOfTime ? "outoftime" : "stuck";
+  int timeLeft = static_cast<int>(o.timeLimit - o.seconds);
+  if (free) {
+    float x = 1e9f, y = 1e9f, z = 1e9f;
+    std::sscanf(o.events.back().c_str(), "end %f %f %f", &x, &y, &z);
+    result = std::hypot(x, z) < 15 ? "complete" : "stuck";
+    timeLeft = 0;
+  }
+  if (std::getenv("SWEEP_VERBOSE")) std::printf("%s\n", WhatWentWrong(o.events).c_str());
+  std::printf("SWEEP %zu %s %s %d %d\n", vehicle, level, result.c_str(), o.lives, o.complete || free ? timeLeft : 0);
 }
