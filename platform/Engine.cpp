@@ -53,6 +53,7 @@ Engine::~Engine() {
   invokes_.clear();
   behaviours_.clear();
   for (auto& o : objects_) o->transform_.parent_ = nullptr;
+  ++GameObject::hierarchyVersion_;
   objects_.clear();
   systems_.clear();
   ownedSystems_.clear();
@@ -405,6 +406,7 @@ void Engine::DestroyNow(GameObject* object) {
   std::erase_if(behaviours_, [&](Behaviour* b) { return gone.contains(b); });
   if (Transform* p = object->transform_.parent_) std::erase(p->children_, &object->transform_);
   object->transform_.parent_ = nullptr;
+  ++GameObject::hierarchyVersion_;  // the cut tree is no longer below its parent
   std::unordered_set<const GameObject*> doomed(tree.begin(), tree.end());
   for (GameObject* o : tree) o->transform_.children_.clear();
   std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& o) { return doomed.contains(o.get()); });

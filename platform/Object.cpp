@@ -20,8 +20,23 @@ Vector3 Transform::position() const {
   return parent_ ? Vector3(parent_->localToWorldMatrix() * Vector4(localPosition, 1)) : localPosition;
 }
 
+ParentSpace::ParentSpace(const Transform* p) : parent(p) {
+  if (!p) return;
+  fromWorld = glm::inverse(p->localToWorldMatrix());
+  rotationFromWorld = glm::inverse(p->rotation());
+}
+
 void Transform::SetPosition(const Vector3& world) {
   localPosition = parent_ ? Vector3(glm::inverse(parent_->localToWorldMatrix()) * Vector4(world, 1)) : world;
+}
+
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r, const ParentSpace& space) {
+  if (space.parent != parent_) {
+    SetPositionAndRotation(p, r);
+    return;
+  }
+  localPosition = parent_ ? Vector3(space.fromWorld * Vector4(p, 1)) : p;
+  localRotation = parent_ ? glm::normalize(space.rotationFromWorld * r) : r;
 }
 
 Quaternion Transform::rotation() const {
@@ -140,9 +155,12 @@ GameObject::~GameObject() {
 }
 
 bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->parent())
-    if (!t->gameObject().activeSelf_) return false;
-  return true;
+  if (activeVersion_ != hierarchyVersion_) {
+    const Transform* parent = transform_.parent();
+    activeCached_ = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy());
+    activeVersion_ = hierarchyVersion_;
+  }
+  return activeCached_;
 }
 
 void GameObject::SetActive(bool value) {

@@ -52,6 +52,17 @@ class Ref {
   std::shared_ptr<bool> alive_;
 };
 
+class Transform;
+
+// World space into one parent's space, worked out once, for placing several of its children in world
+// space (a vehicle's wheel models every step); the same arithmetic as SetPosition and SetRotation.
+struct ParentSpace {
+  explicit ParentSpace(const Transform* parent);
+  const Transform* parent;
+  glm::mat4 fromWorld{1};
+  Quaternion rotationFromWorld{1, 0, 0, 0};
+};
+
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -70,6 +81,8 @@ class Transform {
     SetPosition(p);
     SetRotation(r);
   }
+  // The same as SetPositionAndRotation, with the parent's inverse already worked out.
+  void SetPositionAndRotation(const Vector3& p, const Quaternion& r, const ParentSpace& space);
   Vector3 localEulerAngles() const { return EulerAngles(localRotation); }
   void SetLocalEulerAngles(const Vector3& deg) { localRotation = Euler(deg); }
   Vector3 eulerAngles() const { return EulerAngles(rotation()); }
@@ -203,6 +216,9 @@ class GameObject final : public Object {
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   bool activeSelf_ = true;
+  // activeInHierarchy as of hierarchyVersion activeVersion_; asked for every behaviour every frame.
+  mutable bool activeCached_ = false;
+  mutable long activeVersion_ = -1;
   bool born_ = false;           // construction finished; life-cycle calls may run
   bool destroyMarked_ = false;  // Destroy was called; gone at the end of the frame
   bool destroying_ = false;     // the end-of-frame destruction has begun

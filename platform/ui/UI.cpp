@@ -90,6 +90,12 @@ class UISystem : public System {
 
 namespace {
 
+// Every canvas group attached to an object, in attachment order.
+std::vector<const CanvasGroup*>& LiveGroups() {
+  static std::vector<const CanvasGroup*> groups;
+  return groups;
+}
+
 UISystem& Sys() {
   return Engine::Get().GetOrCreateSystem<UISystem>();
 }
@@ -211,7 +217,16 @@ void FireAll(const std::vector<Binding>& list, const Value& v) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- Canvas, RectTransform
+// ---------------------------------------------------------------- Canvas, CanvasGroup, RectTransform
+
+void CanvasGroup::OnAttach() {
+  LiveGroups().push_back(this);
+}
+
+// Gone with the component itself, so that a group stays in force up to the moment it is destroyed.
+CanvasGroup::~CanvasGroup() {
+  std::erase(LiveGroups(), this);
+}
 
 void Canvas::OnAttach() {
   UISystem& s = Sys();
@@ -319,8 +334,12 @@ bool Binding::Fire(const Value& v) const {
 
 bool Selectable::IsInteractable() const {
   if (!interactable || !isActiveAndEnabled()) return false;
-  for (const Transform* t = &transform(); t; t = t->parent())
-    if (auto* g = t->gameObject().GetComponent<CanvasGroup>(); g && g->enabled() && !g->interactable) return false;
+  // There are few groups and most let presses through, so only those that do not are looked at, not
+  // every parent's components. An object's first group is the one that counts.
+  for (const CanvasGroup* g : LiveGroups())
+    if (g->enabled() && !g->interactable && transform().IsChildOf(g->transform()) &&
+        g->gameObject().GetComponent<CanvasGroup>() == g)
+      return false;
   return true;
 }
 

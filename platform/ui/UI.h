@@ -88,9 +88,13 @@ class RectTransform : public Component {
 // Multiplies the alpha of everything below it; what opacity tweens change.
 class CanvasGroup : public Behaviour {
  public:
+  ~CanvasGroup() override;
   float alpha = 1;
   bool interactable = true;
   bool blocksRaycasts = true;
+
+ protected:
+  void OnAttach() override;
 };
 
 // Clips what is below it to its own rectangle (drawing and clicks), e.g. a scrolling strip's viewport.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/Engine.h"
 #include "platform/audio/Audio.h"
@@ -279,6 +280,8 @@ struct VehicleController::Impl final : StepListener {
     const Pose toObject = objectPose.Inverse();
     grounded = 0;
     wheelBoxes.clear();
+    // The models usually share one parent (the vehicle's look), so its inverse is worked out once.
+    std::optional<ParentSpace> space;
     for (int i = 0; i < vehicle->getNumWheels(); ++i) {
       const Wheel& wheel = wheelSet[static_cast<std::size_t>(i)];
       WheelCollider* w = wheel.component.get();
@@ -299,8 +302,10 @@ struct VehicleController::Impl final : StepListener {
       w->rpm_ = dt > 0 ? info.m_deltaRotation / dt * 60.0f / (2 * glm::pi<float>()) : 0.0f;
       w->steerAngle_ = glm::degrees(info.m_steering);
       if (GameObject* model = w->model.get()) {
-        model->transform().SetPosition(center);
-        model->transform().SetRotation(objectPose.rotation * turn * glm::angleAxis(info.m_rotation, Vector3(1, 0, 0)));
+        Transform& t = model->transform();
+        if (!space || space->parent != t.parent()) space.emplace(t.parent());
+        t.SetPositionAndRotation(center, objectPose.rotation * turn * glm::angleAxis(info.m_rotation, Vector3(1, 0, 0)),
+                                 *space);
       }
     }
   }

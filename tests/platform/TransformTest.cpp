@@ -1,4 +1,5 @@
 // Hierarchy poses, and work handed to the main thread from another one.
+#include <functional>
 #include <thread>
 
 #include "platform/Engine.h"
@@ -37,4 +38,63 @@ TEST_F(TransformTest, PostedWorkRunsOnTheMainThreadAtTheNextFrame) {
   EXPECT_EQ(ranOn, std::thread::id());
   Frames(1);
   EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+// activeInHierarchy is kept between hierarchy changes; each change below must be seen by a grandchild
+// that was asked just before it.
+TEST_F(TransformTest, ActiveInHierarchyFollowsEveryChangeAboveIt) {
+  auto* top = CreateGameObject("top");
+  auto* mid = CreateGameObject("mid", &top->transform());
+  auto* leaf = CreateGameObject("leaf", &mid->transform());
+  auto* other = CreateGameObject("other");
+  other->SetActive(false);
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+    bool active;
+  } steps[] = {
+      {"grandparent off", [&] { top->SetActive(false); }, false},
+      {"grandparent on", [&] { top->SetActive(true); }, true},
+      {"parent moved under an inactive object", [&] { mid->transform().SetParent(&other->transform()); }, false},
+      {"that object on", [&] { other->SetActive(true); }, true},
+      {"itself off", [&] { leaf->SetActive(false); }, false},
+      {"itself on, parent cut loose",
+       [&] {
+         leaf->SetActive(true);
+         mid->transform().SetParent(nullptr);
+       },
+       true},
+  };
+  for (const auto& s : steps) {
+    ASSERT_NE(leaf->activeInHierarchy(), s.active) << "before: " << s.change;  // each step flips it
+    s.apply();
+    EXPECT_EQ(leaf->activeInHierarchy(), s.active) << s.change;
+  }
+}
+
+// Children placed through one worked-out parent space land exactly where SetPosition and SetRotation
+// put them, so a vehicle's wheel models do not drift from what they were.
+TEST_F(TransformTest, PlacingInAParentSpaceMatchesPlacingOneByOne) {
+  auto* root = CreateGameObject("root");
+  root->transform().localPosition = {3, 1, -7};
+  root->transform().localRotation = Euler(10, 200, 5);
+  auto* look = CreateGameObject("look", &root->transform());
+  look->transform().localPosition = {0.2f, 0.5f, 0.1f};
+  look->transform().localRotation = Euler(0, 3, 1);
+  look->transform().localScale = {1, 1.5f, 2};
+  auto* a = CreateGameObject("a", &look->transform());
+  auto* b = CreateGameObject("b", &look->transform());
+  auto* loose = CreateGameObject("loose");  // another parent: the space does not apply, placed one by one
+  const Vector3 p(4.25f, 0.75f, -6.5f);
+  const Quaternion r = Euler(33, 71, 12);
+  a->transform().SetPosition(p);
+  a->transform().SetRotation(r);
+  const ParentSpace space(&look->transform());
+  for (GameObject* o : {b, loose}) {
+    o->transform().SetPositionAndRotation(p, r, space);
+    EXPECT_EQ(o->transform().position(), o == b ? a->transform().position() : p) << o->name;
+  }
+  EXPECT_EQ(b->transform().localPosition, a->transform().localPosition);
+  EXPECT_EQ(b->transform().localRotation, a->transform().localRotation);
+  EXPECT_EQ(loose->transform().localRotation, r);
 }

@@ -72,6 +72,7 @@ TEST_F(UiTest, TopmostGraphicTakesTheClick) {
     bool groupInteractable;   // a canvas group above the button
     bool overlayGroupBlocks;  // a canvas group above the overlay
     bool wantClick;
+    bool groupEnabled = true;  // the group above the button
   } cases[] = {
       {"plain button", false, true, true, true, true, true},
       {"lock overlay takes it", true, true, true, true, true, false},
@@ -79,6 +80,7 @@ TEST_F(UiTest, TopmostGraphicTakesTheClick) {
       {"overlay under non-blocking group", true, true, true, true, false, true},
       {"non-interactable button", false, true, false, true, true, false},
       {"group not interactable", false, true, true, false, true, false},
+      {"disabled group not interactable", false, true, true, false, true, true, false},
   };
   for (const Case& c : cases) {
     Engine::Reset();
@@ -87,6 +89,7 @@ TEST_F(UiTest, TopmostGraphicTakesTheClick) {
     GameObject* holder = UI::Element(&root->transform(), "Holder", UI::Placement::Fill());
     auto* group = holder->AddComponent<CanvasGroup>();
     group->interactable = c.groupInteractable;
+    group->SetEnabled(c.groupEnabled);
     Button* b = UI::MakeButton(&holder->transform(), "Play", UI::Placement::Centered({0, 0}, {300, 100}), "Play",
                                listener, "Click");
     b->interactable = c.buttonInteractable;
@@ -99,7 +102,12 @@ TEST_F(UiTest, TopmostGraphicTakesTheClick) {
     UI::Click({960, 540});
     Frames(1);
     EXPECT_EQ(listener->calls.size(), c.wantClick ? 1u : 0u) << c.name;
-    EXPECT_EQ(!UI::ButtonsBoundTo("Click").empty(), c.buttonInteractable && c.groupInteractable) << c.name;
+    EXPECT_EQ(!UI::ButtonsBoundTo("Click").empty(), c.buttonInteractable && (c.groupInteractable || !c.groupEnabled))
+        << c.name;
+    // Destroyed, the group no longer holds the button back.
+    Destroy(group);
+    Frames(1);
+    EXPECT_EQ(!UI::ButtonsBoundTo("Click").empty(), c.buttonInteractable) << c.name << ", group destroyed";
   }
 }
 
