@@ -22,6 +22,7 @@ struct Options {
   std::string script;                     // empty: none; "-": standard input
   std::string events;                     // empty or "-": standard output
   std::string scene;                      // empty: the normal start-up sequence
+  long monkey = 0;                        // --monkey N: N random actions with checks (app/Monkey.h)
 
   // Desktop only.
   bool fullscreen = false;

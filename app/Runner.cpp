@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/Events.h"
+#include "app/Monkey.h"
 #include "app/Options.h"
 #include "app/Printers.h"
 #include "app/Script.h"
@@ -640,7 +641,10 @@ int RunHeadless(const RunnerOptions& options, std::ostream& err) {
     if (auto opened = OpenScene(options.scene, [&] { runner.Frame(); }); !opened) return fail(opened.error());
     runner.Frame();  // the scene opens at the end of this frame
   }
-  const int code = runner.Run(commands);
+  const int code = options.monkey > 0
+                       ? RunMonkey(
+                             {options.monkey, options.boot.seed.value_or(0)}, [&] { runner.Frame(); }, std::cout, err)
+                       : runner.Run(commands);
   runner.RemoveObservers();
   return finish(code);
 }

@@ -13,6 +13,7 @@ struct RunnerOptions {
   std::string scene;   // --scene: empty for the normal start-up sequence
   std::string script;  // empty: no script (boot, run a few frames); "-": standard input
   std::string events;  // empty or "-": standard output
+  long monkey = 0;     // above 0: the monkey plays that many actions instead of a script
 };
 
 // Exit codes of a run.
