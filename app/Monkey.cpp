@@ -299,7 +299,7 @@ class Monkey {
       held.emplace_back(Centre(*b), finger);
       engine::UI::PointerDown(held.back().first, finger);
     }
-    const long frames = Between(10, 240);
+    const long frames = Between(10, 180);
     Frames(frames);
     for (const auto& [point, finger] : held) engine::UI::PointerUp(point, finger);
     Frames(1);
@@ -368,7 +368,7 @@ class Monkey {
   }
 
   std::string Wait() {
-    const long frames = Between(30, 600);
+    const long frames = Between(30, 300);
     Frames(frames);
     return "wait " + std::to_string(frames) + " frames";
   }

@@ -1,0 +1,57 @@
+// The monkey on the whole program: ten thousand random actions pass every check (CI runs this under
+// AddressSanitizer and UBSan too), a seed replays its run, and a bad count is refused.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/RunGame.h"
+
+namespace fs = std::filesystem;
+using test_support::ReadFile;
+using test_support::RunGame;
+
+class MonkeyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("sd-monkey-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Runs the monkey in a data folder of its own; its standard output and error in out/err.
+  int Monkey(const std::string& actions, const std::string& seed, const std::string& name) {
+    return RunGame({"--headless", "--monkey", actions, "--seed", seed, "--data-dir", (dir / name).string()},
+                   "/dev/null", dir / (name + ".out"), dir / (name + ".err"));
+  }
+  std::string Out(const std::string& name) { return ReadFile(dir / (name + ".out")); }
+  std::string Err(const std::string& name) { return ReadFile(dir / (name + ".err")); }
+
+  fs::path dir;
+};
+
+TEST_F(MonkeyTest, TenThousandActionsPassEveryCheck) {
+  ASSERT_EQ(Monkey("10000", "1", "run"), 0) << Err("run") << Out("run");
+  const std::string figures = Out("run");
+  EXPECT_NE(figures.find("monkey: seed 1, 10000 actions"), std::string::npos) << figures;
+  EXPECT_NE(figures.find("checks passed: 30000"), std::string::npos) << figures;
+  EXPECT_NE(figures.find("UI/Store"), std::string::npos) << figures;  // it got past the start-up screens
+}
+
+TEST_F(MonkeyTest, ASeedReplaysItsRun) {
+  ASSERT_EQ(Monkey("400", "7", "a"), 0) << Err("a");
+  ASSERT_EQ(Monkey("400", "7", "b"), 0) << Err("b");
+  ASSERT_EQ(Monkey("400", "8", "c"), 0) << Err("c");
+  EXPECT_EQ(Out("a"), Out("b"));
+  EXPECT_NE(Out("a"), Out("c"));
+  EXPECT_EQ(ReadFile(dir / "a" / "data"), ReadFile(dir / "b" / "data"));
+}
+
+TEST_F(MonkeyTest, ABadCountIsRefused) {
+  for (const char* count : {"0", "-3", "many", "--seed"}) {
+    EXPECT_EQ(RunGame({"--headless", "--monkey", count}, "/dev/null", dir / "out", dir / "err"), 2) << count;
+    EXPECT_NE(ReadFile(dir / "err").find("--monkey needs a number of actions"), std::string::npos) << count;
+  }
+}
