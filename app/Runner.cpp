@@ -20,6 +20,7 @@
 #include "app/Options.h"
 #include "app/Printers.h"
 #include "app/Script.h"
+#include "app/Soak.h"
 #include "gameplay/Autopilot.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
@@ -641,7 +642,9 @@ int RunHeadless(const RunnerOptions& options, std::ostream& err) {
     if (auto opened = OpenScene(options.scene, [&] { runner.Frame(); }); !opened) return fail(opened.error());
     runner.Frame();  // the scene opens at the end of this frame
   }
-  const int code = options.monkey > 0
+  const int code = options.soak ? RunSoak(
+                                      *options.soak, [&] { runner.Frame(); }, std::cout)
+                   : options.monkey > 0
                        ? RunMonkey(
                              {options.monkey, options.boot.seed.value_or(0)}, [&] { runner.Frame(); }, std::cout, err)
                        : runner.Run(commands);

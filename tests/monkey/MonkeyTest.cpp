@@ -55,3 +55,14 @@ TEST_F(MonkeyTest, ABadCountIsRefused) {
     EXPECT_NE(ReadFile(dir / "err").find("--monkey needs a number of actions"), std::string::npos) << count;
   }
 }
+
+// The short soak: two loops of every level; the second may not end with more memory than 5 % over the
+// first (under the sanitizers LeakSanitizer checks the exit too).
+TEST_F(MonkeyTest, TwoSoakLoopsKeepTheMemoryFlat) {
+  const int code = RunGame({"--headless", "--soak", "0", "--seed", "1", "--data-dir", (dir / "soak").string()},
+                           "/dev/null", dir / "soak.out", dir / "soak.err");
+  const std::string report = Out("soak");
+  ASSERT_EQ(code, 0) << report << Err("soak");
+  EXPECT_NE(report.find("soak: loop 2 done"), std::string::npos) << report;
+  EXPECT_EQ(report.find(", 0 completed"), std::string::npos) << "the autopilot finished no level: " << report;
+}
