@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -17,6 +18,10 @@
 #include "platform/ads/HouseAdNetwork.h"
 #include "save/DB.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace app {
 
 namespace {
@@ -29,13 +34,23 @@ constexpr long kResultFrames = 5 * 60;
 // The longest a full-screen ad runs before it can be closed (the rewarded one), and a second more.
 constexpr long kAdFrames = static_cast<long>((engine::ads::HouseAdNetwork::kRewardedSeconds + 1) * 60);
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer the resident memory also holds the quarantine of freed blocks, which grows by
+// design; the bytes the game holds are what must stay flat.
+constexpr const char* kMeasured = "heap in use";
+long MeasuredBytes() {
+  return static_cast<long>(__sanitizer_get_current_allocated_bytes());
+}
+#else
+constexpr const char* kMeasured = "resident";
 // Resident memory in bytes, from /proc (0 where there is none).
-long ResidentBytes() {
+long MeasuredBytes() {
   std::ifstream statm("/proc/self/statm");
   long pages = 0, resident = 0;
   if (!(statm >> pages >> resident)) return 0;
   return resident * sysconf(_SC_PAGESIZE);
 }
+#endif
 
 double Megabytes(long bytes) {
   return static_cast<double>(bytes) / (1024.0 * 1024.0);
@@ -54,20 +69,21 @@ class Soak {
     while (loop < 2 || Elapsed() < minutes_ * 60) {
       ++loop;
       const Played played = PlayEveryLevel(loop);
-      const long resident = ResidentBytes();
-      out_ << "soak: loop " << loop << " done: " << played.levels << " levels, " << played.completed
-           << " completed, resident " << Megabytes(resident) << " MB\n";
+      const long measured = MeasuredBytes();
+      out_ << "soak: loop " << loop << " done: " << played.levels << " levels, " << played.completed << " completed, "
+           << kMeasured << " " << Megabytes(measured) << " MB\n";
       if (loop == 1) {
-        baseline = resident;
-      } else if (resident > baseline * (1 + kAllowedGrowth)) {
-        out_ << "soak: resident memory grew from " << Megabytes(baseline) << " MB after the first loop to "
-             << Megabytes(resident) << " MB after loop " << loop << "\n";
+        baseline = measured;
+      } else if (measured > baseline * (1 + kAllowedGrowth)) {
+        out_ << "soak: " << kMeasured << " grew from " << Megabytes(baseline) << " MB after the first loop to "
+             << Megabytes(measured) << " MB after loop " << loop << "\n";
         grew = true;
         break;
       }
     }
-    out_ << "soak: " << loop << " loops in " << static_cast<long>(Elapsed()) << " s, resident after the first loop "
-         << Megabytes(baseline) << " MB, at the end " << Megabytes(ResidentBytes()) << " MB\n";
+    out_ << "soak: " << loop << " loops in " << static_cast<long>(Elapsed()) << " s, " << kMeasured
+         << " after the first loop " << Megabytes(baseline) << " MB, at the end " << Megabytes(MeasuredBytes())
+         << " MB\n";
     Autopilot::SetOn(false);
     return grew ? kExitSoakGrew : 0;
   }
@@ -85,7 +101,8 @@ class Soak {
     const long minute = static_cast<long>(Elapsed() / 60);
     if (minute > reportedMinute_) {
       reportedMinute_ = minute;
-      out_ << "soak: minute " << minute << ", resident " << Megabytes(ResidentBytes()) << " MB\n" << std::flush;
+      out_ << "soak: minute " << minute << ", " << kMeasured << " " << Megabytes(MeasuredBytes()) << " MB\n"
+           << std::flush;
     }
   }
 
