@@ -154,7 +154,7 @@ class Monkey {
     out << "monkey: seed " << options_.seed << ", " << options_.actions << " actions, " << frames_ << " frames\n"
         << "  scenes visited: " << Join(visitedScenes_) << "\n"
         << "  screens visited: " << visitedScreens_.size() << " (" << Join(visitedScreens_) << ")\n"
-        << "  operations hit: " << operations_.size() << "\n"
+        << "  operations hit: " << operations_.size() << " (" << Join(operations_) << ")\n"
         << "  coins granted " << granted << ", spent " << -spent << " (" << coinChanges_.size() << " changes)\n"
         << "  checks passed: " << checks_ << "\n";
   }
@@ -281,7 +281,7 @@ class Monkey {
     Hit(b->onClick);
     engine::UI::PointerDown(Centre(*b), 0);
     engine::UI::PointerUp(Centre(*b), 0);
-    Frames(Between(1, 20));
+    Frames(Between(1, 10));
     return what;
   }
 
@@ -299,7 +299,7 @@ class Monkey {
       held.emplace_back(Centre(*b), finger);
       engine::UI::PointerDown(held.back().first, finger);
     }
-    const long frames = Between(10, 180);
+    const long frames = Between(10, 120);
     Frames(frames);
     for (const auto& [point, finger] : held) engine::UI::PointerUp(point, finger);
     Frames(1);
@@ -368,7 +368,7 @@ class Monkey {
   }
 
   std::string Wait() {
-    const long frames = Between(30, 300);
+    const long frames = Between(10, 150);
     Frames(frames);
     return "wait " + std::to_string(frames) + " frames";
   }
@@ -474,9 +474,11 @@ class Monkey {
 }  // namespace
 
 int RunMonkey(const MonkeyOptions& options, const std::function<void()>& frame, std::ostream& out, std::ostream& err) {
-  for (const int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL}) std::signal(sig, OnFatalSignal);
 #if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer keeps its own signal handlers, which print the report; it calls this before it exits.
   __sanitizer_set_death_callback(PrintDyingLine);
+#else
+  for (const int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL}) std::signal(sig, OnFatalSignal);
 #endif
   Monkey monkey(options, frame);
   const std::string failed = monkey.Play();

@@ -50,9 +50,13 @@ TEST_F(MonkeyTest, ASeedReplaysItsRun) {
 }
 
 TEST_F(MonkeyTest, ABadCountIsRefused) {
-  for (const char* count : {"0", "-3", "many", "--seed"}) {
-    EXPECT_EQ(RunGame({"--headless", "--monkey", count}, "/dev/null", dir / "out", dir / "err"), 2) << count;
-    EXPECT_NE(ReadFile(dir / "err").find("--monkey needs a number of actions"), std::string::npos) << count;
+  const std::pair<const char*, const char*> cases[] = {{"--monkey", "0"},      {"--monkey", "-3"}, {"--monkey", "many"},
+                                                       {"--monkey", "--seed"}, {"--soak", "-1"},   {"--soak", "1.5"},
+                                                       {"--soak", "hour"}};
+  for (const auto& [option, value] : cases) {
+    EXPECT_EQ(RunGame({"--headless", option, value}, "/dev/null", dir / "out", dir / "err"), 2) << option << value;
+    EXPECT_NE(ReadFile(dir / "err").find(std::string(option) + " needs a number"), std::string::npos)
+        << option << " " << value << ": " << ReadFile(dir / "err");
   }
 }
 
