@@ -310,29 +310,33 @@ class Monkey {
     engine::Slider* s = Pick(Reachable<engine::Slider>());
     if (!s) return Wait();
     const float v = std::uniform_real_distribution<float>(s->minValue, s->maxValue)(random_);
+    // Described before it acts: the frame may destroy the widget.
+    const std::string what = "slider " + Ops(s->onValueChanged) + " " + std::to_string(v);
     Hit(s->onValueChanged);
     s->SetValue(v);
     Frames(1);
-    return "slider " + Ops(s->onValueChanged) + " " + std::to_string(v);
+    return what;
   }
 
   std::string Flip() {
     engine::Toggle* t = Pick(Reachable<engine::Toggle>());
     if (!t) return Wait();
+    const std::string what = "toggle " + Ops(t->onValueChanged) + (t->isOn() ? " off" : " on");
     Hit(t->onValueChanged);
     t->SetIsOn(!t->isOn());
     Frames(1);
-    return "toggle " + Ops(t->onValueChanged) + (t->isOn() ? " on" : " off");
+    return what;
   }
 
   std::string Type() {
     engine::InputField* f = Pick(Reachable<engine::InputField>());
     if (!f) return Wait();
     const char* text = kTexts[Between(0, std::size(kTexts) - 1)];
+    const std::string what = "type " + Ops(f->onEndEdit) + " " + Quoted(text);
     Hit(f->onEndEdit);
     f->SetText(text);
     Frames(1);
-    return "type " + Ops(f->onEndEdit) + " " + Quoted(text);
+    return what;
   }
 
   static std::string Quoted(const std::string& text) {
