@@ -104,11 +104,13 @@ char gDyingLine[256] = "";
 void PrintDyingLine() {
   if (gDyingLine[0]) (void)!write(2, gDyingLine, std::strlen(gDyingLine));
 }
+#if !defined(__SANITIZE_ADDRESS__)
 void OnFatalSignal(int sig) {
   PrintDyingLine();
   std::signal(sig, SIG_DFL);
   std::raise(sig);
 }
+#endif
 
 // ---------------------------------------------------------------- the run
 
@@ -238,6 +240,14 @@ class Monkey {
     for (engine::Button* b : Reachable<engine::Button>())
       if ((pressBound ? !b->onDown.empty() : !b->onClick.empty()) && !Leaves(*b)) found.push_back(b);
     return found;
+  }
+
+  bool AnyButtonWithinReach() const {
+    for (engine::Button* b : engine::FindObjectsOfType<engine::Button>())
+      if ((!b->onClick.empty() || !b->onDown.empty()) && b->IsInteractable() && engine::UI::IsUncovered(*b) &&
+          !Leaves(*b))
+        return true;
+    return false;
   }
 
   static engine::Vector2 Centre(const engine::Selectable& widget) {
@@ -427,7 +437,7 @@ class Monkey {
     ++checks_;
     if (std::string problem = SaveProblem(); !problem.empty()) return problem;
     ++checks_;
-    if (!Buttons(false).empty() || !Buttons(true).empty())
+    if (AnyButtonWithinReach())
       lastPressableFrame_ = frames_;
     else if (frames_ - lastPressableFrame_ > kStuckFrames)
       return "no button to press for " + std::to_string((frames_ - lastPressableFrame_) / 60) + " s";
