@@ -19,6 +19,8 @@
 
 #include "core/MenuChoices.h"
 #include "core/Toolbox.h"
+#include "gameplay/Autopilot.h"
+#include "gameplay/GameplayController.h"
 #include "platform/DateTime.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
@@ -48,14 +50,19 @@ struct MonkeyScene {
   const char* sceneName;  // what the engine loads
   int mode;               // lastSelectedGameMode for a level run, -1 for none
   bool freeMode;
+  bool toTheEnd = false;  // the autopilot drives the level to its result screen, where the monkey goes on
 };
 const MonkeyScene kScenes[] = {
     {"menu", "Menu", -1, false},
     {"KORVEX level", "2", 0, false},
     {"TALSORN level", "2", 1, false},
     {"free mode", "2", 0, true},
+    {"a level to its result screen", "2", 0, false, true},
     {"horse", "HorseRiderGamePlayScene", -1, false},
 };
+
+// The longest the autopilot drives a level to its end.
+constexpr long kDriveFrames = 200 * 60;
 
 // Everything that may change the coin balance, and which way: a screen that is open (or opened or
 // closed during the action), an operation the action pressed, or the level run's pickups. A change
@@ -401,7 +408,17 @@ class Monkey {
     else
       engine::Engine::Get().LoadScene(std::string(s.sceneName));
     Frames(Between(2, 60));
+    if (s.toTheEnd) {
+      Autopilot::SetOn(true);
+      for (long f = 0; f < kDriveFrames && !LevelOver(); ++f) Frames(1);
+      Autopilot::SetOn(false);
+    }
     return std::string("scene ") + s.name;
+  }
+
+  static bool LevelOver() {
+    const GameplayController* game = Toolbox::GameplayController();
+    return !game || game->LevelComplete() || game->LevelFail();
   }
 
   void OnCoins() {
