@@ -213,6 +213,16 @@ std::size_t SequenceAt(std::string_view in, std::size_t i) {
 
 // Member names and texts are nearly always ASCII: eight bytes at a time until one has its top bit set.
 bool IsUtf8(std::string_view in) {
+  // All ASCII, read as whole words (the last one overlapping the one before).
+  if (in.size() >= 8) {
+    uint64_t any = 0, word = 0;
+    for (std::size_t k = 0; k + 8 <= in.size(); k += 8) {
+      std::memcpy(&word, in.data() + k, 8);
+      any |= word;
+    }
+    std::memcpy(&word, in.data() + in.size() - 8, 8);
+    if (!((any | word) & 0x8080808080808080u)) return true;
+  }
   std::size_t i = 0;
   while (i < in.size()) {
     if (i + 8 <= in.size()) {
@@ -399,6 +409,8 @@ class Parser {
   }
 
   std::size_t LengthPrefix(const char* what) {
+    // Nearly every name and text is shorter than 128 bytes: one byte.
+    if (pos_ < in_.size() && static_cast<uint8_t>(in_[pos_]) < 0x80) return static_cast<uint8_t>(in_[pos_++]);
     const std::size_t at = pos_;
     uint32_t value = 0;
     for (int i = 0; i < 5; ++i) {
@@ -430,11 +442,9 @@ class Parser {
   }
 
   uint8_t PrimitiveCode(const char* what) {
-    const std::size_t at = pos_;
     const uint8_t code = U8(what);
-    if (code < kBoolean || code > kUInt64 || code == 4) {
-      Fail("unknown primitive type " + std::to_string(code) + " in " + what, at);
-    }
+    if (code < kBoolean || code > kUInt64 || code == 4) [[unlikely]]
+      Fail("unknown primitive type " + std::to_string(code) + " in " + what, pos_ - 1);
     return code;
   }
 
@@ -579,13 +589,16 @@ class Parser {
     for (MemberInfo& m : meta.members) m.name = Text("a member name");
     RefuseTwins(meta, at);
     if (type == kSystemClassWithMembersAndTypes || type == kClassWithMembersAndTypes) {
-      for (MemberInfo& m : meta.members) {
-        const std::size_t typeAt = pos_;
-        m.binaryType = U8("the member types");
+      Need(count, "the member types");
+      for (std::size_t i = 0; i < count; ++i) {
+        MemberInfo& m = meta.members[i];
+        m.binaryType = static_cast<uint8_t>(in_[pos_ + i]);
         if (m.binaryType > kPrimitiveArray) {
-          Fail("member '" + std::string(m.name) + "' has unknown binary type " + std::to_string(m.binaryType), typeAt);
+          Fail("member '" + std::string(m.name) + "' has unknown binary type " + std::to_string(m.binaryType),
+               pos_ + i);
         }
       }
+      pos_ += count;
       for (MemberInfo& m : meta.members) {
         switch (m.binaryType) {
           case kPrimitive:
@@ -619,20 +632,19 @@ class Parser {
     return it->second;
   }
 
-  // A cheap 64-bit digest of a name, a word at a time: equal names have equal digests.
+  // A cheap 64-bit digest of a name: its length and its first and last eight bytes. Equal names have
+  // equal digests; names that only differ in the middle meet in the exact comparison after.
   static uint64_t Digest(std::string_view name) {
-    uint64_t h = name.size() * 0x9e3779b97f4a7c15u;
-    std::size_t i = 0;
-    for (; i + 8 <= name.size(); i += 8) {
-      uint64_t word = 0;
-      std::memcpy(&word, name.data() + i, 8);
-      h = (h ^ word) * 0xff51afd7ed558ccdu;
-      h ^= h >> 32;
+    const std::size_t n = name.size();
+    uint64_t first = 0, last = 0;
+    if (n >= 8) {
+      std::memcpy(&first, name.data(), 8);
+      std::memcpy(&last, name.data() + n - 8, 8);
+    } else {
+      for (std::size_t k = 0; k < n; ++k) first |= static_cast<uint64_t>(static_cast<uint8_t>(name[k])) << (8 * k);
     }
-    uint64_t tail = 0;
-    std::memcpy(&tail, name.data() + i, name.size() - i);
-    h = (h ^ tail) * 0xc4ceb9fe1a85ec53u;
-    return h ^ (h >> 29);
+    uint64_t h = (first * 0x9e3779b97f4a7c15u) ^ (last * 0xff51afd7ed558ccdu) ^ n;
+    return h ^ (h >> 31);
   }
 
   // Two members of one name: sorted digests find them without a set of names; only when two digests
@@ -845,7 +857,9 @@ class Parser {
     sink.Class(rootMeta_->name, rootMeta_->library ? libraries_.at(*rootMeta_->library) : std::string_view());
     for (std::size_t i = 0; i < rootItems_.size(); ++i) {
       const MemberInfo& m = rootMeta_->members[i];
-      if (auto value = Resolve(rootItems_[i], m)) {
+      if (rootItems_[i].tag == Item::Tag::Value) {
+        sink.Member(m.name, std::move(rootItems_[i].value));
+      } else if (auto value = Resolve(rootItems_[i], m)) {
         sink.Member(m.name, std::move(*value));
       } else {
         const OtherMember other = Describe(rootItems_[i]);

@@ -265,8 +265,8 @@ class FieldSink : public nrbf::RootSink {
   }
   void Other(std::string_view name, std::string_view holds, bool isNull) override {
     const std::size_t i = Find(name);
-    if (i == kCount || others_[i].given) return;
-    others_[i] = {true, std::string(holds), isNull};
+    if (i == kCount || OtherOf(i)) return;
+    others_.push_back({i, std::string(holds), isNull});
   }
 
   // The fields' names, looked up from where the last one was found: a save file has them in order.
@@ -278,7 +278,7 @@ class FieldSink : public nrbf::RootSink {
       return n;
     }();
     for (std::size_t k = 0; k < kCount; ++k) {
-      const std::size_t i = (next_ + k) % kCount;
+      const std::size_t i = next_ + k < kCount ? next_ + k : next_ + k - kCount;
       if (names[i] == name) {
         next_ = i + 1;
         return i;
@@ -296,16 +296,16 @@ class FieldSink : public nrbf::RootSink {
     std::bitset<kCount> lacking;
     for (std::size_t i = 0; i < kCount; ++i) {
       const Field& f = fields[i];
-      const std::string expected = ", expected ";
+      const char* expected = ", expected ";
       if (values_[i]) {
         if (values_[i]->index() != f.ptr.index())
           return Refuse(error, std::string("member '") + f.name + "' holds " + TypeName(values_[i]->index()) +
                                    expected + TypeName(f.ptr.index()));
-      } else if (others_[i].given) {
-        std::optional<nrbf::MemberValue> null = others_[i].isNull ? NullOf(f.ptr) : std::nullopt;
+      } else if (const OtherSeen* other = OtherOf(i)) {
+        std::optional<nrbf::MemberValue> null = other->isNull ? NullOf(f.ptr) : std::nullopt;
         if (!null)
-          return Refuse(error, std::string("member '") + f.name + "' holds " + others_[i].holds + expected +
-                                   TypeName(f.ptr.index()));
+          return Refuse(
+              error, std::string("member '") + f.name + "' holds " + other->holds + expected + TypeName(f.ptr.index()));
         values_[i] = std::move(null);
       } else {
         lacking.set(i);
@@ -313,6 +313,7 @@ class FieldSink : public nrbf::RootSink {
     }
     for (std::size_t i = 0; i < kCount; ++i) {
       const Field& f = fields[i];
+      if (values_[i] && values_[i]->index() < 3) continue;  // a bool, Int32 or Single is always taken
       std::string problem = values_[i] ? Problem(f.name, *values_[i])
                                        : std::visit([&](auto p) { return Problem(f.name, out.*p); }, f.ptr);
       if (!problem.empty()) return Refuse(error, std::move(problem));
@@ -351,16 +352,22 @@ class FieldSink : public nrbf::RootSink {
   }
 
   struct OtherSeen {
-    bool given = false;
+    std::size_t field;
     std::string holds;
-    bool isNull = false;
+    bool isNull;
   };
+  // A field the file holds with a value of another kind; nearly always none.
+  const OtherSeen* OtherOf(std::size_t field) const {
+    for (const OtherSeen& o : others_)
+      if (o.field == field) return &o;
+    return nullptr;
+  }
   bool classOk_ = false;
   std::string className_;
   std::optional<std::size_t> twin_;
   std::size_t next_ = 0;
   std::array<std::optional<nrbf::MemberValue>, kCount> values_;
-  std::array<OtherSeen, kCount> others_;
+  std::vector<OtherSeen> others_;
 };
 
 }  // namespace
