@@ -642,12 +642,15 @@ int RunHeadless(const RunnerOptions& options, std::ostream& err) {
     if (auto opened = OpenScene(options.scene, [&] { runner.Frame(); }); !opened) return fail(opened.error());
     runner.Frame();  // the scene opens at the end of this frame
   }
-  const int code = options.soak ? RunSoak(
-                                      *options.soak, [&] { runner.Frame(); }, std::cout)
-                   : options.monkey > 0
-                       ? RunMonkey(
-                             {options.monkey, options.boot.seed.value_or(0)}, [&] { runner.Frame(); }, std::cout, err)
-                       : runner.Run(commands);
+  // The soak and the monkey play instead of a script.
+  const auto frame = [&] { runner.Frame(); };
+  int code = kExitOk;
+  if (options.soak)
+    code = RunSoak(*options.soak, frame, std::cout);
+  else if (options.monkey > 0)
+    code = RunMonkey({options.monkey, options.boot.seed.value_or(0)}, frame, std::cout, err);
+  else
+    code = runner.Run(commands);
   runner.RemoveObservers();
   return finish(code);
 }
