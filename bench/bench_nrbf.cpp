@@ -182,16 +182,20 @@ using System.Runtime.Serialization.Formatters.Binary;
 
 @CLASS@
 static class Bench {
-  // Nanoseconds a call, after a warm-up that lets the JIT settle.
+    // Processor nanoseconds a call (as the C++ side counts them), after a warm-up that lets the JIT settle.
   static double Time(Action call) {
     for (int i = 0; i < 5000; ++i) call();
     long n = 0;
+    var process = Process.GetCurrentProcess();
+    process.Refresh();
+    TimeSpan start = process.TotalProcessorTime;
     var watch = Stopwatch.StartNew();
     while (watch.ElapsedMilliseconds < 1000) {
       for (int i = 0; i < 500; ++i) call();
       n += 500;
     }
-    return watch.Elapsed.TotalMilliseconds * 1e6 / n;
+    process.Refresh();
+    return (process.TotalProcessorTime - start).TotalMilliseconds * 1e6 / n;
   }
 
   static int Main(string[] args) {
@@ -237,13 +241,14 @@ std::optional<std::pair<double, double>> MonoTimes(const std::string& bytes) {
   return times;
 }
 
-// The console report, keeping the mean time of each benchmark for the comparison with Mono.
+// The console report, keeping the processor time of each benchmark for the comparison with Mono: both
+// sides count processor time, so a busy machine does not tilt the ratio.
 class KeepingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
       if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime() *
+        nanoseconds[run.benchmark_name()] = run.GetAdjustedCPUTime() *
                                             benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
                                             benchmark::GetTimeUnitMultiplier(run.time_unit);
     ConsoleReporter::ReportRuns(runs);
@@ -267,7 +272,7 @@ int main(int argc, char** argv) {
     std::cout << "Mono (mono-mcs, mono-runtime) is not installed: no comparison with BinaryFormatter\n";
     return 0;
   }
-  std::cout << std::fixed << std::setprecision(1) << "save file vs Mono's BinaryFormatter:\n"
+  std::cout << std::fixed << std::setprecision(1) << "save file vs Mono's BinaryFormatter, processor time a call:\n"
             << "  read  " << read->second << " ns, Mono " << mono->first << " ns: " << mono->first / read->second
             << " times as fast\n"
             << "  write " << write->second << " ns, Mono " << mono->second << " ns: " << mono->second / write->second
