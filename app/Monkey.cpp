@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <set>
@@ -62,7 +63,7 @@ const MonkeyScene kScenes[] = {
 };
 
 // The longest the autopilot drives a level to its end.
-constexpr long kDriveFrames = 200 * 60;
+constexpr long kDriveFrames = 120 * 60;
 
 // Everything that may change the coin balance, and which way: a screen that is open (or opened or
 // closed during the action), an operation the action pressed, or the level run's pickups. A change
@@ -287,7 +288,7 @@ class Monkey {
     if (roll < 73) return Type();
     if (roll < 76) return LoseFocus();
     if (roll < 80) return JumpClock();
-    if (roll < 98) return Wait();
+    if (roll < 99) return Wait();
     return JumpScene();
   }
 
@@ -316,7 +317,7 @@ class Monkey {
       held.emplace_back(Centre(*b), finger);
       engine::UI::PointerDown(held.back().first, finger);
     }
-    const long frames = Between(10, 120);
+    const long frames = Between(10, 90);
     Frames(frames);
     for (const auto& [point, finger] : held) engine::UI::PointerUp(point, finger);
     Frames(1);
@@ -371,7 +372,7 @@ class Monkey {
   }
 
   std::string LoseFocus() {
-    const long frames = Between(1, 120);
+    const long frames = Between(1, 60);
     engine::Engine::Get().SetFocus(false);
     Frames(frames);
     engine::Engine::Get().SetFocus(true);
@@ -389,7 +390,7 @@ class Monkey {
   }
 
   std::string Wait() {
-    const long frames = Between(10, 150);
+    const long frames = Between(10, 90);
     Frames(frames);
     return "wait " + std::to_string(frames) + " frames";
   }
@@ -408,6 +409,7 @@ class Monkey {
     else
       engine::Engine::Get().LoadScene(std::string(s.sceneName));
     Frames(Between(2, 60));
+    stuckSince_.reset();  // what was watched is gone with the old scene
     if (s.toTheEnd) {
       Autopilot::SetOn(true);
       for (long f = 0; f < kDriveFrames && !LevelOver(); ++f) Frames(1);
@@ -416,9 +418,10 @@ class Monkey {
     return std::string("scene ") + s.name;
   }
 
+  // The level has ended; while the scene is still loading there is no level yet.
   static bool LevelOver() {
-    const GameplayController* game = Toolbox::GameplayController();
-    return !game || game->LevelComplete() || game->LevelFail();
+    const GameplayController* game = engine::FindObjectOfType<GameplayController>();
+    return game && (game->LevelComplete() || game->LevelFail());
   }
 
   void OnCoins() {
@@ -454,10 +457,14 @@ class Monkey {
     ++checks_;
     if (std::string problem = SaveProblem(); !problem.empty()) return problem;
     ++checks_;
+    // Counted from the first check that found none, so a long action (a level driven to its end) is not
+    // taken for time without a way out.
     if (AnyButtonWithinReach())
-      lastPressableFrame_ = frames_;
-    else if (frames_ - lastPressableFrame_ > kStuckFrames)
-      return "no button to press for " + std::to_string((frames_ - lastPressableFrame_) / 60) + " s";
+      stuckSince_.reset();
+    else if (!stuckSince_)
+      stuckSince_ = frames_;
+    else if (frames_ - *stuckSince_ > kStuckFrames)
+      return "no button to press for " + std::to_string((frames_ - *stuckSince_) / 60) + " s";
     return {};
   }
 
@@ -491,7 +498,7 @@ class Monkey {
   long frames_ = 0;
   long checks_ = 0;
   long coins_ = 0;
-  long lastPressableFrame_ = 0;
+  std::optional<long> stuckSince_;  // the frame of the first check in a row that found no button
   std::string coinProblem_;
   std::set<std::string> actionScreens_;     // open at the start of the action or opened during it
   std::set<std::string> actionOperations_;  // what the action pressed
