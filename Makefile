@@ -3,6 +3,8 @@
 # make format / make lint / make bench - for the people who work on it
 # make gallery - screenshots of every level, vehicle and the menu in build/gallery/index.html
 # make sweep - every vehicle through every level with the autopilot, as a table
+# make monkey - random actions with checks after each, then the figures (docs/monkey.md)
+# make soak   - every level in a loop for an hour under the sanitizers, memory every minute (docs/monkey.md)
 
 BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
@@ -17,7 +19,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config git \
   mono-mcs mono-runtime clang-format clang-tidy python3 sox espeak-ng \
   clang libclang-rt-dev appstream dpkg-dev libjpeg-dev
 
-.PHONY: deps configure build run test bench gallery sweep format lint clean
+.PHONY: deps configure build run test bench gallery sweep monkey soak format lint clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -61,6 +63,22 @@ format:
 
 lint: configure
 	@git ls-files '*.cpp' | grep -Ev '^(tests|bench|fuzz)/' | xargs clang-tidy -p $(BUILD) --quiet --extra-arg=-Wno-unknown-warning-option
+
+# The monkey and the soak: each in a data folder of its own, removed afterwards.
+MONKEY_ACTIONS ?= 100000
+MONKEY_SEED    ?= 1
+SOAK_MINUTES   ?= 60
+
+monkey: build
+	@dir=$$(mktemp -d) && ./$(BUILD)/stuntdrive --headless --monkey $(MONKEY_ACTIONS) --seed $(MONKEY_SEED) --data-dir $$dir; \
+	  rc=$$?; rm -rf $$dir; exit $$rc
+
+# Under AddressSanitizer, so LeakSanitizer checks the exit too.
+soak: deps
+	@$(MAKE) --no-print-directory configure BUILD=build-asan BUILD_TYPE=Debug CMAKE_ARGS="-DSTUNTDRIVE_SANITIZE=ON -DSTUNTDRIVE_BENCH=OFF"
+	@cmake --build build-asan -j $(JOBS) --target stuntdrive
+	@dir=$$(mktemp -d) && ASAN_OPTIONS=detect_leaks=1 ./build-asan/stuntdrive --headless --soak $(SOAK_MINUTES) --seed 1 --data-dir $$dir; \
+	  rc=$$?; rm -rf $$dir; exit $$rc
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz

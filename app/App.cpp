@@ -118,6 +118,12 @@ int Main(int argc, char** argv, const DesktopHost* desktop) {
   runner.scene = o.scene;
   runner.script = o.script;
   runner.events = o.events;
+  runner.monkey = o.monkey;
+  runner.soak = o.soak;
+  // The monkey replays by seed: with no --clock it starts at a fixed time, and its events go nowhere
+  // unless asked for.
+  if (o.monkey && !o.clock) runner.boot.clock = ParseWallClock("2026-01-01T12:00:00");
+  if ((o.monkey || o.soak) && o.events.empty()) runner.events = "/dev/null";
   const RunLogs logs(o, false);
   return RunHeadless(runner, std::cerr);
 }

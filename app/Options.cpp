@@ -43,6 +43,9 @@ Options:
   --headless                     no window and no sound device
   --script FILE|-                runner script (- reads standard input); implies --headless
   --events FILE|-                where the runner writes its JSON-lines events (default: standard output)
+  --monkey N                     N random actions with checks after each, then the figures (docs/monkey.md)
+  --soak MINUTES                 the autopilot plays every level in a loop (two loops at least), reporting
+                                 the resident memory every minute (docs/monkey.md)
   --fullscreen                   desktop: a full-screen window
   --screenshot FILE --frames N   desktop: after N frames save the window as a PNG file and exit
   --frames N                     desktop: run N frames, then exit
@@ -108,6 +111,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (a == "--events") {
       if (!value(v) || v.empty()) return fail("--events needs a file (or - for standard output)");
       o.events = v;
+      o.headless = true;
+    } else if (a == "--monkey") {
+      if (!value(v) || !ParseInteger(v, o.monkey) || o.monkey <= 0)
+        return fail("--monkey needs a number of actions above 0, not '" + v + "'");
+      o.headless = true;
+    } else if (a == "--soak") {
+      long minutes = 0;
+      if (!value(v) || !ParseInteger(v, minutes))
+        return fail("--soak needs a number of minutes from 0, not '" + v + "'");
+      o.soak = static_cast<double>(minutes);
       o.headless = true;
     } else if (a == "--scene") {
       if (!value(v) || v.empty()) return fail("--scene needs a scene name or build index");

@@ -23,6 +23,8 @@ struct Options {
   std::string script;                     // empty: none; "-": standard input
   std::string events;                     // empty or "-": standard output
   std::string scene;                      // empty: the normal start-up sequence
+  long monkey = 0;                        // --monkey N: N random actions with checks (app/Monkey.h)
+  std::optional<double> soak;             // --soak MINUTES: every level in a loop (app/Soak.h)
 
   // Desktop only.
   bool fullscreen = false;

@@ -17,9 +17,11 @@
 
 #include "app/Events.h"
 #include "app/HorsePrinters.h"
+#include "app/Monkey.h"
 #include "app/Options.h"
 #include "app/Printers.h"
 #include "app/Script.h"
+#include "app/Soak.h"
 #include "gameplay/Autopilot.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
@@ -641,7 +643,15 @@ int RunHeadless(const RunnerOptions& options, std::ostream& err) {
     if (auto opened = OpenScene(options.scene, [&] { runner.Frame(); }); !opened) return fail(opened.error());
     runner.Frame();  // the scene opens at the end of this frame
   }
-  const int code = runner.Run(commands);
+  // The soak and the monkey play instead of a script.
+  const auto frame = [&] { runner.Frame(); };
+  int code = kExitOk;
+  if (options.soak)
+    code = RunSoak(*options.soak, frame, std::cout);
+  else if (options.monkey > 0)
+    code = RunMonkey({options.monkey, options.boot.seed.value_or(0)}, frame, std::cout, err);
+  else
+    code = runner.Run(commands);
   runner.RemoveObservers();
   return finish(code);
 }

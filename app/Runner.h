@@ -2,6 +2,7 @@
 // The headless runner: boots the game with no window, plays a script in frames of 1/60 s of real
 // time and writes what happens as JSON lines (docs/runner.md).
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "app/Boot.h"
@@ -10,9 +11,11 @@ namespace app {
 
 struct RunnerOptions {
   BootOptions boot;
-  std::string scene;   // --scene: empty for the normal start-up sequence
-  std::string script;  // empty: no script (boot, run a few frames); "-": standard input
-  std::string events;  // empty or "-": standard output
+  std::string scene;           // --scene: empty for the normal start-up sequence
+  std::string script;          // empty: no script (boot, run a few frames); "-": standard input
+  std::string events;          // empty or "-": standard output
+  long monkey = 0;             // above 0: the monkey plays that many actions instead of a script
+  std::optional<double> soak;  // the soak, for that many minutes, instead of a script
 };
 
 // Exit codes of a run.

@@ -1,9 +1,12 @@
 #include "save/Nrbf.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
+#include <cstring>
+#include <memory_resource>
 #include <stdexcept>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 namespace nrbf {
@@ -179,35 +182,76 @@ struct Failure {
   std::size_t offset;
 };
 
-// Copies UTF-8 text, putting U+FFFD in place of every byte that does not start a well-formed
-// sequence (no overlongs, no surrogates, nothing above U+10FFFF).
-std::string CleanUtf8(std::string_view in) {
-  std::string out;
-  out.reserve(in.size());
+// The length of the well-formed UTF-8 sequence at `i` (no overlongs, no surrogates, nothing above
+// U+10FFFF), or 0 when the byte there does not start one.
+std::size_t SequenceAt(std::string_view in, std::size_t i) {
+  const auto b0 = static_cast<uint8_t>(in[i]);
+  std::size_t len = 0;
+  uint8_t lo = 0x80, hi = 0xbf;  // allowed range of the second byte
+  if (b0 < 0x80) {
+    return 1;
+  } else if (b0 >= 0xc2 && b0 <= 0xdf) {
+    len = 2;
+  } else if (b0 >= 0xe0 && b0 <= 0xef) {
+    len = 3;
+    if (b0 == 0xe0) lo = 0xa0;
+    if (b0 == 0xed) hi = 0x9f;
+  } else if (b0 >= 0xf0 && b0 <= 0xf4) {
+    len = 4;
+    if (b0 == 0xf0) lo = 0x90;
+    if (b0 == 0xf4) hi = 0x8f;
+  } else {
+    return 0;
+  }
+  if (i + len > in.size()) return 0;
+  for (std::size_t k = 1; k < len; ++k) {
+    const auto b = static_cast<uint8_t>(in[i + k]);
+    if (k == 1 ? (b < lo || b > hi) : (b < 0x80 || b > 0xbf)) return 0;
+  }
+  return len;
+}
+
+// Member names and texts are nearly always ASCII: eight bytes at a time until one has its top bit set.
+bool IsUtf8(std::string_view in) {
+  // All ASCII, read as whole words (the last one overlapping the one before).
+  if (in.size() >= 8) {
+    uint64_t any = 0, word = 0;
+    for (std::size_t k = 0; k + 8 <= in.size(); k += 8) {
+      std::memcpy(&word, in.data() + k, 8);
+      any |= word;
+    }
+    std::memcpy(&word, in.data() + in.size() - 8, 8);
+    if (!((any | word) & 0x8080808080808080u)) return true;
+  }
   std::size_t i = 0;
   while (i < in.size()) {
-    const auto b0 = static_cast<uint8_t>(in[i]);
-    std::size_t len = 0;
-    uint8_t lo = 0x80, hi = 0xbf;  // allowed range of the second byte
-    if (b0 < 0x80) {
-      len = 1;
-    } else if (b0 >= 0xc2 && b0 <= 0xdf) {
-      len = 2;
-    } else if (b0 >= 0xe0 && b0 <= 0xef) {
-      len = 3;
-      if (b0 == 0xe0) lo = 0xa0;
-      if (b0 == 0xed) hi = 0x9f;
-    } else if (b0 >= 0xf0 && b0 <= 0xf4) {
-      len = 4;
-      if (b0 == 0xf0) lo = 0x90;
-      if (b0 == 0xf4) hi = 0x8f;
+    if (i + 8 <= in.size()) {
+      uint64_t eight = 0;
+      std::memcpy(&eight, in.data() + i, 8);
+      if (!(eight & 0x8080808080808080u)) {
+        i += 8;
+        continue;
+      }
     }
-    bool ok = len > 0 && i + len <= in.size();
-    for (std::size_t k = 1; ok && k < len; ++k) {
-      const auto b = static_cast<uint8_t>(in[i + k]);
-      ok = k == 1 ? (b >= lo && b <= hi) : (b >= 0x80 && b <= 0xbf);
+    if (static_cast<uint8_t>(in[i]) < 0x80) {
+      ++i;
+      continue;
     }
-    if (ok) {
+    const std::size_t len = SequenceAt(in, i);
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
+}
+
+// Copies UTF-8 text, putting U+FFFD in place of every byte that does not start a well-formed sequence.
+std::string CleanUtf8(std::string_view in) {
+  std::string out;
+  out.reserve(in.size() + 16);
+  std::size_t i = 0;
+  while (i < in.size()) {
+    const std::size_t len = SequenceAt(in, i);
+    if (len) {
       out.append(in.substr(i, len));
       i += len;
     } else {
@@ -233,25 +277,28 @@ struct Item {
   static Item Unusable(uint8_t primitive) { return Item{Tag::Unusable, {}, 0, 1, primitive}; }
 };
 
+// Names and texts below are views into the data, or into the parse's arena when the data's bytes had
+// to be cleaned; both outlive the parser's results.
 struct MemberInfo {
-  std::string name;
+  std::string_view name;
   uint8_t binaryType = kUntyped;
   uint8_t primitive = 0;  // for Primitive and PrimitiveArray members
 };
 
 struct ClassMeta {
-  std::string name;
+  std::string_view name;
   std::optional<int32_t> library;  // none for a system class
-  std::vector<MemberInfo> members;
+  std::pmr::vector<MemberInfo> members;
 };
 
 enum class ObjectKind { Class, String, BoolArray, IntArray, OtherArray };
 
 struct Object {
   ObjectKind kind;
-  std::string text;
+  std::string_view text;
   BoolArray bools;
   IntArray ints;
+  int uses = 0;  // references from the root's members: the last one takes the arrays, the others copy them
 };
 
 const char* KindName(ObjectKind kind) {
@@ -269,7 +316,8 @@ class Parser {
  public:
   Parser(std::string_view in, const Limits& limits) : in_(in), limits_(limits) {}
 
-  ClassRecord Run() {
+  // Parses the whole message, then hands the root's members to `sink`; throws Failure.
+  void Run(RootSink& sink) {
     if (in_.empty()) Fail("the data is empty");
     if (in_.size() > limits_.maxBytes) {
       Fail("the data is " + std::to_string(in_.size()) + " bytes, more than the limit of " +
@@ -279,7 +327,7 @@ class Parser {
     for (;;) {
       const std::size_t at = pos_;
       const uint8_t type = U8("the next record (the message end record is missing)");
-      if (type == kMessageEnd) return Finish();
+      if (type == kMessageEnd) return Finish(sink);
       if (type == kLibrary) {
         ReadLibrary();
       } else if (!ReadObject(type, 0, at)) {
@@ -294,7 +342,7 @@ class Parser {
   // Names the member being read in error messages.
   class Context {
    public:
-    Context(Parser& p, const std::string& cls, const std::string& member)
+    Context(Parser& p, const std::string_view& cls, const std::string_view& member)
         : p_(p), cls_(p.ctxClass_), member_(p.ctxMember_) {
       p.ctxClass_ = &cls;
       p.ctxMember_ = &member;
@@ -308,22 +356,25 @@ class Parser {
 
    private:
     Parser& p_;
-    const std::string* cls_;
-    const std::string* member_;
+    const std::string_view* cls_;
+    const std::string_view* member_;
   };
 
   [[noreturn]] void Fail(std::string reason, std::optional<std::size_t> at = std::nullopt) const {
-    if (ctxMember_) reason += " (member '" + *ctxMember_ + "' of class '" + *ctxClass_ + "')";
+    if (ctxMember_) reason += " (member '" + std::string(*ctxMember_) + "' of class '" + std::string(*ctxClass_) + "')";
     throw Failure{std::move(reason), at.value_or(pos_)};
   }
 
   std::size_t Remaining() const { return in_.size() - pos_; }
 
   void Need(std::size_t n, const char* what) {
-    if (Remaining() < n) {
-      Fail(std::string("the data ends in the middle of ") + what + " (" + Bytes(n) + " needed, " + Bytes(Remaining()) +
-           " left)");
-    }
+    if (Remaining() < n) [[unlikely]]
+      Short(n, what);
+  }
+
+  [[noreturn]] [[gnu::cold]] [[gnu::noinline]] void Short(std::size_t n, const char* what) const {
+    Fail(std::string("the data ends in the middle of ") + what + " (" + Bytes(n) + " needed, " + Bytes(Remaining()) +
+         " left)");
   }
 
   uint8_t U8(const char* what) {
@@ -348,16 +399,18 @@ class Parser {
 
   // A count (member count, array length) that must be usable before anything is allocated; it has
   // just been read as an Int32.
-  std::size_t Count(int32_t n, std::size_t limit, const char* what) {
-    if (n < 0) Fail(std::string(what) + " is negative (" + std::to_string(n) + ")", pos_ - 4);
-    if (static_cast<std::size_t>(n) > limit) {
-      Fail(std::string(what) + " is " + std::to_string(n) + ", more than the limit of " + std::to_string(limit),
-           pos_ - 4);
-    }
-    return static_cast<std::size_t>(n);
+  // `ofClass` names the class the count belongs to, if any; the text is made only on failure.
+  std::size_t Count(int32_t n, std::size_t limit, const char* what, std::string_view ofClass = {}) {
+    if (n >= 0 && static_cast<std::size_t>(n) <= limit) return static_cast<std::size_t>(n);
+    std::string name = what;
+    if (!ofClass.empty()) name += " of class '" + std::string(ofClass) + "'";
+    if (n < 0) Fail(name + " is negative (" + std::to_string(n) + ")", pos_ - 4);
+    Fail(name + " is " + std::to_string(n) + ", more than the limit of " + std::to_string(limit), pos_ - 4);
   }
 
   std::size_t LengthPrefix(const char* what) {
+    // Nearly every name and text is shorter than 128 bytes: one byte.
+    if (pos_ < in_.size() && static_cast<uint8_t>(in_[pos_]) < 0x80) return static_cast<uint8_t>(in_[pos_++]);
     const std::size_t at = pos_;
     uint32_t value = 0;
     for (int i = 0; i < 5; ++i) {
@@ -370,7 +423,7 @@ class Parser {
     return value;
   }
 
-  std::string Text(const char* what) {
+  std::string_view Text(const char* what) {
     const std::size_t at = pos_;
     const std::size_t n = LengthPrefix(what);
     if (n > limits_.maxStringBytes) {
@@ -379,17 +432,19 @@ class Parser {
            at);
     }
     Need(n, what);
-    std::string text = CleanUtf8(in_.substr(pos_, n));
+    std::string_view text = in_.substr(pos_, n);
     pos_ += n;
-    return text;
+    if (IsUtf8(text)) return text;
+    const std::string clean = CleanUtf8(text);
+    char* kept = static_cast<char*>(arena_.allocate(clean.size(), 1));
+    std::memcpy(kept, clean.data(), clean.size());
+    return {kept, clean.size()};
   }
 
   uint8_t PrimitiveCode(const char* what) {
-    const std::size_t at = pos_;
     const uint8_t code = U8(what);
-    if (code < kBoolean || code > kUInt64 || code == 4) {
-      Fail("unknown primitive type " + std::to_string(code) + " in " + what, at);
-    }
+    if (code < kBoolean || code > kUInt64 || code == 4) [[unlikely]]
+      Fail("unknown primitive type " + std::to_string(code) + " in " + what, pos_ - 1);
     return code;
   }
 
@@ -465,8 +520,8 @@ class Parser {
   void ReadLibrary() {
     const std::size_t at = pos_ - 1;
     const int32_t id = I32("a library record");
-    std::string name = Text("a library name");
-    if (!libraries_.emplace(id, std::move(name)).second) {
+    const std::string_view name = Text("a library name");
+    if (!libraries_.emplace(id, name).second) {
       Fail("library id " + std::to_string(id) + " is defined twice", at);
     }
   }
@@ -527,25 +582,23 @@ class Parser {
   }
 
   const ClassMeta& ReadClassInfo(uint8_t type, int32_t id, std::size_t at) {
-    ClassMeta meta;
-    meta.name = Text("a class name");
-    const std::size_t count =
-        Count(I32("a member count"), limits_.maxMembers, ("the member count of class '" + meta.name + "'").c_str());
+    ClassMeta meta{Text("a class name"), std::nullopt, std::pmr::vector<MemberInfo>(&arena_)};
+    const std::size_t count = Count(I32("a member count"), limits_.maxMembers, "the member count", meta.name);
     Need(count, "the member names");  // every name takes at least its prefix byte
     meta.members.resize(count);
-    std::unordered_set<std::string_view> names;
-    for (MemberInfo& m : meta.members) {
-      m.name = Text("a member name");
-      if (!names.insert(m.name).second) Fail("class '" + meta.name + "' has two members named '" + m.name + "'", at);
-    }
+    for (MemberInfo& m : meta.members) m.name = Text("a member name");
+    RefuseTwins(meta, at);
     if (type == kSystemClassWithMembersAndTypes || type == kClassWithMembersAndTypes) {
-      for (MemberInfo& m : meta.members) {
-        const std::size_t typeAt = pos_;
-        m.binaryType = U8("the member types");
+      Need(count, "the member types");
+      for (std::size_t i = 0; i < count; ++i) {
+        MemberInfo& m = meta.members[i];
+        m.binaryType = static_cast<uint8_t>(in_[pos_ + i]);
         if (m.binaryType > kPrimitiveArray) {
-          Fail("member '" + m.name + "' has unknown binary type " + std::to_string(m.binaryType), typeAt);
+          Fail("member '" + std::string(m.name) + "' has unknown binary type " + std::to_string(m.binaryType),
+               pos_ + i);
         }
       }
+      pos_ += count;
       for (MemberInfo& m : meta.members) {
         switch (m.binaryType) {
           case kPrimitive:
@@ -568,7 +621,7 @@ class Parser {
       const std::size_t libAt = pos_;
       const int32_t library = I32("the library id of a class record");
       if (!libraries_.count(library)) {
-        Fail("class '" + meta.name + "' refers to library id " + std::to_string(library) +
+        Fail("class '" + std::string(meta.name) + "' refers to library id " + std::to_string(library) +
                  ", which is not defined before it",
              libAt);
       }
@@ -579,9 +632,41 @@ class Parser {
     return it->second;
   }
 
+  // A cheap 64-bit digest of a name: its length and its first and last eight bytes. Equal names have
+  // equal digests; names that only differ in the middle meet in the exact comparison after.
+  static uint64_t Digest(std::string_view name) {
+    const std::size_t n = name.size();
+    uint64_t first = 0, last = 0;
+    if (n >= 8) {
+      std::memcpy(&first, name.data(), 8);
+      std::memcpy(&last, name.data() + n - 8, 8);
+    } else {
+      for (std::size_t k = 0; k < n; ++k) first |= static_cast<uint64_t>(static_cast<uint8_t>(name[k])) << (8 * k);
+    }
+    uint64_t h = (first * 0x9e3779b97f4a7c15u) ^ (last * 0xff51afd7ed558ccdu) ^ n;
+    return h ^ (h >> 31);
+  }
+
+  // Two members of one name: sorted digests find them without a set of names; only when two digests
+  // meet are the names compared, and the first pair in member order is named, as a reader going down
+  // the list would meet it.
+  void RefuseTwins(const ClassMeta& meta, std::size_t at) {
+    std::pmr::vector<uint64_t> sorted(&arena_);
+    sorted.reserve(meta.members.size());
+    for (const MemberInfo& m : meta.members) sorted.push_back(Digest(m.name));
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) return;
+    for (std::size_t i = 0; i < meta.members.size(); ++i)
+      for (std::size_t k = 0; k < i; ++k)
+        if (meta.members[k].name == meta.members[i].name)
+          Fail("class '" + std::string(meta.name) + "' has two members named '" + std::string(meta.members[i].name) +
+                   "'",
+               at);
+  }
+
   void ReadMembers(int32_t id, const ClassMeta& meta, int depth) {
     const bool keep = id == rootId_;
-    std::vector<Item> items;
+    std::pmr::vector<Item> items(&arena_);
     if (keep) items.reserve(meta.members.size());
     const std::size_t n = meta.members.size();
     for (std::size_t i = 0; i < n;) {
@@ -594,7 +679,7 @@ class Parser {
       if (run > n - i) Fail("a run of " + std::to_string(run) + " nulls is longer than the members left", at);
       for (std::size_t k = 1; k < run; ++k) {
         if (meta.members[i + k].binaryType == kPrimitive) {
-          Fail("a run of nulls covers the primitive member '" + meta.members[i + k].name + "'", at);
+          Fail("a run of nulls covers the primitive member '" + std::string(meta.members[i + k].name) + "'", at);
         }
       }
       if (keep) {
@@ -662,12 +747,18 @@ class Parser {
     if (code == kBoolean) {
       object.kind = ObjectKind::BoolArray;
       object.bools.resize(length);
-      for (std::size_t i = 0; i < length; ++i) object.bools[i] = in_[pos_ + i] != 0;
+      const char* bytes = in_.data() + pos_;
+      for (std::size_t i = 0; i < length; ++i) object.bools[i] = bytes[i] != 0;
       pos_ += length;
     } else if (code == kInt32) {
       object.kind = ObjectKind::IntArray;
       object.ints.resize(length);
-      for (int32_t& v : object.ints) v = I32(what);
+      if constexpr (std::endian::native == std::endian::little) {
+        if (length) std::memcpy(object.ints.data(), in_.data() + pos_, length * 4);
+        pos_ += length * 4;
+      } else {
+        for (int32_t& v : object.ints) v = I32(what);
+      }
     } else if (code == kChar || code == kDecimal) {
       for (std::size_t i = 0; i < length; ++i) Primitive(code, what);
     } else {
@@ -746,7 +837,7 @@ class Parser {
     return id;
   }
 
-  ClassRecord Finish() {
+  void Finish(RootSink& sink) {
     for (const auto& [id, at] : references_) {
       if (!objects_.count(id)) {
         Fail("a member reference points to object id " + std::to_string(id) + ", which is not in the data", at);
@@ -761,33 +852,36 @@ class Parser {
                ", not a class record",
            0);
     }
-    ClassRecord record;
-    record.className = rootMeta_->name;
-    if (rootMeta_->library) record.libraryName = libraries_.at(*rootMeta_->library);
-    record.members.reserve(rootItems_.size());
+    for (const Item& item : rootItems_)
+      if (item.tag == Item::Tag::Ref) ++objects_.at(item.ref).uses;
+    sink.Class(rootMeta_->name, rootMeta_->library ? libraries_.at(*rootMeta_->library) : std::string_view());
     for (std::size_t i = 0; i < rootItems_.size(); ++i) {
       const MemberInfo& m = rootMeta_->members[i];
-      if (auto value = Resolve(rootItems_[i], m))
-        record.members.push_back(Member{m.name, std::move(*value)});
-      else
-        record.otherMembers.push_back(Describe(rootItems_[i], m));
+      if (rootItems_[i].tag == Item::Tag::Value) {
+        sink.Member(m.name, std::move(rootItems_[i].value));
+      } else if (auto value = Resolve(rootItems_[i], m)) {
+        sink.Member(m.name, std::move(*value));
+      } else {
+        const OtherMember other = Describe(rootItems_[i]);
+        sink.Other(m.name, other.holds, other.isNull);
+      }
     }
-    return record;
   }
 
   // What a member that Resolve cannot give holds instead.
-  OtherMember Describe(const Item& item, const MemberInfo& m) const {
+  OtherMember Describe(const Item& item) const {
     switch (item.tag) {
       case Item::Tag::Null:
-        return {m.name, "null", true};
+        return {{}, "null", true};
       case Item::Tag::Ref:
-        return {m.name, objects_.at(item.ref).kind == ObjectKind::Class ? "an object" : "an array of another type"};
+        return {{}, objects_.at(item.ref).kind == ObjectKind::Class ? "an object" : "an array of another type"};
       default:
-        return {m.name, PrimitiveName(item.primitive)};
+        return {{}, PrimitiveName(item.primitive)};
     }
   }
 
-  std::optional<MemberValue> Resolve(Item& item, const MemberInfo& m) const {
+  // The arrays go to the last member that refers to them; the ones before get copies.
+  std::optional<MemberValue> Resolve(Item& item, const MemberInfo& m) {
     switch (item.tag) {
       case Item::Tag::Value:
         return std::move(item.value);
@@ -798,14 +892,15 @@ class Parser {
         return std::nullopt;
       case Item::Tag::Ref: {
         // The object's own type counts, whatever the member claims to hold.
-        const Object& object = objects_.at(item.ref);
+        Object& object = objects_.at(item.ref);
+        const bool move = --object.uses == 0;
         switch (object.kind) {
           case ObjectKind::String:
             return std::optional<std::string>(object.text);
           case ObjectKind::BoolArray:
-            return std::optional<BoolArray>(object.bools);
+            return std::optional<BoolArray>(move ? std::move(object.bools) : object.bools);
           case ObjectKind::IntArray:
-            return std::optional<IntArray>(object.ints);
+            return std::optional<IntArray>(move ? std::move(object.ints) : object.ints);
           default:
             return std::nullopt;
         }
@@ -816,17 +911,23 @@ class Parser {
     return std::nullopt;
   }
 
+  template <class K, class V>
+  using Map = std::pmr::unordered_map<K, V>;
+
   std::string_view in_;
   const Limits& limits_;
+  // One arena for everything the parse keeps: a save file's whole parse fits the first block.
+  std::array<std::byte, 8192> firstBlock_;
+  std::pmr::monotonic_buffer_resource arena_{firstBlock_.data(), firstBlock_.size()};
   std::size_t pos_ = 0;
   int32_t rootId_ = 0;
-  const std::string* ctxClass_ = nullptr;
-  const std::string* ctxMember_ = nullptr;
-  std::unordered_map<int32_t, std::string> libraries_;
-  std::unordered_map<int32_t, ClassMeta> metas_;  // class descriptions by the id of the record that gave them
-  std::unordered_map<int32_t, Object> objects_;
-  std::vector<std::pair<int32_t, std::size_t>> references_;  // id, offset of the reference
-  std::vector<Item> rootItems_;
+  const std::string_view* ctxClass_ = nullptr;
+  const std::string_view* ctxMember_ = nullptr;
+  Map<int32_t, std::string_view> libraries_{&arena_};
+  Map<int32_t, ClassMeta> metas_{&arena_};  // class descriptions by the id of the record that gave them
+  Map<int32_t, Object> objects_{&arena_};
+  std::pmr::vector<std::pair<int32_t, std::size_t>> references_{&arena_};  // id, offset of the reference
+  std::pmr::vector<Item> rootItems_{&arena_};
   const ClassMeta* rootMeta_ = nullptr;
 };
 
@@ -910,15 +1011,36 @@ std::string Write(const ClassRecord& record) {
   return out;
 }
 
-ReadResult Read(std::string_view bytes, const Limits& limits) {
+std::string ReadInto(std::string_view bytes, RootSink& sink, const Limits& limits) {
   try {
     Parser parser(bytes, limits);
-    return ReadResult{parser.Run(), {}};
+    parser.Run(sink);
+    return {};
   } catch (const Failure& failure) {
-    return ReadResult{std::nullopt, failure.reason + " at byte " + std::to_string(failure.offset)};
+    return failure.reason + " at byte " + std::to_string(failure.offset);
   } catch (const std::bad_alloc&) {
-    return ReadResult{std::nullopt, "not enough memory to read the data"};
+    return "not enough memory to read the data";
   }
+}
+
+ReadResult Read(std::string_view bytes, const Limits& limits) {
+  // Collects what the sink is handed into a ClassRecord.
+  struct Collect : RootSink {
+    ClassRecord record;
+    void Class(std::string_view className, std::string_view libraryName) override {
+      record.className = className;
+      record.libraryName = libraryName;
+    }
+    void Member(std::string_view name, MemberValue&& value) override {
+      record.members.push_back({std::string(name), std::move(value)});
+    }
+    void Other(std::string_view name, std::string_view holds, bool isNull) override {
+      record.otherMembers.push_back({std::string(name), std::string(holds), isNull});
+    }
+  } collect;
+  std::string error = ReadInto(bytes, collect, limits);
+  if (!error.empty()) return ReadResult{std::nullopt, std::move(error)};
+  return ReadResult{std::move(collect.record), {}};
 }
 
 }  // namespace nrbf

@@ -74,4 +74,20 @@ struct ReadResult {
 
 ReadResult Read(std::string_view bytes, const Limits& limits = {});
 
+// What Read finds at the root, handed over member by member instead of collected into a ClassRecord,
+// for a caller that takes the values straight into an object of its own. Nothing is handed over
+// unless the whole message reads: first Class, then each member in file order, as Member (the
+// value is the sink's to move) or Other (what the file holds instead, as OtherMember says). The
+// views last until ReadInto returns.
+class RootSink {
+ public:
+  virtual ~RootSink() = default;
+  virtual void Class(std::string_view className, std::string_view libraryName) = 0;
+  virtual void Member(std::string_view name, MemberValue&& value) = 0;
+  virtual void Other(std::string_view name, std::string_view holds, bool isNull) = 0;
+};
+
+// Empty when the message reads, else the error Read would give.
+std::string ReadInto(std::string_view bytes, RootSink& sink, const Limits& limits = {});
+
 }  // namespace nrbf

@@ -1,5 +1,8 @@
 #include "save/PrefsRecord.h"
 
+#include <array>
+#include <bitset>
+#include <cstdlib>
 #include <type_traits>
 #include <unordered_map>
 
@@ -32,6 +35,38 @@ std::optional<nrbf::MemberValue> NullOf(const FieldPtr& ptr) {
 std::string TooLong(const char* name, std::size_t size, const char* unit, std::size_t limit) {
   return std::string("member '") + name + "' has " + std::to_string(size) + " " + unit + ", more than the limit of " +
          std::to_string(limit);
+}
+
+// What the loader refuses in one value (CheckValues); empty when it takes it.
+std::string Problem(const char* name, const std::optional<std::string>& text) {
+  if (text && text->size() > kLimits.maxStringBytes)
+    return TooLong(name, text->size(), "bytes of text", kLimits.maxStringBytes);
+  return {};
+}
+template <class T>
+std::string Problem(const char* name, const std::optional<std::vector<T>>& array) {
+  if (array && array->size() > kLimits.maxArrayLength)
+    return TooLong(name, array->size(), "entries", kLimits.maxArrayLength);
+  return {};
+}
+std::string Problem(const char* name, const engine::DateTime& date) {
+  if (date.Ticks() < 0 || date.Ticks() > engine::DateTime::MaxTicks)
+    return std::string("member '") + name + "' is a date of " + std::to_string(date.Ticks()) + " ticks, outside 0 to " +
+           std::to_string(engine::DateTime::MaxTicks);
+  return {};
+}
+template <class T>
+std::string Problem(const char* name, const std::vector<T>& array) {
+  if (array.size() > kLimits.maxArrayLength) return TooLong(name, array.size(), "entries", kLimits.maxArrayLength);
+  return {};
+}
+template <class T>
+std::string Problem(const char*, const T&) {
+  return {};  // every bool, Int32 and Single is taken
+}
+
+std::string Problem(const char* name, const nrbf::MemberValue& value) {
+  return std::visit([&](const auto& v) { return Problem(name, v); }, value);
 }
 }  // namespace
 
@@ -114,24 +149,7 @@ nrbf::ClassRecord ToRecord(const Prefs_Data& prefs) {
 
 bool CheckValues(const nrbf::ClassRecord& record, std::string* error) {
   for (const nrbf::Member& m : record.members) {
-    const char* name = m.name.c_str();
-    const nrbf::MemberValue& v = m.value;
-    std::string problem;
-    if (const auto* text = std::get_if<std::optional<std::string>>(&v); text && *text) {
-      if ((*text)->size() > kLimits.maxStringBytes)
-        problem = TooLong(name, (*text)->size(), "bytes of text", kLimits.maxStringBytes);
-    } else if (const auto* bools = std::get_if<std::optional<nrbf::BoolArray>>(&v); bools && *bools) {
-      if ((*bools)->size() > kLimits.maxArrayLength)
-        problem = TooLong(name, (*bools)->size(), "entries", kLimits.maxArrayLength);
-    } else if (const auto* ints = std::get_if<std::optional<nrbf::IntArray>>(&v); ints && *ints) {
-      if ((*ints)->size() > kLimits.maxArrayLength)
-        problem = TooLong(name, (*ints)->size(), "entries", kLimits.maxArrayLength);
-    } else if (const auto* date = std::get_if<engine::DateTime>(&v)) {
-      if (date->Ticks() < 0 || date->Ticks() > engine::DateTime::MaxTicks)
-        problem = std::string("member '") + name + "' is a date of " + std::to_string(date->Ticks()) +
-                  " ticks, outside 0 to " + std::to_string(engine::DateTime::MaxTicks);
-    }
-    if (!problem.empty()) {
+    if (std::string problem = Problem(m.name.c_str(), m.value); !problem.empty()) {
       SetError(error, std::move(problem));
       return false;
     }
@@ -227,17 +245,140 @@ std::string Encode(const Prefs_Data& prefs) {
   return nrbf::Write(ToRecord(prefs));
 }
 
-bool Decode(std::string_view bytes, Prefs_Data& out, std::string* error, std::vector<std::string>* missing) {
-  nrbf::ReadResult read = nrbf::Read(bytes, kLimits);
-  if (!read.record) {
-    SetError(error, read.error);
+namespace {
+
+// Takes the members of a save file as the reader hands them over, by field; Decode then decides, in
+// the order Normalize and ToPrefs would, whether they make a record, and only then moves them in.
+class FieldSink : public nrbf::RootSink {
+ public:
+  static constexpr std::size_t kCount = 41;
+
+  void Class(std::string_view className, std::string_view) override {
+    classOk_ = className == kPrefsClassName;
+    if (!classOk_) className_ = className;
+  }
+  void Member(std::string_view name, nrbf::MemberValue&& value) override {
+    const std::size_t i = Find(name);
+    if (i == kCount) return;  // a member the record does not have
+    if (values_[i] && !twin_) twin_ = i;
+    values_[i] = std::move(value);
+  }
+  void Other(std::string_view name, std::string_view holds, bool isNull) override {
+    const std::size_t i = Find(name);
+    if (i == kCount || OtherOf(i)) return;
+    others_.push_back({i, std::string(holds), isNull});
+  }
+
+  // The fields' names, looked up from where the last one was found: a save file has them in order.
+  std::size_t Find(std::string_view name) {
+    static const auto names = [] {
+      std::array<std::string_view, kCount> n{};
+      if (Fields().size() != kCount) std::abort();  // the table and this count go together
+      for (std::size_t i = 0; i < kCount; ++i) n[i] = Fields()[i].name;
+      return n;
+    }();
+    for (std::size_t k = 0; k < kCount; ++k) {
+      const std::size_t i = next_ + k < kCount ? next_ + k : next_ + k - kCount;
+      if (names[i] == name) {
+        next_ = i + 1;
+        return i;
+      }
+    }
+    return kCount;
+  }
+
+  // Same checks and texts as Normalize, CheckValues and ToPrefs, in their order.
+  bool Apply(Prefs_Data& out, std::string* error, std::vector<std::string>* missing) {
+    const auto& fields = Fields();
+    if (!classOk_)
+      return Refuse(error, "the root object is of class '" + className_ + "', not " + std::string(kPrefsClassName));
+    if (twin_) return Refuse(error, std::string("member '") + fields[*twin_].name + "' appears twice");
+    std::bitset<kCount> lacking;
+    for (std::size_t i = 0; i < kCount; ++i) {
+      const Field& f = fields[i];
+      const char* expected = ", expected ";
+      if (values_[i]) {
+        if (values_[i]->index() != f.ptr.index())
+          return Refuse(error, std::string("member '") + f.name + "' holds " + TypeName(values_[i]->index()) +
+                                   expected + TypeName(f.ptr.index()));
+      } else if (const OtherSeen* other = OtherOf(i)) {
+        std::optional<nrbf::MemberValue> null = other->isNull ? NullOf(f.ptr) : std::nullopt;
+        if (!null)
+          return Refuse(
+              error, std::string("member '") + f.name + "' holds " + other->holds + expected + TypeName(f.ptr.index()));
+        values_[i] = std::move(null);
+      } else {
+        lacking.set(i);
+      }
+    }
+    for (std::size_t i = 0; i < kCount; ++i) {
+      const Field& f = fields[i];
+      if (values_[i] && values_[i]->index() < 3) continue;  // a bool, Int32 or Single is always taken
+      std::string problem = values_[i] ? Problem(f.name, *values_[i])
+                                       : std::visit([&](auto p) { return Problem(f.name, out.*p); }, f.ptr);
+      if (!problem.empty()) return Refuse(error, std::move(problem));
+    }
+    for (std::size_t i = 0; i < kCount; ++i)
+      if (values_[i] && (std::holds_alternative<std::optional<nrbf::BoolArray>>(*values_[i])
+                             ? !std::get<std::optional<nrbf::BoolArray>>(*values_[i])
+                             : std::holds_alternative<std::optional<nrbf::IntArray>>(*values_[i]) &&
+                                   !std::get<std::optional<nrbf::IntArray>>(*values_[i])))
+        return Refuse(error, std::string("member '") + fields[i].name + "' is null");
+    // Nothing can be refused from here on: `out` changes only now.
+    for (std::size_t i = 0; i < kCount; ++i) {
+      if (!values_[i]) continue;
+      std::visit(
+          [&](auto p) {
+            using T = std::remove_cvref_t<decltype(out.*p)>;
+            if constexpr (std::is_same_v<T, std::vector<bool>> || std::is_same_v<T, std::vector<int32_t>>)
+              out.*p = std::move(*std::get<std::optional<T>>(*values_[i]));
+            else
+              out.*p = std::move(std::get<T>(*values_[i]));
+          },
+          fields[i].ptr);
+    }
+    if (missing) {
+      missing->clear();
+      for (std::size_t i = 0; i < kCount; ++i)
+        if (lacking.test(i)) missing->push_back(fields[i].name);
+    }
+    return true;
+  }
+
+ private:
+  static bool Refuse(std::string* error, std::string text) {
+    SetError(error, std::move(text));
     return false;
   }
-  std::vector<std::string> lacking;
-  auto normalized = Normalize(*read.record, ToRecord(out), &lacking, error);
-  if (!normalized || !ToPrefs(*normalized, out, error)) return false;
-  if (missing) *missing = std::move(lacking);
-  return true;
+
+  struct OtherSeen {
+    std::size_t field;
+    std::string holds;
+    bool isNull;
+  };
+  // A field the file holds with a value of another kind; nearly always none.
+  const OtherSeen* OtherOf(std::size_t field) const {
+    for (const OtherSeen& o : others_)
+      if (o.field == field) return &o;
+    return nullptr;
+  }
+  bool classOk_ = false;
+  std::string className_;
+  std::optional<std::size_t> twin_;
+  std::size_t next_ = 0;
+  std::array<std::optional<nrbf::MemberValue>, kCount> values_;
+  std::vector<OtherSeen> others_;
+};
+
+}  // namespace
+
+bool Decode(std::string_view bytes, Prefs_Data& out, std::string* error, std::vector<std::string>* missing) {
+  FieldSink sink;
+  if (std::string read = nrbf::ReadInto(bytes, sink, kLimits); !read.empty()) {
+    SetError(error, std::move(read));
+    return false;
+  }
+  return sink.Apply(out, error, missing);
 }
 
 }  // namespace PrefsRecord

@@ -347,6 +347,9 @@ TEST(NrbfRead, AcceptsWhatMonoAccepts) {
            .IntArray(5000, {1})
            .End(),
        "x=[1]\ny=[2]\n"},
+      {"two members referring to one array both hold it",
+       Bytes().Header().Library().Class(1, "C", {A("x", 8), A("y", 8)}).Ref(3).Ref(3).IntArray(3, {4, 5}).End(),
+       "x=[4,5]\ny=[4,5]\n"},
       {"members in another order and an unknown member, in file order",
        Bytes().Header().Library().Class(1, "C", {P("zz", 8), P("b", 1)}).I32(5).U8(0).End(), "zz=5\nb=false\n"},
       {"bytes after the message end",
@@ -527,6 +530,13 @@ TEST(NrbfRead, RefusesDamagedData) {
       {"member count over the bytes left", with(31, H("c8000000")), "the data ends in the middle"},
       {"duplicate member name", Bytes().Header().Library().Class(1, "C", {P("b", 1), P("b", 1)}).End(),
        "two members named 'b'"},
+      {"duplicate long member name, not side by side",
+       Bytes()
+           .Header()
+           .Library()
+           .Class(1, "C", {P("levelsStars_Mode1", 1), P("b", 1), P("levelsStars_Mode1", 1)})
+           .End(),
+       "two members named 'levelsStars_Mode1'"},
       {"unknown binary type", with(41, H("08")), "unknown binary type 8"},
       {"unknown primitive type", with(44, H("04")), "unknown primitive type 4"},
       {"primitive type String", with(44, H("12")), "unknown primitive type 18"},
