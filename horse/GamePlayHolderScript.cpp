@@ -6,6 +6,7 @@
 #include "core/SoundsManager.h"
 #include "horse/InGameLoading.h"
 #include "horse/ObjectiveHandler.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 
@@ -45,6 +46,9 @@ void GamePlayHolderScript::SetControls(bool on) {
 void GamePlayHolderScript::Start() {
   instance = this;
   gamewin = false;
+  // The ride runs at normal speed whatever the scene before left: a car level paused and left has time
+  // stopped, and the resume bar and the horse would never move.
+  engine::Time::SetTimeScale(1);
   const ObjectiveHandler* objectives = ObjectiveHandler::instance.get();
   if (!objectives || objectives->currentLevel != kTutorialLevel) {
     Show(DummyCam, false);

@@ -88,6 +88,17 @@ TEST_F(HorseSceneTest, ResumeShowsTheLoadingPanelForFiveSecondsWithTheControlsAl
   EXPECT_EQ(static_cast<float>(InGameLoading::instance->loadingSlider->fillAmount), 0);
 }
 
+// A car level paused and left (time stopped) must not leave the ride frozen behind its resume bar.
+TEST_F(HorseSceneTest, TheRideStartsAtNormalSpeedAfterAStoppedScene) {
+  engine::Time::SetTimeScale(0);
+  OpenHorseScene(0);
+  EXPECT_EQ(engine::Time::timeScale(), 1);
+  Press("onpause_Button");
+  Press("onResume_Button");
+  RunFor(5.2);
+  EXPECT_FALSE(Shown(Holder().LoadingPanel));
+}
+
 struct WinCase {
   const char* name;
   int level, unlocked;
