@@ -90,9 +90,10 @@ class UISystem : public System {
 
 namespace {
 
-// Every canvas group attached to an object, in attachment order.
+// Every canvas group attached to an object, in attachment order. Never destroyed: groups leave it from
+// their destructors, and the engine's objects can outlive a static list at exit.
 std::vector<const CanvasGroup*>& LiveGroups() {
-  static std::vector<const CanvasGroup*> groups;
+  static auto& groups = *new std::vector<const CanvasGroup*>();
   return groups;
 }
 
