@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Engine.h"
+#include "platform/PathSearch.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/UI.h"
 #include "platform/vehicle/DrivingInput.h"
@@ -122,23 +123,6 @@ void Autopilot::OnDisable() {
   ReleaseAll();
 }
 
-std::size_t Autopilot::Nearest(const std::vector<RacingLinePoint>& line, const Vector3& at) {
-  auto best = [&](std::size_t from, std::size_t to) {
-    std::size_t index = from;
-    float distance = 1e30f;
-    for (std::size_t i = from; i < to; ++i) {
-      const float d = glm::length(line[i].position - at);
-      if (d < distance) distance = d, index = i;
-    }
-    return std::pair{index, distance};
-  };
-  // Near where it was (so a track that passes over itself does not confuse it), else anywhere (a respawn).
-  const std::size_t from = progress_ > 8 ? progress_ - 8 : 0;
-  auto [index, distance] = best(from, std::min(line.size(), progress_ + 40));
-  if (distance > 20) index = best(0, line.size()).first;
-  return index;
-}
-
 void Autopilot::Update() {
   // Looked up once and kept: a search of every component each frame costs more than the physics step.
   if (!line_) line_ = FindObjectOfType<LevelRacingLine>();
@@ -163,7 +147,8 @@ void Autopilot::Update() {
 void Autopilot::Drive(VehicleController& vehicle, const std::vector<RacingLinePoint>& line) {
   const Vector3 at = vehicle.transform().position();
   const float speed = vehicle.forwardSpeed();  // km/h
-  progress_ = Nearest(line, at);
+  // Near where it was (a track that passes over itself does not confuse it), else anywhere (a respawn).
+  progress_ = engine::NearestAlong(line, at, progress_, 8, 40, 20);
 
   // The point to steer at: further ahead the faster it goes.
   const float lookahead = std::clamp(speed / 3.6f * 0.7f, 7.0f, 22.0f);

@@ -46,7 +46,6 @@ class Autopilot : public engine::Behaviour {
   engine::Button* ButtonFor(const char* op);
   void ReleaseAll();
   void Drive(engine::VehicleController& vehicle, const std::vector<RacingLinePoint>& line);
-  std::size_t Nearest(const std::vector<RacingLinePoint>& line, const engine::Vector3& at);
 
   std::map<std::string, Held, std::less<>> held_;
   // The button of each operation, found once and kept while it takes presses: finding it again for

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "horse/ObjectiveHandler.h"
+#include "platform/PathSearch.h"
 #include "platform/rider/HorseController.h"
 #include "platform/rider/RidingControls.h"
 #include "platform/rider/RidingInput.h"
@@ -89,22 +90,6 @@ bool HorseAutopilot::FenceAhead(const std::vector<HorseFenceLine>& fences, const
   return false;
 }
 
-std::size_t HorseAutopilot::Nearest(const std::vector<TrackPathPoint>& path, const Vector3& at) {
-  auto best = [&](std::size_t from, std::size_t to) {
-    std::size_t index = from;
-    float distance = 1e30f;
-    for (std::size_t i = from; i < to; ++i) {
-      const float d = glm::length(path[i].position - at);
-      if (d < distance) distance = d, index = i;
-    }
-    return std::pair{index, distance};
-  };
-  const std::size_t from = progress_ > 4 ? progress_ - 4 : 0;
-  auto [index, distance] = best(from, std::min(path.size(), progress_ + 20));
-  if (distance > 15) index = best(0, path.size()).first;
-  return index;
-}
-
 void HorseAutopilot::Update() {
   const ObjectiveHandler* objectives = ObjectiveHandler::instance.get();
   auto* horse = objectives && objectives->Player ? objectives->Player->GetComponent<HorseController>() : nullptr;
@@ -134,7 +119,7 @@ void HorseAutopilot::Update() {
   if (held_.count(RidingControls::kForward) && RidingInput::forward <= 0) Set(RidingControls::kForward, false);
   const std::vector<TrackPathPoint>& path = objectives->path;
   const Vector3 at = horse->transform().position();
-  progress_ = Nearest(path, at);
+  progress_ = engine::NearestAlong(path, at, progress_, 4, 20, 15);
   // At the end of the path (past the finish) it lets go and the horse stands.
   if (progress_ + 1 >= path.size()) {
     ReleaseAll();

@@ -30,7 +30,6 @@ class HorseAutopilot : public engine::Behaviour {
   bool Set(const char* op, bool down);
   void ReleaseAll();
   static bool FenceAhead(const std::vector<HorseFenceLine>& fences, const engine::HorseController& horse);
-  std::size_t Nearest(const std::vector<TrackPathPoint>& path, const engine::Vector3& at);
 
   engine::Ref<engine::HorseController> ridden_;  // the horse of the ride in hand
   std::map<std::string, Held> held_;
