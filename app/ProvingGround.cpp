@@ -103,13 +103,13 @@ using L = ProvingGroundLayout;
 BoxCollider* Box(const std::string& name, const Vector3& center, const Vector3& size, Color color,
                  const Vector3& eulerDeg = {}) {
   GameObject* o = CreateGameObject(name);
-  o->transform().localPosition = center;
+  o->transform().SetLocalPosition(center);
   o->transform().SetLocalEulerAngles(eulerDeg);
   auto* box = o->AddComponent<BoxCollider>();
   box->size = size;
   // What the player sees: a unit box scaled to the collider, on a child so the collider keeps scale 1.
   GameObject* mesh = CreateGameObject("Mesh", &o->transform());
-  mesh->transform().localScale = size;
+  mesh->transform().SetLocalScale(size);
   mesh->AddComponent<MeshRenderer>()->material().color = color;
   return box;
 }
@@ -126,10 +126,10 @@ constexpr Color kStripe{0.92f, 0.95f, 0.98f, 1};
 void Marker(Transform* gate, const std::string& name, MeshKind mesh, const Vector3& at, const Vector3& size,
             Color color, Color emission, bool solid) {
   GameObject* o = CreateGameObject(name, gate);
-  o->transform().localPosition = at;
+  o->transform().SetLocalPosition(at);
   if (solid) o->AddComponent<BoxCollider>()->size = size;
   GameObject* shape = CreateGameObject("Mesh", &o->transform());
-  shape->transform().localScale = size;
+  shape->transform().SetLocalScale(size);
   auto* renderer = shape->AddComponent<MeshRenderer>();
   renderer->mesh = mesh;
   renderer->castShadows = solid;
@@ -144,7 +144,7 @@ void Gate(int number, float z) {
   constexpr float width = 16, height = 4, post = 0.3f, banner = 0.5f;
   GameObject* o = CreateGameObject("Gate" + std::to_string(number));
   o->tag = "Gate";
-  o->transform().localPosition = {0, height / 2, z};
+  o->transform().SetLocalPosition({0, height / 2, z});
   auto* volume = o->AddComponent<BoxCollider>();
   volume->size = {width, height, L::gateThickness};
   volume->isTrigger = true;

@@ -24,7 +24,7 @@ PhysicsWorld& MakeWorld() {
   Engine::Reset();
   auto box = [](const Vector3& at, const Vector3& size, bool trigger = false) {
     GameObject* o = CreateGameObject("Box");
-    o->transform().localPosition = at;
+    o->transform().SetLocalPosition(at);
     auto* b = o->AddComponent<BoxCollider>();
     b->size = size;
     b->isTrigger = trigger;

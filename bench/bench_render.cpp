@@ -35,8 +35,8 @@ using namespace engine;
 MeshRenderer* Solid(Transform* parent, const std::string& name, MeshKind kind, Vector3 pos, Vector3 scale, Color c,
                     Vector3 euler = {}) {
   GameObject* o = CreateGameObject(name, parent);
-  o->transform().localPosition = pos;
-  o->transform().localScale = scale;
+  o->transform().SetLocalPosition(pos);
+  o->transform().SetLocalScale(scale);
   o->transform().SetLocalEulerAngles(euler);
   auto* r = o->AddComponent<MeshRenderer>();
   r->mesh = kind;
@@ -58,7 +58,7 @@ void BuildScene() {
   RenderSettings::Current().fog = true;
 
   GameObject* sun = CreateGameObject("Sun");
-  sun->transform().localRotation = LookRotation(glm::normalize(Vector3(0.4f, -0.7f, 0.6f)));
+  sun->transform().SetLocalRotation(LookRotation(glm::normalize(Vector3(0.4f, -0.7f, 0.6f))));
   sunLight = sun->AddComponent<Light>();
 
   Solid(nullptr, "Ground", MeshKind::Box, {0, -0.5f, 60}, {160, 1, 220}, {0.35f, 0.5f, 0.3f, 1});
@@ -77,7 +77,7 @@ void BuildScene() {
 
   // The vehicle: a body, a cabin and four wheels.
   GameObject* car = CreateGameObject("Vehicle");
-  car->transform().localPosition = {0, 0, 14};
+  car->transform().SetLocalPosition({0, 0, 14});
   Solid(&car->transform(), "Body", MeshKind::Box, {0, 0.7f, 0}, {1.9f, 0.6f, 4.2f}, {0.8f, 0.1f, 0.1f, 1});
   MeshRenderer* cabin =
       Solid(&car->transform(), "Cabin", MeshKind::Box, {0, 1.25f, -0.3f}, {1.6f, 0.55f, 2}, {0.15f, 0.2f, 0.3f, 1});
@@ -89,7 +89,7 @@ void BuildScene() {
 
   GameObject* cam = CreateGameObject("Main Camera");
   cam->tag = "MainCamera";
-  cam->transform().localPosition = {-3, 3.2f, 6};
+  cam->transform().SetLocalPosition({-3, 3.2f, 6});
   cam->transform().LookAt({0, 1, 16});
   cam->AddComponent<Camera>()->farClipPlane = 400;
 

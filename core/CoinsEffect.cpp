@@ -19,7 +19,7 @@ engine::Coroutine CoinsEffect::Burst() {
     for (std::size_t i = 0; i < coins.size(); ++i) {
       if (!coins[i]) continue;
       const float angle = 6.2831853f * static_cast<float>(i) / n;
-      coins[i]->transform().localPosition = {std::cos(angle) * out, std::sin(angle) * out, 0};
+      coins[i]->transform().SetLocalPosition({std::cos(angle) * out, std::sin(angle) * out, 0});
       if (auto* img = coins[i]->GetComponent<engine::Image>()) img->color.a = 1 - t * t;
     }
     co_await engine::NextFrame();

@@ -57,7 +57,7 @@ void CountdownHandler::EnableCountdownObj() {
     ShowDigitCamera(2);
   }
   if (engine::GameObject* entry = countdownObj[index]) {
-    entry->transform().localScale = {0, 0, 0};
+    entry->transform().SetLocalScale({0, 0, 0});
     entry->SetActive(true);
     engine::Tween::Scale(entry, {1, 1, 1}, 0.7f).setEase(engine::Tween::Ease::InOutExpo);
   }

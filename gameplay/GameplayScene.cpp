@@ -247,7 +247,7 @@ void BuildGameplayScene() {
   GameObject* lookAt = engine::CreateGameObject("CameraLookAtPlayer");
   AddCamera(lookAt, 20);
   auto* watcher = lookAt->AddComponent<CameraLookAtPlayer>();
-  lookAt->transform().localPosition = {0, 12, -10};
+  lookAt->transform().SetLocalPosition({0, 12, -10});
   lookAt->SetActive(false);
 
   GameObject* rigObject = engine::CreateGameObject("CinematicCamera");

@@ -22,8 +22,8 @@ struct Model {
   GameObject* Part(const char* name, MeshKind kind, const Vector3& at, const Vector3& size, Color color,
                    const char* texture = nullptr, Vector2 repeat = {1, 1}, Transform* parent = nullptr) {
     GameObject* o = CreateGameObject(name, parent ? parent : &root->transform());
-    o->transform().localPosition = at;
-    o->transform().localScale = size;
+    o->transform().SetLocalPosition(at);
+    o->transform().SetLocalScale(size);
     auto* r = o->AddComponent<MeshRenderer>();
     r->mesh = kind;
     r->material().color = color;
@@ -60,7 +60,7 @@ void Building(Model& m, float tint) {
   GameObject* roof = m.Part("Roof", MeshKind::Wedge, {0, 9, -2}, {10.6f, 2, 4.4f}, {0.75f, 0.28f, 0.22f, 1});
   (void)roof;
   GameObject* back = m.Part("RoofBack", MeshKind::Wedge, {0, 9, 2}, {10.6f, 2, 4.4f}, {0.75f, 0.28f, 0.22f, 1});
-  back->transform().localRotation = Euler(0, 180, 0);
+  back->transform().SetLocalRotation(Euler(0, 180, 0));
   m.Part("Door", MeshKind::Box, {0, 1.2f, -4.02f}, {1.6f, 2.4f, 0.1f}, {0.45f, 0.3f, 0.2f, 1});
 }
 
@@ -79,7 +79,7 @@ void Stand(Model& m) {
 void Flag(Model& m) {
   m.Part("Pole", MeshKind::Cylinder, {0, 3, 0}, {0.15f, 6, 0.15f}, {0.9f, 0.9f, 0.92f, 1});
   GameObject* cloth = CreateGameObject("Cloth", &m.root->transform());
-  cloth->transform().localPosition = {1.2f, 5.2f, 0};
+  cloth->transform().SetLocalPosition({1.2f, 5.2f, 0});
   m.Part("Picture", MeshKind::Quad, {0, 0, 0}, {2.4f, 1.5f, 1}, kWhite, "flags/USFlag", {1, 1}, &cloth->transform());
   cloth->AddComponent<FlagChangeHandler>();
 }
@@ -93,7 +93,7 @@ void Helicopter(Model& m) {
   for (const float x : {-0.9f, 0.9f}) m.Part("Skid", MeshKind::Box, {x, 0.1f, 0}, {0.15f, 0.15f, 3.6f}, dark);
   m.Part("Mast", MeshKind::Cylinder, {0, 2.95f, 0}, {0.25f, 0.5f, 0.25f}, dark);
   GameObject* rotor = CreateGameObject("Rotor", &m.root->transform());
-  rotor->transform().localPosition = {0, 3.25f, 0};
+  rotor->transform().SetLocalPosition({0, 3.25f, 0});
   m.Part("BladeA", MeshKind::Box, {0, 0, 0}, {9, 0.06f, 0.35f}, dark, nullptr, {1, 1}, &rotor->transform());
   m.Part("BladeB", MeshKind::Box, {0, 0, 0}, {0.35f, 0.06f, 9}, dark, nullptr, {1, 1}, &rotor->transform());
   rotor->AddComponent<Rotate>();
@@ -101,14 +101,16 @@ void Helicopter(Model& m) {
 
 void Aeroplane(Model& m) {
   const Color body{0.95f, 0.95f, 0.97f, 1}, stripe{0.15f, 0.4f, 0.85f, 1};
-  m.Part("Fuselage", MeshKind::Cylinder, {0, 2, 0}, {1.6f, 9, 1.6f}, body)->transform().localRotation = Euler(90, 0, 0);
+  m.Part("Fuselage", MeshKind::Cylinder, {0, 2, 0}, {1.6f, 9, 1.6f}, body)
+      ->transform()
+      .SetLocalRotation(Euler(90, 0, 0));
   m.Part("Nose", MeshKind::Sphere, {0, 2, -4.5f}, {1.6f, 1.6f, 2}, stripe);
   m.Part("Wings", MeshKind::Box, {0, 1.9f, -0.5f}, {12, 0.2f, 2}, body);
   m.Part("WingStripe", MeshKind::Box, {0, 2.01f, -0.5f}, {12.02f, 0.02f, 0.5f}, stripe);
   m.Part("Tailplane", MeshKind::Box, {0, 2.2f, 4}, {4.4f, 0.15f, 1.1f}, body);
   m.Part("Fin", MeshKind::Box, {0, 3.3f, 4}, {0.15f, 2.2f, 1.3f}, stripe);
   GameObject* prop = CreateGameObject("Propeller", &m.root->transform());
-  prop->transform().localPosition = {0, 2, -5.55f};
+  prop->transform().SetLocalPosition({0, 2, -5.55f});
   m.Part("Blade", MeshKind::Box, {0, 0, 0}, {0.25f, 3, 0.08f}, {0.2f, 0.2f, 0.22f, 1}, nullptr, {1, 1},
          &prop->transform());
 }
@@ -160,9 +162,9 @@ GameObject* Build(Kind kind, Transform* parent, const Vector3& at, float heading
   static constexpr const char* kObjectNames[] = {"PropTree",  "PropPine", "PropRock",       "PropBuilding",
                                                  "PropStand", "PropFlag", "PropHelicopter", "PropAeroplane"};
   GameObject* root = CreateGameObject(kObjectNames[static_cast<int>(kind)], parent);
-  root->transform().localPosition = at;
-  root->transform().localRotation = Euler(0, heading, 0);
-  root->transform().localScale = Vector3(size);
+  root->transform().SetLocalPosition(at);
+  root->transform().SetLocalRotation(Euler(0, heading, 0));
+  root->transform().SetLocalScale(Vector3(size));
   Model m{root};
   switch (kind) {
     case Kind::Tree:

@@ -31,7 +31,7 @@ void SetCarBehaviour::CarRotSet() {
   const engine::Quaternion target = UprightKeepingHeading(transform().rotation());
   const engine::Quaternion local =
       transform().parent() ? glm::inverse(transform().parent()->rotation()) * target : target;
-  transform().localRotation = glm::slerp(transform().localRotation, local, 2.5f * engine::Time::fixedDeltaTime());
+  transform().SetLocalRotation(glm::slerp(transform().localRotation(), local, 2.5f * engine::Time::fixedDeltaTime()));
   engine::Time::SetTimeScale(0.92f);
   Invoke("RestoreTimeScale", 2);
 }

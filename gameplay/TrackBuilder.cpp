@@ -89,16 +89,16 @@ struct Builder {
   int pieces = 0;
 
   Transform* At(GameObject* o, const Vector3& p, float heading, float pitch = 0) {
-    o->transform().localPosition = p;
-    o->transform().localRotation = Euler(pitch, heading, 0);
+    o->transform().SetLocalPosition(p);
+    o->transform().SetLocalRotation(Euler(pitch, heading, 0));
     return &o->transform();
   }
 
   GameObject* Mesh(Transform* parent, const std::string& name, MeshKind kind, const Vector3& at, const Vector3& size,
                    Color color, Color emission = Color::Black()) {
     GameObject* o = CreateGameObject(name, parent);
-    o->transform().localPosition = at;
-    o->transform().localScale = size;
+    o->transform().SetLocalPosition(at);
+    o->transform().SetLocalScale(size);
     auto* r = o->AddComponent<MeshRenderer>();
     r->mesh = kind;
     r->material().color = color;
@@ -154,7 +154,7 @@ struct Builder {
     const float postX = recipe.roadWidth / 2 + 0.3f;
     for (const float side : {-1.0f, 1.0f}) {
       GameObject* post = CreateGameObject(side < 0 ? "PostLeft" : "PostRight", t);
-      post->transform().localPosition = {side * postX, 0, 0};
+      post->transform().SetLocalPosition({side * postX, 0, 0});
       Paint(Mesh(&post->transform(), "Mesh", MeshKind::Cylinder, {0, 0, 0}, {0.3f, kGateHeight, 0.3f}, color),
             "surface/bands", 1, 1);
     }
@@ -184,7 +184,7 @@ struct Builder {
 
   GameObject* CameraObject(Transform* parent, const std::string& name, const Vector3& at, const Vector3& lookAt) {
     GameObject* o = CreateGameObject(name, parent);
-    o->transform().localPosition = at;
+    o->transform().SetLocalPosition(at);
     o->transform().LookAt(lookAt);
     o->AddComponent<Camera>();
     o->SetActive(false);
@@ -238,8 +238,8 @@ struct Builder {
                     float extra, const Surface& surface) {
     const Vector3 along = b - a;
     GameObject* o = CreateGameObject(name, track);
-    o->transform().localPosition = (a + b) * 0.5f - glm::normalize(normal) * (kSlab / 2);
-    o->transform().localRotation = LookRotation(along, normal);
+    o->transform().SetLocalPosition((a + b) * 0.5f - glm::normalize(normal) * (kSlab / 2));
+    o->transform().SetLocalRotation(LookRotation(along, normal));
     const Vector3 size{width, kSlab, glm::length(along) + extra};
     auto* box = o->AddComponent<BoxCollider>();
     box->size = size;
@@ -314,11 +314,11 @@ struct Builder {
     Transform* t = &rig->transform();
     Mesh(t, "Plinth", MeshKind::Box, {0, -0.5f, 0}, {2.5f, 3, 2.5f}, {0.55f, 0.55f, 0.6f, 1});
     GameObject* low = CreateGameObject("HeroStartPos", t);
-    low->transform().localPosition = {0, -0.3f, 0};
+    low->transform().SetLocalPosition({0, -0.3f, 0});
     GameObject* high = CreateGameObject("HeroTargetPos", t);
-    high->transform().localPosition = {0, 1.0f, 0};
+    high->transform().SetLocalPosition({0, 1.0f, 0});
     GameObject* hero = CreateGameObject("Hero", t);
-    hero->transform().localPosition = low->transform().localPosition;
+    hero->transform().SetLocalPosition(low->transform().localPosition());
     Mesh(&hero->transform(), "Body", MeshKind::Cylinder, {0, 0.9f, 0}, {0.6f, 1.8f, 0.6f}, {0.9f, 0.15f, 0.2f, 1});
     Mesh(&hero->transform(), "Head", MeshKind::Sphere, {0, 2, 0}, Vector3(0.45f), {0.85f, 0.7f, 0.55f, 1});
     // "Magic" spins the figure on the spot.
@@ -396,7 +396,7 @@ struct Builder {
                                 {2, 2.4f, 2}, p.heading);
       GameObject* model = Mesh(&coin->transform(), "Model", MeshKind::Cylinder, {0, 0, 0}, {0.9f, 0.12f, 0.9f}, kCoin,
                                Dim(kCoin, 0.3f));
-      model->transform().localRotation = Euler(90, 0, 0);
+      model->transform().SetLocalRotation(Euler(90, 0, 0));
       model->AddComponent<Rotate>();
       // A few slow glints round the coin, so coins catch the eye from afar.
       auto* glint = CreateGameObject("Glint", &coin->transform())->AddComponent<ParticleEmitter>();
@@ -420,7 +420,7 @@ struct Builder {
       Transform* t = gate->transform().Find(post);
       GameObject* spark = Sparks(t, {0, kGateHeight / 2 + 0.2f, 0}, {0.5f, 1, 0.5f, 1});
       // Thrown forward over the road, where the follow camera looks, not out to the side.
-      spark->transform().localRotation = Euler(50, 0, std::string_view(post) == "PostLeft" ? -30.0f : 30.0f);
+      spark->transform().SetLocalRotation(Euler(50, 0, std::string_view(post) == "PostLeft" ? -30.0f : 30.0f));
       effects->particals.emplace_back(spark);
     }
   }
@@ -428,7 +428,7 @@ struct Builder {
   // A fountain of sparks: a flash when it comes on, then a stream while it stays on.
   GameObject* Sparks(Transform* parent, const Vector3& at, Color color) {
     GameObject* o = CreateGameObject("Sparks", parent);
-    o->transform().localPosition = at;
+    o->transform().SetLocalPosition(at);
     auto* e = o->AddComponent<ParticleEmitter>();
     e->rate = 40;
     e->lifetime = 0.9f;
@@ -454,7 +454,7 @@ struct Builder {
     GameObject* floor = Solid(&stage->transform(), "Floor", {0, -0.25f, 0}, {8, 0.5f, 8}, 0, 0, {0.8f, 0.2f, 0.5f, 1});
     (void)floor;
     GameObject* spot = CreateGameObject("VehiclePoint", &stage->transform());
-    spot->transform().localPosition = {0, 0.1f, 0};
+    spot->transform().SetLocalPosition({0, 0.1f, 0});
     stage->SetActive(false);
     CameraObject(&root->transform(), "EndCamera", p.start + fwd * (s.length * 0.6f) + right * 10.0f + Vector3(0, 4, 0),
                  p.start + Vector3(0, 1, 0));
@@ -471,7 +471,7 @@ struct Builder {
     for (int i = 0; i < 3; ++i) CameraObject(&cd->transform(), names[i], p.start + spots[i], p.start - fwd * 4.0f);
     // The cameras are children of the rig: keep their world pose now that they are placed.
     for (Transform* c : cd->transform().children()) {
-      const Vector3 world = c->localPosition;
+      const Vector3 world = c->localPosition();
       c->SetPosition(world);
       c->LookAt(p.start - fwd * 4.0f);
     }
@@ -494,9 +494,9 @@ struct Builder {
       GameObject* carrier = CreateGameObject("StartAnimation" + std::to_string(i), &root->transform());
       At(carrier, stop.start, stop.heading);
       GameObject* spawn = CreateGameObject("SpawnPoint", &carrier->transform());
-      spawn->transform().localPosition = paths[i].keys.front().second;
+      spawn->transform().SetLocalPosition(paths[i].keys.front().second);
       GameObject* cam = CreateGameObject("IntroCamera", &carrier->transform());
-      cam->transform().localPosition = paths[i].camera;
+      cam->transform().SetLocalPosition(paths[i].camera);
       cam->transform().LookAt(carrier->transform().TransformPoint({0, 0, -20}));
       cam->AddComponent<Camera>();
       cam->SetActive(false);
@@ -631,7 +631,7 @@ struct Builder {
   // scale 1, with the prop inside, as big as the box was long.
   void Dressed(GameObject* model, Props::Kind kind, const Vector3& size) {
     model->GetComponent<MeshRenderer>()->enabled = false;
-    model->transform().localScale = Vector3(1);
+    model->transform().SetLocalScale(Vector3(1));
     const float length = std::max({size.x, size.y, size.z});
     Props::Build(kind, &model->transform(), {0, -size.y / 2, 0}, 0, length / 10);
   }
@@ -706,7 +706,8 @@ struct Builder {
                             recipe.startHeading, 0, kPad);
     Paint(&pad->transform().Find("Mesh")->gameObject(), "surface/concrete", 15, 15);
     // Its top is level with the road's; drawn a hair lower so the two faces do not flicker into stripes.
-    pad->transform().Find("Mesh")->localPosition.y = -0.01f;
+    Transform* padMesh = pad->transform().Find("Mesh");
+    padMesh->SetLocalPosition({padMesh->localPosition().x, -0.01f, padMesh->localPosition().z});
     if (recipe.ground) {
       GameObject* ground =
           Solid(track, "Ground", recipe.start - Vector3(0, kSlab / 2 + 0.02f, 0), {1200, kSlab, 1200}, 0, 0, kGround);

@@ -11,8 +11,8 @@ namespace {
 
 ParticleEmitter* Emitter(GameObject& vehicle, const char* name, const Vector3& at, const Vector3& euler) {
   GameObject* o = CreateGameObject(name, &vehicle.transform());
-  o->transform().localPosition = at;
-  o->transform().localRotation = Euler(euler.x, euler.y, euler.z);
+  o->transform().SetLocalPosition(at);
+  o->transform().SetLocalRotation(Euler(euler.x, euler.y, euler.z));
   auto* e = o->AddComponent<ParticleEmitter>();
   e->emitting = false;
   return e;

@@ -30,8 +30,8 @@ const std::optional<engine::VehicleCatalogue>& Catalogue() {
 GameObject* Shape(engine::Transform* parent, const char* name, engine::MeshKind mesh, const engine::Vector3& at,
                   const engine::Vector3& size, engine::Color color, engine::Color emission = engine::Color::Black()) {
   GameObject* o = engine::CreateGameObject(name, parent);
-  o->transform().localPosition = at;
-  o->transform().localScale = size;
+  o->transform().SetLocalPosition(at);
+  o->transform().SetLocalScale(size);
   auto* r = o->AddComponent<engine::MeshRenderer>();
   r->mesh = mesh;
   r->castShadows = false;
@@ -58,11 +58,11 @@ GameObject* FlipModels(GameObject& root, const engine::VehicleDescription& d) {
   const char* names[] = {"FlipRoll", "FlipVertical", "FlipSpare", "FlipFinale"};
   for (const char* name : names) {
     GameObject* model = engine::CreateGameObject(name, &flip->transform());
-    model->transform().localPosition = d.chassisCenter;
+    model->transform().SetLocalPosition(d.chassisCenter);
     engine::BuildBodyModel(&model->transform(), d, d.chassisCenter);
     for (const engine::WheelDescription& w : d.wheels) {
       GameObject* wheel = engine::CreateGameObject(w.name, &model->transform());
-      wheel->transform().localPosition = w.position - d.chassisCenter;
+      wheel->transform().SetLocalPosition(w.position - d.chassisCenter);
       engine::BuildWheelModel(&wheel->transform(), w, d);
     }
     model->SetActive(false);

@@ -47,8 +47,8 @@ engine::ContentError InTrack(engine::ContentError e) {
 GameObject* Mesh(Transform* parent, const std::string& name, MeshKind kind, const Vector3& at, const Vector3& size,
                  const Color& color) {
   GameObject* o = engine::CreateGameObject(name, parent);
-  o->transform().localPosition = at;
-  o->transform().localScale = size;
+  o->transform().SetLocalPosition(at);
+  o->transform().SetLocalScale(size);
   auto* r = o->AddComponent<engine::MeshRenderer>();
   r->mesh = kind;
   r->material().color = color;
@@ -104,7 +104,7 @@ void Trees(Transform* root, const std::vector<TrackPathPoint>& path, int level) 
     const float offset = (i / 3 % 2 == 0 ? 1.0f : -1.0f) * (11 + k);
     const Vector3 at = a + side * offset - Vector3(0, 0.5f, 0);
     GameObject* tree = engine::CreateGameObject("Tree" + std::to_string(i), root);
-    tree->transform().localPosition = at;
+    tree->transform().SetLocalPosition(at);
     const float h = 3.5f + k * 0.25f;
     Mesh(&tree->transform(), "Trunk", MeshKind::Cylinder, {0, h / 2, 0}, {0.45f, h, 0.45f}, {0.38f, 0.25f, 0.14f, 1});
     Mesh(&tree->transform(), "Crown", MeshKind::Sphere, {0, h + 1.2f, 0}, Vector3(3.2f + k * 0.15f),
@@ -116,8 +116,8 @@ void Trees(Transform* root, const std::vector<TrackPathPoint>& path, int level) 
 void Barn(Transform* root, const Vector3& at, const Vector3& along) {
   GameObject* barn = engine::CreateGameObject("Barn", root);
   const Vector3 side{along.z, 0, -along.x};
-  barn->transform().localPosition = at + side * 16.0f - Vector3(0, 0.5f, 0);
-  barn->transform().localRotation = engine::LookRotation(along);
+  barn->transform().SetLocalPosition(at + side * 16.0f - Vector3(0, 0.5f, 0));
+  barn->transform().SetLocalRotation(engine::LookRotation(along));
   Mesh(&barn->transform(), "Walls", MeshKind::Box, {0, 3, 0}, {10, 6, 14}, {0.62f, 0.14f, 0.1f, 1});
   GameObject* roof =
       Mesh(&barn->transform(), "Roof", MeshKind::Wedge, {0, 7.5f, 0}, {10.6f, 3, 14.6f}, {0.3f, 0.3f, 0.32f, 1});
@@ -168,8 +168,8 @@ HorseFenceLine PointAlong(const std::vector<TrackPathPoint>& path, float at) {
 // horse to run into or jump.
 void Fence(Transform* root, const std::string& name, const HorseFenceLine& line) {
   GameObject* fence = engine::CreateGameObject(name, root);
-  fence->transform().localPosition = line.position;
-  fence->transform().localRotation = engine::LookRotation(line.along);
+  fence->transform().SetLocalPosition(line.position);
+  fence->transform().SetLocalRotation(engine::LookRotation(line.along));
   auto* solid = fence->AddComponent<engine::BoxCollider>();
   solid->center = {0, kFenceHeight / 2, 0};
   solid->size = {line.width, kFenceHeight, 0.3f};
@@ -267,7 +267,7 @@ engine::Result<Built> Build(const HorseLevel& level, Transform* parent, Transfor
   Finish(*root, built.value().path);
   for (const HorseLevelBox& f : level.fails) {
     GameObject* zone = engine::CreateGameObject(f.name, &root->transform());
-    zone->transform().localPosition = f.position;
+    zone->transform().SetLocalPosition(f.position);
     auto* volume = zone->AddComponent<engine::BoxCollider>();
     volume->isTrigger = true;
     volume->size = f.size;
@@ -277,7 +277,7 @@ engine::Result<Built> Build(const HorseLevel& level, Transform* parent, Transfor
   }
   for (std::size_t i = 0; i < level.pickups.size(); ++i) {
     GameObject* pick = engine::CreateGameObject("Pickup" + std::to_string(i), &root->transform());
-    pick->transform().localPosition = level.pickups[i];
+    pick->transform().SetLocalPosition(level.pickups[i]);
     Mesh(&pick->transform(), "HayBale", MeshKind::Cylinder, {0, 0.5f, 0}, {1, 1, 1}, {0.85f, 0.72f, 0.3f, 1})
         ->transform()
         .SetLocalEulerAngles({0, 0, 90});

@@ -33,7 +33,7 @@ std::string LevelPrefab(int index) {
 
 GameObject* PosedObject(const std::string& name, const HorsePose& pose) {
   GameObject* o = engine::CreateGameObject(name);
-  o->transform().localPosition = pose.position;
+  o->transform().SetLocalPosition(pose.position);
   o->transform().SetLocalEulerAngles({0, pose.heading, 0});
   return o;
 }
@@ -194,7 +194,7 @@ void BuildHorseScene() {
   maincam->tag = "MainCamera";
   maincam->AddComponent<engine::RiderCamera>()->Follow(rider);
   GameObject* dummy = CameraObject("DummyCam");
-  dummy->transform().localPosition = {0, 12, -14};
+  dummy->transform().SetLocalPosition({0, 12, -14});
   dummy->transform().LookAt({0, 0, 10});
   dummy->SetActive(false);
   GameObject* whistle = engine::CreateGameObject("WhistleSound");

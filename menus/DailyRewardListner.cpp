@@ -58,7 +58,7 @@ void DailyRewardListner::Start() {
   if (!p) return;
   const int d = p->DailyRewardDay();
   if (d > 4 && buttonsParent)
-    buttonsParent->transform().localPosition = {static_cast<float>(-(d * tileWidth) - tileSpacing * d), 0, 0};
+    buttonsParent->transform().SetLocalPosition({static_cast<float>(-(d * tileWidth) - tileSpacing * d), 0, 0});
   if (engine::Clock::Now() >= p->NextDailyRewardTime()) {
     Show(claimBtn, true);
     Show(closeBtn, false);

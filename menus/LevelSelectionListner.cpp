@@ -55,7 +55,7 @@ void LevelSelectionListner::OnShown() {
     mainImg->sprite = mainImgSprites[static_cast<std::size_t>(mode)];
   if (mainImgText) mainImgText->text = mode != 0 ? "TALSORN" : "KORVEX";
   const int s = p->Get_LastSelectedLevelOfCurrentGameMode();
-  if (content) content->transform().localPosition = {static_cast<float>(-(s * tileWidth) - s * tileSpacing), 0, 0};
+  if (content) content->transform().SetLocalPosition({static_cast<float>(-(s * tileWidth) - s * tileSpacing), 0, 0});
 }
 
 void LevelSelectionListner::Start() {
@@ -72,23 +72,24 @@ void LevelSelectionListner::Update() {
   const float axis = engine::Input::GetAxis("Horizontal");
   const float notches = engine::Input::GetScrollWheel();
   if (axis == 0 && notches == 0) return;
-  ScrollTo(content->transform().localPosition.x - axis * scrollSpeed * engine::Engine::Get().unscaledDeltaTime() +
+  ScrollTo(content->transform().localPosition().x - axis * scrollSpeed * engine::Engine::Get().unscaledDeltaTime() +
            notches * static_cast<float>(tileWidth + tileSpacing));
 }
 
 void LevelSelectionListner::ScrollTo(float x) {
   if (!content) return;
-  content->transform().localPosition.x = std::clamp(x, -scrollLimit, 0.0f);
+  const engine::Vector3 at = content->transform().localPosition();
+  content->transform().SetLocalPosition({std::clamp(x, -scrollLimit, 0.0f), at.y, at.z});
 }
 
 void LevelSelectionListner::OnPress_ScrollLeft() {
   PlayButtonPress();
-  if (content) ScrollTo(content->transform().localPosition.x + static_cast<float>(tileWidth + tileSpacing));
+  if (content) ScrollTo(content->transform().localPosition().x + static_cast<float>(tileWidth + tileSpacing));
 }
 
 void LevelSelectionListner::OnPress_ScrollRight() {
   PlayButtonPress();
-  if (content) ScrollTo(content->transform().localPosition.x - static_cast<float>(tileWidth + tileSpacing));
+  if (content) ScrollTo(content->transform().localPosition().x - static_cast<float>(tileWidth + tileSpacing));
 }
 
 void LevelSelectionListner::UpdateTxts() {

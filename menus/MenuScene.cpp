@@ -41,8 +41,8 @@ namespace {
 GameObject* Mesh(Transform* parent, const std::string& name, engine::MeshKind kind, const Vector3& at,
                  const Vector3& size, Color color, const Vector3& euler = {}) {
   GameObject* o = engine::CreateGameObject(name, parent);
-  o->transform().localPosition = at;
-  o->transform().localScale = size;
+  o->transform().SetLocalPosition(at);
+  o->transform().SetLocalScale(size);
   o->transform().SetLocalEulerAngles(euler);
   auto* r = o->AddComponent<engine::MeshRenderer>();
   r->mesh = kind;
@@ -57,7 +57,7 @@ GameObject* DisplayModel(Transform* stand, int index, const VehicleSelection_Veh
   engine::BuildBodyModel(&model->transform(), d);
   for (const auto& w : d.wheels) {
     GameObject* wheel = engine::CreateGameObject(w.name, &model->transform());
-    wheel->transform().localPosition = w.position;
+    wheel->transform().SetLocalPosition(w.position);
     engine::BuildWheelModel(&wheel->transform(), w, d);
   }
   return model;
@@ -76,7 +76,7 @@ Garage3D BuildGarage3D() {
   Mesh(t, "StandBase", engine::MeshKind::Cylinder, {0, 0.1f, 0}, {7.4f, 0.2f, 7.4f}, Color{0.35f, 0.36f, 0.4f, 1});
   Mesh(t, "StandRing", engine::MeshKind::Cylinder, {0, 0.05f, 0}, {8, 0.1f, 8}, ScreenLayout::kAccent);
   GameObject* stand = engine::CreateGameObject("Stand", t);
-  stand->transform().localPosition = {0, 0.2f, 0};
+  stand->transform().SetLocalPosition({0, 0.2f, 0});
   stand->AddComponent<GarageStand>();
   const auto& vehicles = GarageVehicles::All();
   for (std::size_t i = 0; i < vehicles.size(); ++i)

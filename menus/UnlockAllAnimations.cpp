@@ -34,6 +34,6 @@ void UnlockAllAnimations::Loop2() {
 }
 
 void AnimateUnLockAllBtn::Start() {
-  const engine::Vector3 s = transform().localScale;
+  const engine::Vector3 s = transform().localScale();
   engine::Tween::Scale(&gameObject(), s * 1.1f, 0.7f).setDelay(0.7f).setLoopPingPong().setIgnoreTimeScale();
 }

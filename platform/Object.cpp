@@ -1,6 +1,7 @@
 #include "platform/Object.h"
 
 #include <algorithm>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/Engine.h"
@@ -10,24 +11,92 @@ namespace engine {
 
 // ---------------------------------------------------------------- Transform
 
-glm::mat4 Transform::localToWorldMatrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1), localPosition) * glm::mat4_cast(localRotation) *
-                    glm::scale(glm::mat4(1), localScale);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+void Transform::Invalidate(std::uint64_t version) {
+  if (!worldValid_ && !rotationValid_) return;  // stale already, and so is everything below
+  poseVersion_ = version;
+  worldValid_ = fromWorldValid_ = rotationValid_ = false;
+  for (Transform* child : children_) child->Invalidate(version);
+}
+
+void Transform::PoseChanged() {
+  const std::uint64_t version = ++poseClock_;
+  poseVersion_ = version;
+  worldValid_ = fromWorldValid_ = rotationValid_ = false;
+  for (Transform* child : children_) child->Invalidate(version);
+}
+
+namespace {
+// Bit for bit, so that writing the same pose again changes nothing and a -0 still counts.
+template <class T>
+bool Same(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+void Transform::SetLocalPosition(const Vector3& p) {
+  if (Same(p, localPosition_)) return;
+  localPosition_ = p;
+  PoseChanged();
+}
+
+void Transform::SetLocalRotation(const Quaternion& r) {
+  if (Same(r, localRotation_)) return;
+  localRotation_ = r;
+  PoseChanged();
+}
+
+void Transform::SetLocalScale(const Vector3& s) {
+  if (Same(s, localScale_)) return;
+  localScale_ = s;
+  PoseChanged();
+}
+
+void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& r) {
+  if (Same(p, localPosition_) && Same(r, localRotation_)) return;
+  localPosition_ = p;
+  localRotation_ = r;
+  PoseChanged();
+}
+
+const glm::mat4& Transform::localToWorldMatrix() const {
+  if (!worldValid_) {
+    const glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                            glm::scale(glm::mat4(1), localScale_);
+    world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    worldValid_ = true;
+  }
+  return world_;
+}
+
+const glm::mat4& Transform::worldToLocalMatrix() const {
+  if (!fromWorldValid_) {
+    fromWorld_ = glm::inverse(localToWorldMatrix());
+    fromWorldValid_ = true;
+  }
+  return fromWorld_;
 }
 
 Vector3 Transform::position() const {
-  return parent_ ? Vector3(parent_->localToWorldMatrix() * Vector4(localPosition, 1)) : localPosition;
+  return parent_ ? Vector3(parent_->localToWorldMatrix() * Vector4(localPosition_, 1)) : localPosition_;
 }
 
 ParentSpace::ParentSpace(const Transform* p) : parent(p) {
   if (!p) return;
-  fromWorld = glm::inverse(p->localToWorldMatrix());
+  fromWorld = p->worldToLocalMatrix();
   rotationFromWorld = glm::inverse(p->rotation());
 }
 
 void Transform::SetPosition(const Vector3& world) {
-  localPosition = parent_ ? Vector3(glm::inverse(parent_->localToWorldMatrix()) * Vector4(world, 1)) : world;
+  SetLocalPosition(parent_ ? Vector3(parent_->worldToLocalMatrix() * Vector4(world, 1)) : world);
+}
+
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
+  if (!parent_) {
+    SetLocalPositionAndRotation(p, r);
+    return;
+  }
+  SetLocalPositionAndRotation(Vector3(parent_->worldToLocalMatrix() * Vector4(p, 1)),
+                              glm::normalize(glm::inverse(parent_->rotation()) * r));
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r, const ParentSpace& space) {
@@ -35,20 +104,27 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r, co
     SetPositionAndRotation(p, r);
     return;
   }
-  localPosition = parent_ ? Vector3(space.fromWorld * Vector4(p, 1)) : p;
-  localRotation = parent_ ? glm::normalize(space.rotationFromWorld * r) : r;
+  if (!parent_) {
+    SetLocalPositionAndRotation(p, r);
+    return;
+  }
+  SetLocalPositionAndRotation(Vector3(space.fromWorld * Vector4(p, 1)), glm::normalize(space.rotationFromWorld * r));
 }
 
 Quaternion Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation : localRotation;
+  if (!rotationValid_) {
+    worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    rotationValid_ = true;
+  }
+  return worldRotation_;
 }
 
 void Transform::SetRotation(const Quaternion& world) {
-  localRotation = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
+  SetLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world);
 }
 
 Vector3 Transform::lossyScale() const {
-  return parent_ ? parent_->lossyScale() * localScale : localScale;
+  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
 }
 
 void Transform::Rotate(const Vector3& eulerDeg, bool worldSpace) {
@@ -56,7 +132,7 @@ void Transform::Rotate(const Vector3& eulerDeg, bool worldSpace) {
   if (worldSpace)
     SetRotation(q * rotation());
   else
-    localRotation = glm::normalize(localRotation * q);
+    SetLocalRotation(glm::normalize(localRotation_ * q));
 }
 
 void Transform::LookAt(const Vector3& worldPoint, const Vector3& up) {
@@ -68,7 +144,7 @@ Vector3 Transform::TransformPoint(const Vector3& local) const {
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-  return Vector3(glm::inverse(localToWorldMatrix()) * Vector4(world, 1));
+  return Vector3(worldToLocalMatrix() * Vector4(world, 1));
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -85,6 +161,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = newParent;
   ++GameObject::hierarchyVersion_;
+  PoseChanged();
   if (parent_) {
     parent_->children_.push_back(this);
     SetSceneRecursive(owner_, parent_->owner_.sceneHandle());
@@ -93,8 +170,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     SetPosition(worldPos);
     SetRotation(worldRot);
     const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3(1);
-    localScale = Vector3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
-                         ps.z != 0 ? worldScale.z / ps.z : 0);
+    SetLocalScale(Vector3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                          ps.z != 0 ? worldScale.z / ps.z : 0));
   }
   const bool nowActive = owner_.activeInHierarchy();
   if (wasActive != nowActive) Engine::Get().ActivationChanged(&owner_, nowActive);

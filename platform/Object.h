@@ -69,22 +69,23 @@ class Transform {
 
   GameObject& gameObject() const { return owner_; }
 
-  Vector3 localPosition{0, 0, 0};
-  Quaternion localRotation{1, 0, 0, 0};
-  Vector3 localScale{1, 1, 1};
+  const Vector3& localPosition() const { return localPosition_; }
+  const Quaternion& localRotation() const { return localRotation_; }
+  const Vector3& localScale() const { return localScale_; }
+  void SetLocalPosition(const Vector3& p);
+  void SetLocalRotation(const Quaternion& r);
+  void SetLocalScale(const Vector3& s);
+  void SetLocalPositionAndRotation(const Vector3& p, const Quaternion& r);
 
   Vector3 position() const;
   void SetPosition(const Vector3& world);
   Quaternion rotation() const;
   void SetRotation(const Quaternion& world);
-  void SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
-    SetPosition(p);
-    SetRotation(r);
-  }
+  void SetPositionAndRotation(const Vector3& p, const Quaternion& r);
   // The same as SetPositionAndRotation, with the parent's inverse already worked out.
   void SetPositionAndRotation(const Vector3& p, const Quaternion& r, const ParentSpace& space);
-  Vector3 localEulerAngles() const { return EulerAngles(localRotation); }
-  void SetLocalEulerAngles(const Vector3& deg) { localRotation = Euler(deg); }
+  Vector3 localEulerAngles() const { return EulerAngles(localRotation_); }
+  void SetLocalEulerAngles(const Vector3& deg) { SetLocalRotation(Euler(deg)); }
   Vector3 eulerAngles() const { return EulerAngles(rotation()); }
   void SetEulerAngles(const Vector3& deg) { SetRotation(Euler(deg)); }
   Vector3 lossyScale() const;
@@ -99,7 +100,13 @@ class Transform {
   Vector3 TransformPoint(const Vector3& local) const;
   Vector3 TransformDirection(const Vector3& local) const { return rotation() * local; }
   Vector3 InverseTransformPoint(const Vector3& world) const;
-  glm::mat4 localToWorldMatrix() const;
+  // Kept from one change to the next: asking is cheap when nothing above or here moved.
+  const glm::mat4& localToWorldMatrix() const;
+  const glm::mat4& worldToLocalMatrix() const;
+
+  // Changes whenever this object's world pose may have changed: it or a parent was moved, scaled or
+  // given a new parent. A reader that keeps a copy of the pose compares this instead of the pose.
+  std::uint64_t poseVersion() const { return poseVersion_; }
 
   Transform* parent() const { return parent_; }
   // Keeps the world pose by default, as a moving ramp needs when it picks a vehicle up.
@@ -118,9 +125,27 @@ class Transform {
   friend class GameObject;
   friend class Engine;
   static void SetSceneRecursive(GameObject& o, int scene);
+  // The world pose of this object and everything below it is out of date.
+  void PoseChanged();
+  void Invalidate(std::uint64_t version);
+
   GameObject& owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  Vector3 localPosition_{0, 0, 0};
+  Quaternion localRotation_{1, 0, 0, 0};
+  Vector3 localScale_{1, 1, 1};
+
+  // Cached world pose. An object whose cache is stale has stale caches below it too, since a child's
+  // pose is worked out from its parent's; so marking can stop at a stale object.
+  static inline std::uint64_t poseClock_ = 0;
+  std::uint64_t poseVersion_ = 0;
+  mutable glm::mat4 world_{1};
+  mutable glm::mat4 fromWorld_{1};
+  mutable Quaternion worldRotation_{1, 0, 0, 0};
+  mutable bool worldValid_ = false;
+  mutable bool fromWorldValid_ = false;
+  mutable bool rotationValid_ = false;
 };
 
 class GameObject final : public Object {

@@ -44,7 +44,9 @@ class PoseWatch {
     Vector3 p{0, 0, 0};
     Quaternion r{1, 0, 0, 0};
     Vector3 s{1, 1, 1};
-    bool Same(const Transform& x) const { return p == x.localPosition && r == x.localRotation && s == x.localScale; }
+    bool Same(const Transform& x) const {
+      return p == x.localPosition() && r == x.localRotation() && s == x.localScale();
+    }
   };
   Change CheckParents(const Transform& t, Change ch, const Transform* stop) const;
   bool recorded_ = false;

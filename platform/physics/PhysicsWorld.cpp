@@ -21,11 +21,11 @@ namespace physics {
 
 void PoseWatch::Record(const Transform& t, const Transform* stop) {
   recorded_ = true;
-  first_ = {&t, t.localPosition, t.localRotation, t.localScale};
+  first_ = {&t, t.localPosition(), t.localRotation(), t.localScale()};
   parents_.clear();
   if (&t == stop) return;
   for (const Transform* c = t.parent(); c && c != stop; c = c->parent())
-    parents_.push_back({c, c->localPosition, c->localRotation, c->localScale});
+    parents_.push_back({c, c->localPosition(), c->localRotation(), c->localScale()});
 }
 
 PoseWatch::Change PoseWatch::CheckParents(const Transform& t, Change ch, const Transform* stop) const {
@@ -43,13 +43,13 @@ PoseWatch::Change PoseWatch::CheckParents(const Transform& t, Change ch, const T
 }
 
 Pose WorldPose(const Transform& t) {
-  if (!t.parent()) return {t.localPosition, t.localRotation};
+  if (!t.parent()) return {t.localPosition(), t.localRotation()};
   return {t.position(), t.rotation()};
 }
 
 namespace {
 Vector3 WorldScale(const Transform& t) {
-  return t.parent() ? t.lossyScale() : t.localScale;
+  return t.parent() ? t.lossyScale() : t.localScale();
 }
 }  // namespace
 

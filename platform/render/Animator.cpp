@@ -306,13 +306,13 @@ void Animator::ApplyPose() {
     const Vector3 v = c.Evaluate(time_);
     switch (c.property) {
       case AnimationCurve::Property::LocalPosition:
-        o->transform().localPosition = v;
+        o->transform().SetLocalPosition(v);
         break;
       case AnimationCurve::Property::LocalEulerAngles:
         o->transform().SetLocalEulerAngles(v);
         break;
       case AnimationCurve::Property::LocalScale:
-        o->transform().localScale = v;
+        o->transform().SetLocalScale(v);
         break;
     }
   }

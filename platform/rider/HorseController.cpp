@@ -27,8 +27,8 @@ Vector3 Flat(Vector3 v) {
 GameObject* Part(Transform* parent, const std::string& name, MeshKind kind, const Vector3& at, const Vector3& size,
                  const Color& color, const Vector3& euler = {}) {
   GameObject* o = CreateGameObject(name, parent);
-  o->transform().localPosition = at;
-  o->transform().localScale = size;
+  o->transform().SetLocalPosition(at);
+  o->transform().SetLocalScale(size);
   o->transform().SetLocalEulerAngles(euler);
   auto* r = o->AddComponent<MeshRenderer>();
   r->mesh = kind;
@@ -39,7 +39,7 @@ GameObject* Part(Transform* parent, const std::string& name, MeshKind kind, cons
 // A leg hangs from a hip joint (the animated object) so that swinging the joint swings the leg.
 void Leg(Transform* legs, const std::string& name, const Vector3& hip, float length, const Color& coat) {
   GameObject* joint = CreateGameObject(name, legs);
-  joint->transform().localPosition = hip;
+  joint->transform().SetLocalPosition(hip);
   Part(&joint->transform(), "Shank", MeshKind::Cylinder, {0, -length / 2, 0}, {0.16f, length, 0.16f}, coat);
   Part(&joint->transform(), "Hoof", MeshKind::Cylinder, {0, -length + 0.05f, 0}, {0.19f, 0.1f, 0.19f},
        {0.1f, 0.08f, 0.06f, 1});
@@ -271,8 +271,8 @@ bool HorseRider::Mount() {
   }
   if (auto* box = GetComponent<BoxCollider>()) box->enabled = false;
   transform().SetParent(seat, false);
-  transform().localPosition = {0, -kMountedDrop, 0};
-  transform().localRotation = Identity();
+  transform().SetLocalPosition({0, -kMountedDrop, 0});
+  transform().SetLocalRotation(Identity());
   mounted_ = true;
   return true;
 }
@@ -343,7 +343,7 @@ HorseController* BuildHorse(GameObject& root, const RiderDescription& d) {
   Part(t, "Rump", MeshKind::Sphere, {0, leg + 0.45f, -0.85f}, {0.8f, 0.8f, 0.6f}, d.coatColor);
   const Vector3 neckRest{-40, 0, 0};
   GameObject* neck = CreateGameObject("Neck", t);
-  neck->transform().localPosition = {0, leg + 0.6f, 0.95f};
+  neck->transform().SetLocalPosition({0, leg + 0.6f, 0.95f});
   neck->transform().SetLocalEulerAngles(neckRest);
   Part(&neck->transform(), "NeckMesh", MeshKind::Box, {0, 0, 0.35f}, {0.35f, 0.45f, 0.8f}, d.coatColor);
   Part(&neck->transform(), "Mane", MeshKind::Box, {0, 0.24f, 0.3f}, {0.1f, 0.12f, 0.8f}, d.maneColor);
@@ -358,7 +358,7 @@ HorseController* BuildHorse(GameObject& root, const RiderDescription& d) {
   Leg(&legs->transform(), "HindRight", {0.25f, leg + 0.1f, -0.75f}, leg + 0.1f, d.coatColor);
   // The rider sits on the saddle's object, so the leather is a child of it (the rider takes no scale).
   GameObject* saddle = CreateGameObject("Saddle", t);
-  saddle->transform().localPosition = {0, leg + 0.82f, -0.1f};
+  saddle->transform().SetLocalPosition({0, leg + 0.82f, -0.1f});
   Part(&saddle->transform(), "Leather", MeshKind::Box, {0, 0, 0}, {0.8f, 0.1f, 0.6f}, {0.35f, 0.12f, 0.08f, 1});
 
   auto* animator = root.AddComponent<Animator>();

@@ -79,13 +79,13 @@ class TweenSystem : public System {
   static Vector3 Read(const TweenData& t, GameObject* o) {
     switch (t.kind) {
       case Kind::Scale:
-        return o->transform().localScale;
+        return o->transform().localScale();
       case Kind::Move:
         return o->transform().position();
       case Kind::MoveLocal:
-        return o->transform().localPosition;
+        return o->transform().localPosition();
       case Kind::MoveLocalAxis:
-        return Vector3(o->transform().localPosition[t.axis]);
+        return Vector3(o->transform().localPosition()[t.axis]);
       case Kind::Alpha:
         return Vector3(Tween::GetAlpha(o));
       default:
@@ -97,17 +97,20 @@ class TweenSystem : public System {
     const Vector3 v = t.from + (t.to - t.from) * u;
     switch (t.kind) {
       case Kind::Scale:
-        o->transform().localScale = v;
+        o->transform().SetLocalScale(v);
         break;
       case Kind::Move:
         o->transform().SetPosition(v);
         break;
       case Kind::MoveLocal:
-        o->transform().localPosition = v;
+        o->transform().SetLocalPosition(v);
         break;
-      case Kind::MoveLocalAxis:
-        o->transform().localPosition[t.axis] = v.x;
+      case Kind::MoveLocalAxis: {
+        Vector3 p = o->transform().localPosition();
+        p[t.axis] = v.x;
+        o->transform().SetLocalPosition(p);
         break;
+      }
       case Kind::Alpha:
         Tween::SetAlpha(o, v.x);
         break;

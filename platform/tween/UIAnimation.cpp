@@ -3,7 +3,7 @@
 namespace engine {
 
 void UIAnimation::Awake() {
-  basePosition_ = transform().localPosition;
+  basePosition_ = transform().localPosition();
 }
 
 void UIAnimation::OnEnable() {
@@ -45,10 +45,10 @@ void UIAnimation::Run(const Setup& s, float seconds, bool pingPong, std::functio
   const Vector3 base = basePosition_;
   auto apply = [o, setup, base](float u) {
     Transform& t = o->transform();
-    if (setup.animateScale) t.localScale = setup.fromScale + (setup.toScale - setup.fromScale) * u;
+    if (setup.animateScale) t.SetLocalScale(setup.fromScale + (setup.toScale - setup.fromScale) * u);
     if (setup.animatePosition) {
       const Vector2 off = setup.fromOffset + (setup.toOffset - setup.fromOffset) * u;
-      t.localPosition = base + Vector3(off.x, off.y, 0);
+      t.SetLocalPosition(base + Vector3(off.x, off.y, 0));
     }
     if (setup.animateAlpha) Tween::SetAlpha(o, setup.fromAlpha + (setup.toAlpha - setup.fromAlpha) * u);
   };

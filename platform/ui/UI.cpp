@@ -124,8 +124,8 @@ Frame FrameOf(const GameObject& o) {
   const Vector2 aMax = rt ? rt->anchorMax : Vector2(1, 1);
   const Vector2 pivot = rt ? rt->pivot : Vector2(0.5f, 0.5f);
   const Vector2 delta = rt ? rt->sizeDelta : Vector2(0, 0);
-  const Vector3& lp = o.transform().localPosition;
-  const Vector3& ls = o.transform().localScale;
+  const Vector3& lp = o.transform().localPosition();
+  const Vector3& ls = o.transform().localScale();
   Frame f;
   f.size = parent.size * (aMax - aMin) + delta;
   const Vector2 reference = parent.size * (aMin + (aMax - aMin) * pivot) + Vector2(lp.x, lp.y);
@@ -240,12 +240,11 @@ void Canvas::OnDetach() {
 }
 
 Vector2 RectTransform::anchoredPosition() const {
-  return {transform().localPosition.x, transform().localPosition.y};
+  return {transform().localPosition().x, transform().localPosition().y};
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 p) {
-  transform().localPosition.x = p.x;
-  transform().localPosition.y = p.y;
+  transform().SetLocalPosition({p.x, p.y, transform().localPosition().z});
 }
 
 Vector2 RectTransform::size() const {

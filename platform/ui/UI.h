@@ -59,7 +59,7 @@ class Canvas : public Component {
 };
 
 // Where a widget sits inside its parent. The anchored position (the pivot's offset from the anchor
-// reference point) is the object's transform().localPosition x,y, so moving the transform moves the widget.
+// reference point) is the object's transform().localPosition() x,y, so moving the transform moves the widget.
 class RectTransform : public Component {
  public:
   Vector2 anchorMin{0.5f, 0.5f};

@@ -231,8 +231,8 @@ namespace {
 GameObject* Piece(Transform* parent, const std::string& name, MeshKind mesh, const Vector3& at, const Vector3& size,
                   const Vector3& euler, Color colour, Color glow = Color::Black()) {
   GameObject* o = CreateGameObject(name, parent);
-  o->transform().localPosition = at;
-  o->transform().localScale = size;
+  o->transform().SetLocalPosition(at);
+  o->transform().SetLocalScale(size);
   o->transform().SetLocalEulerAngles(euler);
   auto* r = o->AddComponent<MeshRenderer>();
   r->mesh = mesh;
@@ -289,7 +289,7 @@ VehicleController* BuildVehicle(GameObject& root, const VehicleDescription& d) {
   chassis->size = d.chassisSize;
   for (const WheelDescription& w : d.wheels) {
     GameObject* wheel = CreateGameObject(w.name, &root.transform());
-    wheel->transform().localPosition = w.position;
+    wheel->transform().SetLocalPosition(w.position);
     auto* wc = wheel->AddComponent<WheelCollider>();
     wc->radius = w.radius;
     wc->width = w.width;

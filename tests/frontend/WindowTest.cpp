@@ -61,24 +61,24 @@ void BuildTestScene() {
 
   GameObject* cam = CreateGameObject("Main Camera");
   cam->tag = "MainCamera";
-  cam->transform().localPosition = {0, 1, -10};
+  cam->transform().SetLocalPosition({0, 1, -10});
   cam->AddComponent<Camera>();
   GameObject* light = CreateGameObject("Sun");  // shines along +Z, the way the camera looks
   light->AddComponent<Light>()->shadows = true;
 
   GameObject* box = CreateGameObject("Box");
-  box->transform().localPosition = {0, 1, 0};
-  box->transform().localScale = {2, 2, 2};
+  box->transform().SetLocalPosition({0, 1, 0});
+  box->transform().SetLocalScale({2, 2, 2});
   auto* mr = box->AddComponent<MeshRenderer>();
   mr->material().color = {1, 0, 0, 1};
 
   GameObject* cam2 = CreateGameObject("Overlay Camera");
-  cam2->transform().localPosition = {0, 101, -10};
+  cam2->transform().SetLocalPosition({0, 101, -10});
   auto* c2 = cam2->AddComponent<Camera>();
   c2->depth = 1;
   c2->clearFlags = Camera::Clear::DepthOnly;
   GameObject* ball = CreateGameObject("Ball");
-  ball->transform().localPosition = {0, 101, 0};
+  ball->transform().SetLocalPosition({0, 101, 0});
   auto* br = ball->AddComponent<MeshRenderer>();
   br->mesh = MeshKind::Sphere;
   br->material().color = {0, 0, 0, 1};

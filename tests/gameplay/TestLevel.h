@@ -30,7 +30,7 @@ struct TestLevelLayout {
 inline engine::GameObject* Child(engine::Transform* parent, const std::string& name, engine::Vector3 at = {0, 0, 0},
                                  bool active = true) {
   engine::GameObject* o = engine::CreateGameObject(name, parent);
-  o->transform().localPosition = at;
+  o->transform().SetLocalPosition(at);
   o->SetActive(active);
   return o;
 }

@@ -368,10 +368,10 @@ TEST_F(LevelBuild, ACardPickUpTurnsUpItsPlayingCard) {
   ASSERT_TRUE(animator);
   EXPECT_FALSE(animator->enabled());
   Transform* card = show->transform().Find("Card");
-  EXPECT_LT(card->localScale.x, 0.1f);
+  EXPECT_LT(card->localScale().x, 0.1f);
   animator->SetEnabled(true);
   RunFor(1);
-  EXPECT_GT(card->localScale.x, 2.9f);
+  EXPECT_GT(card->localScale().x, 2.9f);
 }
 
 namespace {
@@ -397,7 +397,7 @@ TEST_F(LevelBuild, AStartAnimationAssignsItsCameraCarriesTheSpawnPointAndRelease
   GameObject* carrier = FindBelow(root->transform(), "StartAnimation1");
   Transform* spawn = carrier->transform().Find("SpawnPoint");
   hooks->spawn = spawn;
-  const Vector3 from = spawn->localPosition;
+  const Vector3 from = spawn->localPosition();
   carrier->SetActive(true);
   RunFor(0.4);
   EXPECT_EQ(hooks->camera, nullptr);  // 0.5 s after the carrier starts
@@ -407,10 +407,10 @@ TEST_F(LevelBuild, AStartAnimationAssignsItsCameraCarriesTheSpawnPointAndRelease
   EXPECT_TRUE(carrier->GetComponent<Animator>()->enabled());
   RunFor(2);
   EXPECT_EQ(hooks->gasCalls, 0);
-  EXPECT_GT(glm::length(spawn->localPosition - from), 5);  // on its way
+  EXPECT_GT(glm::length(spawn->localPosition() - from), 5);  // on its way
   RunFor(3);
   EXPECT_EQ(hooks->gasCalls, 1);
-  EXPECT_NEAR(glm::length(spawn->localPosition - Vector3(0, 0.6f, -14)), 0, 1e-3);
+  EXPECT_NEAR(glm::length(spawn->localPosition() - Vector3(0, 0.6f, -14)), 0, 1e-3);
   Toolbox::Set_GameplayHooks(nullptr);
 }
 
@@ -475,14 +475,14 @@ TEST_F(Scenery, TheFinaleGateHelicopterAndAirplane) {
   EXPECT_TRUE(animator->GetBool("HeliGate"));
   gate->AnimateHelicaptor();
   GameObject* plane = CreateGameObject("Plane");
-  plane->transform().localPosition = {5, 20, 7};
+  plane->transform().SetLocalPosition({5, 20, 7});
   plane->AddComponent<AnimationAirepllane>()->AnimateAirplane();
   RunFor(0.25);
-  EXPECT_EQ(heli->transform().localPosition.z, 0);  // 0.3 s of delay first
+  EXPECT_EQ(heli->transform().localPosition().z, 0);  // 0.3 s of delay first
   RunFor(8);
-  EXPECT_NEAR(heli->transform().localPosition.z, -800, 1e-2);
-  EXPECT_NEAR(plane->transform().localPosition.x, -200, 1e-2);
-  EXPECT_EQ(plane->transform().localPosition.z, 7);
+  EXPECT_NEAR(heli->transform().localPosition().z, -800, 1e-2);
+  EXPECT_NEAR(plane->transform().localPosition().x, -200, 1e-2);
+  EXPECT_EQ(plane->transform().localPosition().z, 7);
 }
 
 TEST_F(Scenery, TextureMoveWithNoDirectionKeepsTheOffsetAtZero) {

@@ -206,16 +206,16 @@ TEST_F(MenuSceneTest, TheLevelStripShowsLocksStarsAndTheSelectedLevel) {
   Prefs().lastSelectedLevel_Mode1 = 5;  // locked, but still the selected one
   ShowPanel(MenuScene::kLevelSelection);
   auto* screen = engine::FindObjectOfType<LevelSelectionListner>();
-  EXPECT_EQ(screen->content->transform().localPosition.x, -1600);
+  EXPECT_EQ(screen->content->transform().localPosition().x, -1600);
   EXPECT_EQ(screen->mainImgText->text, "KORVEX");
   // The wheel moves the strip a level a notch, up towards the first.
   const float step = static_cast<float>(screen->tileWidth + screen->tileSpacing);
   engine::Input::AddScrollWheel(2);
   Frames(1);
-  EXPECT_EQ(screen->content->transform().localPosition.x, -1600 + 2 * step);
+  EXPECT_EQ(screen->content->transform().localPosition().x, -1600 + 2 * step);
   engine::Input::AddScrollWheel(-2);
   Frames(1);
-  EXPECT_EQ(screen->content->transform().localPosition.x, -1600);
+  EXPECT_EQ(screen->content->transform().localPosition().x, -1600);
   const auto button = [&](int i) {
     return screen->content->transform().GetChild(i)->gameObject().GetComponent<LevelButtonListner>();
   };
@@ -239,7 +239,9 @@ TEST_F(MenuSceneTest, TheLevelStripShowsLocksStarsAndTheSelectedLevel) {
   }
 
   // A locked level's overlay takes the click: only the sound.
-  screen->content->transform().localPosition.x = -320;  // level 2 (index 1) and 3 (index 2) in view
+  screen->content->transform().SetLocalPosition(
+      {-320, screen->content->transform().localPosition().y,
+       screen->content->transform().localPosition().z});  // level 2 (index 1) and 3 (index 2) in view
   Frames(1);
   sounds.clear();
   engine::UI::Click(button(2)->gameObject().GetComponent<engine::RectTransform>()->WorldRect().Center());
@@ -432,7 +434,7 @@ TEST_F(DailyRewardTest, TheTilesShowTheirStateAndTheRowScrollsFromTheSixthDay) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.day);
     DailyRewardListner* d = Open(c.day);
-    EXPECT_EQ(d->buttonsParent->transform().localPosition.x, c.x);
+    EXPECT_EQ(d->buttonsParent->transform().localPosition().x, c.x);
     ASSERT_EQ(d->rewardButtons.size(), 7u);
     for (int i = 0; i < 7; ++i) {
       const auto* tile = d->rewardButtons[static_cast<std::size_t>(i)];

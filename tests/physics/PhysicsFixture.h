@@ -25,7 +25,7 @@ class PhysicsTest : public EngineTest {
   static engine::BoxCollider* Box(const std::string& name, const engine::Vector3& center, const engine::Vector3& size,
                                   bool trigger = false) {
     engine::GameObject* o = engine::CreateGameObject(name);
-    o->transform().localPosition = center;
+    o->transform().SetLocalPosition(center);
     auto* box = o->AddComponent<engine::BoxCollider>();
     box->size = size;
     box->isTrigger = trigger;

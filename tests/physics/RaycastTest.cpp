@@ -39,7 +39,7 @@ TEST_F(PhysicsTest, RaycastSeesTheWorldAsCodeLeftIt) {
   // Created, moved and switched off in this frame, before any step: the ray sees it all.
   BoxCollider* box = Box("Box", {0, 0, 10}, {2, 2, 2});
   EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
-  box->transform().localPosition = {5, 0, 10};
+  box->transform().SetLocalPosition({5, 0, 10});
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
   EXPECT_TRUE(Physics::Raycast({5, 0, 0}, {0, 0, 1}));
   box->enabled = false;
@@ -48,12 +48,12 @@ TEST_F(PhysicsTest, RaycastSeesTheWorldAsCodeLeftIt) {
 
 TEST_F(PhysicsTest, RaycastNamesTheChildColliderOfABody) {
   GameObject* root = CreateGameObject("Root");
-  root->transform().localPosition = {0, 0, 10};
+  root->transform().SetLocalPosition({0, 0, 10});
   auto* body = root->AddComponent<Rigidbody>();
   body->isKinematic = true;
   root->AddComponent<BoxCollider>();
   GameObject* arm = CreateGameObject("Arm", &root->transform());
-  arm->transform().localPosition = {5, 0, 0};
+  arm->transform().SetLocalPosition({5, 0, 0});
   arm->AddComponent<BoxCollider>();
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast({5, 0, 0}, {0, 0, 1}, 100, Physics::AllLayers, &hit));

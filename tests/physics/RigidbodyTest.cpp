@@ -80,7 +80,7 @@ TEST_F(PhysicsTest, KinematicBodyHoldsStillAndComesBackToLife) {
   EXPECT_EQ(body->position().y, heldAt);
   EXPECT_EQ(body->velocity(), Vector3(0));
   // Moved by its transform while kinematic, it goes where it is put.
-  body->transform().localPosition = {3, 30, 0};
+  body->transform().SetLocalPosition({3, 30, 0});
   Steps(1);
   EXPECT_EQ(body->position(), Vector3(3, 30, 0));
   body->isKinematic = false;
@@ -128,10 +128,10 @@ TEST_F(PhysicsTest, DragSlowsByTheEngineFormula) {
 TEST_F(PhysicsTest, CollidersOnChildrenBelongToTheBody) {
   Ground();
   GameObject* root = CreateGameObject("Root");
-  root->transform().localPosition = {0, 5, 0};
+  root->transform().SetLocalPosition({0, 5, 0});
   root->AddComponent<Rigidbody>();
   GameObject* foot = CreateGameObject("Foot", &root->transform());
-  foot->transform().localPosition = {0, -1, 0};
+  foot->transform().SetLocalPosition({0, -1, 0});
   foot->AddComponent<BoxCollider>();
   Seconds(4);
   // It rests on its child's box: the root is 1 m above the box's centre.
@@ -141,10 +141,10 @@ TEST_F(PhysicsTest, CollidersOnChildrenBelongToTheBody) {
 
 TEST_F(PhysicsTest, DynamicPosesReachTransformsUnderAParent) {
   GameObject* holder = CreateGameObject("Holder");
-  holder->transform().localPosition = {10, 0, 0};
+  holder->transform().SetLocalPosition({10, 0, 0});
   holder->transform().SetLocalEulerAngles({0, 90, 0});
   GameObject* o = CreateGameObject("Body", &holder->transform());
-  o->transform().localPosition = {0, 20, 0};
+  o->transform().SetLocalPosition({0, 20, 0});
   auto* body = o->AddComponent<Rigidbody>();
   o->AddComponent<BoxCollider>();
   Seconds(0.5);
@@ -157,13 +157,13 @@ TEST_F(PhysicsTest, DynamicPosesReachTransformsUnderAParent) {
 TEST_F(PhysicsTest, ABodyRidesAlongWithAMovingParent) {
   GameObject* carrier = CreateGameObject("Carrier");
   GameObject* o = CreateGameObject("Rider", &carrier->transform());
-  o->transform().localPosition = {0, 5, 0};
+  o->transform().SetLocalPosition({0, 5, 0});
   auto* body = o->AddComponent<Rigidbody>();
   body->useGravity = false;
   o->AddComponent<BoxCollider>();
   Steps(1);
   for (int i = 0; i < 10; ++i) {
-    carrier->transform().localPosition.x += 1;
+    carrier->transform().SetLocalPosition(carrier->transform().localPosition() + Vector3(1, 0, 0));
     Steps(1);
   }
   EXPECT_NEAR(body->position().x, 10, 1e-4f);

@@ -40,8 +40,8 @@ TEST_F(PhysicsTest, StaticCollidersAreReadWhenTheyJoinComeBackOrAreMarkedMoved) 
   EXPECT_EQ(events, std::vector<std::string>{"enter Zone"});
 
   // Moved without a word: not seen, by rays or triggers.
-  track->transform().localPosition.x = 5;
-  zone->transform().localPosition.x = 20;
+  track->transform().SetLocalPosition({5, track->transform().localPosition().y, track->transform().localPosition().z});
+  zone->transform().SetLocalPosition({20, zone->transform().localPosition().y, zone->transform().localPosition().z});
   Steps(2);
   EXPECT_NEAR(HitAt(0), 9, 1e-4f);
   EXPECT_EQ(HitAt(5), -1);
@@ -58,14 +58,14 @@ TEST_F(PhysicsTest, StaticCollidersAreReadWhenTheyJoinComeBackOrAreMarkedMoved) 
   // Disabled, moved while off, enabled again: read again where it now is.
   wall->enabled = false;
   EXPECT_EQ(HitAt(5), -1);
-  track->transform().localPosition.x = 0;
+  track->transform().SetLocalPosition({0, track->transform().localPosition().y, track->transform().localPosition().z});
   wall->enabled = true;
   EXPECT_NEAR(HitAt(0), 9, 1e-4f);
   EXPECT_EQ(HitAt(5), -1);
 
   // The same through its object's (or a parent's) active flag.
   zone->gameObject().SetActive(false);
-  zone->transform().localPosition.x = 0;
+  zone->transform().SetLocalPosition({0, zone->transform().localPosition().y, zone->transform().localPosition().z});
   Steps(1);
   zone->gameObject().SetActive(true);
   track->SetActive(false);

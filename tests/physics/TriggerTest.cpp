@@ -143,8 +143,10 @@ TEST_F(PhysicsTest, TeleportsJumpOverTriggersButCarriedBodiesSweepThem) {
   riderBox->transform().SetParent(&carrier->transform());
   riderBox->gameObject().AddComponent<Rigidbody>()->useGravity = false;
   Steps(1);
-  jumper->transform().localPosition.z = 20;
-  carrier->transform().localPosition.z = 20;
+  jumper->transform().SetLocalPosition(
+      {jumper->transform().localPosition().x, jumper->transform().localPosition().y, 20});
+  carrier->transform().SetLocalPosition(
+      {carrier->transform().localPosition().x, carrier->transform().localPosition().y, 20});
   Steps(2);
   EXPECT_EQ(events, (std::vector<std::string>{"Rider enter", "Rider exit"}));
 }

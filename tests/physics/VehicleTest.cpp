@@ -262,7 +262,7 @@ TEST_F(ProvingGroundTest, TheSameInputsGiveTheSamePoses) {
     DrivingInput::brake = 1;
     Seconds(1);
     const Transform& t = vehicle->transform();
-    return std::make_pair(t.localPosition, t.localRotation);
+    return std::make_pair(t.localPosition(), t.localRotation());
   };
   const auto first = run();
   const auto second = run();

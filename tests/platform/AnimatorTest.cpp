@@ -88,7 +88,7 @@ TEST_F(AnimatorTest, TriggerFiresOnceAndLoopsItsState) {
   EXPECT_EQ(animator->currentState(), "Shake");
   RunFor(0.75);  // one and a half loops
   EXPECT_EQ(animator->currentState(), "Shake");
-  EXPECT_NEAR(root->transform().localPosition.x, 1, 0.1);
+  EXPECT_NEAR(root->transform().localPosition().x, 1, 0.1);
   // The trigger was used up: "Any" does not re-enter, a new trigger does not restart a running Shake.
   animator->SetTrigger("Hit");
   animator->ResetTrigger("Hit");
@@ -103,9 +103,9 @@ TEST_F(AnimatorTest, TriggerFiresOnceAndLoopsItsState) {
 TEST_F(AnimatorTest, DisabledDoesNothingAndEnablingStartsTheDefaultState) {
   animator->Play("Shake");
   animator->SetEnabled(false);
-  const Vector3 before = root->transform().localPosition;
+  const Vector3 before = root->transform().localPosition();
   RunFor(0.3);
-  EXPECT_EQ(root->transform().localPosition, before);
+  EXPECT_EQ(root->transform().localPosition(), before);
   animator->SetEnabled(true);
   EXPECT_EQ(animator->currentState(), "Closed");
   animator->Play("Nowhere");

@@ -27,7 +27,7 @@ TEST_F(RenderTest, MainCameraAndDrawOrder) {
 
   // A point straight ahead lands in the middle of the view, at its distance.
   world->SetEnabled(true);
-  world->transform().localPosition = {0, 2, -10};
+  world->transform().SetLocalPosition({0, 2, -10});
   const Vector3 v = world->WorldToViewportPoint({0, 2, 0});
   EXPECT_NEAR(v.x, 0.5, 1e-4);
   EXPECT_NEAR(v.y, 0.5, 1e-4);

@@ -11,16 +11,17 @@ class TransformTest : public EngineTest {};
 
 TEST_F(TransformTest, ReparentingKeepsTheWorldPoseAndChildrenFollowTheirParent) {
   auto* ramp = CreateGameObject("ramp");
-  ramp->transform().localPosition = {10, 0, 0};
-  ramp->transform().localRotation = Euler(0, 90, 0);
+  ramp->transform().SetLocalPosition({10, 0, 0});
+  ramp->transform().SetLocalRotation(Euler(0, 90, 0));
   auto* car = CreateGameObject("car");
-  car->transform().localPosition = {10, 1, 5};
+  car->transform().SetLocalPosition({10, 1, 5});
   car->transform().SetParent(&ramp->transform());
   EXPECT_NEAR(glm::distance(car->transform().position(), Vector3(10, 1, 5)), 0, 1e-4);
-  ramp->transform().localPosition += Vector3(0, 0, 3);  // the ramp moves and carries the car
+  ramp->transform().SetLocalPosition(ramp->transform().localPosition() +
+                                     Vector3(0, 0, 3));  // the ramp moves and carries the car
   EXPECT_NEAR(glm::distance(car->transform().position(), Vector3(10, 1, 8)), 0, 1e-4);
   car->transform().SetParent(nullptr);
-  EXPECT_NEAR(glm::distance(car->transform().localPosition, Vector3(10, 1, 8)), 0, 1e-4);
+  EXPECT_NEAR(glm::distance(car->transform().localPosition(), Vector3(10, 1, 8)), 0, 1e-4);
   EXPECT_EQ(ramp->transform().childCount(), 0);
 }
 
@@ -76,12 +77,12 @@ TEST_F(TransformTest, ActiveInHierarchyFollowsEveryChangeAboveIt) {
 // put them, so a vehicle's wheel models do not drift from what they were.
 TEST_F(TransformTest, PlacingInAParentSpaceMatchesPlacingOneByOne) {
   auto* root = CreateGameObject("root");
-  root->transform().localPosition = {3, 1, -7};
-  root->transform().localRotation = Euler(10, 200, 5);
+  root->transform().SetLocalPosition({3, 1, -7});
+  root->transform().SetLocalRotation(Euler(10, 200, 5));
   auto* look = CreateGameObject("look", &root->transform());
-  look->transform().localPosition = {0.2f, 0.5f, 0.1f};
-  look->transform().localRotation = Euler(0, 3, 1);
-  look->transform().localScale = {1, 1.5f, 2};
+  look->transform().SetLocalPosition({0.2f, 0.5f, 0.1f});
+  look->transform().SetLocalRotation(Euler(0, 3, 1));
+  look->transform().SetLocalScale({1, 1.5f, 2});
   auto* a = CreateGameObject("a", &look->transform());
   auto* b = CreateGameObject("b", &look->transform());
   auto* loose = CreateGameObject("loose");  // another parent: the space does not apply, placed one by one
@@ -94,7 +95,7 @@ TEST_F(TransformTest, PlacingInAParentSpaceMatchesPlacingOneByOne) {
     o->transform().SetPositionAndRotation(p, r, space);
     EXPECT_EQ(o->transform().position(), o == b ? a->transform().position() : p) << o->name;
   }
-  EXPECT_EQ(b->transform().localPosition, a->transform().localPosition);
-  EXPECT_EQ(b->transform().localRotation, a->transform().localRotation);
-  EXPECT_EQ(loose->transform().localRotation, r);
+  EXPECT_EQ(b->transform().localPosition(), a->transform().localPosition());
+  EXPECT_EQ(b->transform().localRotation(), a->transform().localRotation());
+  EXPECT_EQ(loose->transform().localRotation(), r);
 }

@@ -32,37 +32,37 @@ TEST_F(TweenTest, DelayThenMoveToTheTarget) {
   bool done = false;
   Tween::MoveLocalZ(o, -800, 1).setDelay(0.5f).setOnComplete([&] { done = true; });
   RunFor(0.5);
-  EXPECT_NEAR(o->transform().localPosition.z, 0, 0.5);
+  EXPECT_NEAR(o->transform().localPosition().z, 0, 0.5);
   RunFor(0.5);
-  EXPECT_NEAR(o->transform().localPosition.z, -400, 15);
+  EXPECT_NEAR(o->transform().localPosition().z, -400, 15);
   EXPECT_TRUE(Tween::IsTweening(o));
   Frames(32);
-  EXPECT_FLOAT_EQ(o->transform().localPosition.z, -800);
+  EXPECT_FLOAT_EQ(o->transform().localPosition().z, -800);
   EXPECT_TRUE(done);
   EXPECT_FALSE(Tween::IsTweening(o));
 }
 
 TEST_F(TweenTest, EasedScaleEndsExactly) {
   GameObject* o = Object();
-  o->transform().localScale = {0, 0, 0};
+  o->transform().SetLocalScale({0, 0, 0});
   Tween::Scale(o, {1, 1, 1}, 0.7f).setEase(Tween::Ease::InOutExpo);
   RunFor(0.35);
-  EXPECT_NEAR(o->transform().localScale.x, 0.5, 0.1);
+  EXPECT_NEAR(o->transform().localScale().x, 0.5, 0.1);
   RunFor(0.5);
-  EXPECT_EQ(o->transform().localScale, Vector3(1, 1, 1));
+  EXPECT_EQ(o->transform().localScale(), Vector3(1, 1, 1));
 }
 
 TEST_F(TweenTest, PingPongReverses) {
   GameObject* o = Object();
   Tween::Scale(o, {2, 2, 2}, 1).setLoopPingPong();
   RunFor(1);
-  EXPECT_NEAR(o->transform().localScale.x, 2, 0.02);
+  EXPECT_NEAR(o->transform().localScale().x, 2, 0.02);
   RunFor(0.5);
-  EXPECT_NEAR(o->transform().localScale.x, 1.5, 0.04);
+  EXPECT_NEAR(o->transform().localScale().x, 1.5, 0.04);
   RunFor(0.5);
-  EXPECT_NEAR(o->transform().localScale.x, 1, 0.02);
+  EXPECT_NEAR(o->transform().localScale().x, 1, 0.02);
   RunFor(0.5);
-  EXPECT_NEAR(o->transform().localScale.x, 1.5, 0.04);
+  EXPECT_NEAR(o->transform().localScale().x, 1.5, 0.04);
   EXPECT_TRUE(Tween::IsTweening(o));
 
   // A counted ping-pong stops where it began.
@@ -70,7 +70,7 @@ TEST_F(TweenTest, PingPongReverses) {
   Tween::MoveLocalX(p, 10, 0.5f).setLoopPingPong(2);
   RunFor(1.2);
   EXPECT_FALSE(Tween::IsTweening(p));
-  EXPECT_FLOAT_EQ(p->transform().localPosition.x, 0);
+  EXPECT_FLOAT_EQ(p->transform().localPosition().x, 0);
 }
 
 TEST_F(TweenTest, DiesWithItsObject) {
@@ -95,11 +95,11 @@ TEST_F(TweenTest, FreezesAtTimeScaleZeroUnlessIgnoringIt) {
   Tween::MoveLocalX(scaled, 100, 1);
   Tween::MoveLocalX(unscaled, 100, 1).setIgnoreTimeScale(true);
   RunFor(1.1);
-  EXPECT_FLOAT_EQ(scaled->transform().localPosition.x, 0);
-  EXPECT_FLOAT_EQ(unscaled->transform().localPosition.x, 100);
+  EXPECT_FLOAT_EQ(scaled->transform().localPosition().x, 0);
+  EXPECT_FLOAT_EQ(unscaled->transform().localPosition().x, 100);
   Time::SetTimeScale(1);
   RunFor(1.1);
-  EXPECT_FLOAT_EQ(scaled->transform().localPosition.x, 100);
+  EXPECT_FLOAT_EQ(scaled->transform().localPosition().x, 100);
 }
 
 TEST_F(TweenTest, RepeatingDelayedCallsAndCancel) {
@@ -141,19 +141,19 @@ TEST_F(TweenTest, UIAnimationLoopsAndStopsWhereItIsWhenSwitchedOff) {
   a->loop.ease = Tween::Ease::Linear;
   a->PlayLoop(1);
   RunFor(1.5);  // there and half way back
-  EXPECT_NEAR(a->transform().localScale.x, 1.1, 0.01);
+  EXPECT_NEAR(a->transform().localScale().x, 1.1, 0.01);
   EXPECT_TRUE(a->isPlaying());
   a->SetEnabled(false);
-  const float held = a->transform().localScale.x;
+  const float held = a->transform().localScale().x;
   RunFor(1);
   EXPECT_FALSE(a->isPlaying());
-  EXPECT_FLOAT_EQ(a->transform().localScale.x, held);
+  EXPECT_FLOAT_EQ(a->transform().localScale().x, held);
 
   a->SetEnabled(true);
   a->outro.animatePosition = true;
   a->outro.toOffset = {0, 500};
   a->PlayOutro(0.5f);
   RunFor(0.6);
-  EXPECT_FLOAT_EQ(a->transform().localPosition.y, 500);
+  EXPECT_FLOAT_EQ(a->transform().localPosition().y, 500);
   EXPECT_FALSE(a->isPlaying());
 }

@@ -46,10 +46,10 @@ TEST_F(UiTest, NestedRectsAndAnchorsGiveCanvasRects) {
   GameObject* corner = UI::Element(&panel->transform(), "Corner", UI::Placement::At({1, 1}, {-20, -20}, {100, 40}));
   GameObject* strip = UI::Element(&panel->transform(), "Strip", UI::Placement::At({0, 0.5f}, {0, 0}, {50, 50}));
   GameObject* half = UI::Element(&root->transform(), "Half", UI::Placement::Centered({0, 0}, {200, 100}));
-  half->transform().localScale = {0.5f, 0.5f, 1};
+  half->transform().SetLocalScale({0.5f, 0.5f, 1});
   GameObject* inHalf = UI::Element(&half->transform(), "InHalf", UI::Placement::At({0, 0}, {0, 0}, {20, 20}));
   // Game code scrolls a strip by its local position.
-  strip->transform().localPosition = {-320, 0, 0};
+  strip->transform().SetLocalPosition({-320, 0, 0});
 
   struct Case {
     GameObject* object;
@@ -260,7 +260,7 @@ TEST_F(UiTest, MaskClipsClicksOutsideTheViewport) {
   UI::Click({1700, 100});  // the tile is there, but outside the viewport
   Frames(1);
   EXPECT_TRUE(listener->calls.empty());
-  content->transform().localPosition = {-1600, 0, 0};
+  content->transform().SetLocalPosition({-1600, 0, 0});
   ExpectRect(*far->GetComponent<Image>()->ClipRect(), {0, 0, 600, 200}, "clip");
   UI::Click({100, 100});
   Frames(1);

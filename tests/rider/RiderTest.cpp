@@ -31,7 +31,7 @@ class RiderTest : public PhysicsTest {
   }
   HorseController* Horse(const Vector3& at = {0, 0.05f, 0}) {
     GameObject* o = CreateGameObject("Horse");
-    o->transform().localPosition = at;
+    o->transform().SetLocalPosition(at);
     HorseController* h = BuildHorse(*o, RiderDescription{});
     h->readRidingInput = false;
     return h;
@@ -129,7 +129,7 @@ TEST_F(RiderTest, TurnsRightAtTheGaitsRateAndStandsStillWhileItsRiderIsOnFoot) {
   HorseController* h = Horse();
   h->readRidingInput = true;
   GameObject* r = CreateGameObject("Rider");
-  r->transform().localPosition = {2, 0.05f, 0};
+  r->transform().SetLocalPosition({2, 0.05f, 0});
   HorseRider* rider = BuildRider(*r, *h, RiderDescription{});
   rider->startsMounted = true;
   Steps(2);

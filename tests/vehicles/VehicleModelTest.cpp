@@ -189,10 +189,10 @@ TEST_F(PhysicsTest, TheModelIsBuiltFromItsPartsWithMirrorsLampsFirstAndRoleColou
   const Transform& left = renderers[2]->transform();
   const Transform& right = renderers[3]->transform();
   EXPECT_EQ(renderers[2]->material().color.r, d.accentColor.r);
-  EXPECT_FLOAT_EQ(right.localPosition.x, -left.localPosition.x);
-  EXPECT_FLOAT_EQ(right.localPosition.z, left.localPosition.z);
+  EXPECT_FLOAT_EQ(right.localPosition().x, -left.localPosition().x);
+  EXPECT_FLOAT_EQ(right.localPosition().z, left.localPosition().z);
   // The mirror image turns the other way.
-  const Vector3 l = left.localRotation * Vector3(1, 0, 0), r = right.localRotation * Vector3(1, 0, 0);
+  const Vector3 l = left.localRotation() * Vector3(1, 0, 0), r = right.localRotation() * Vector3(1, 0, 0);
   EXPECT_NEAR(l.x, r.x, 1e-4f);
   EXPECT_NEAR(l.y, -r.y, 1e-4f);
   EXPECT_NEAR(l.z, -r.z, 1e-4f);
@@ -216,7 +216,7 @@ TEST_F(PhysicsTest, WheelModelsSpinSteerAndFollowTheSuspension) {
     EXPECT_TRUE(w->model->transform().Find("SpokeA"));
     // Loaded, the spring is shorter than at rest: the wheel sits higher in the body than its place.
     restY.push_back(localOf(w).y);
-    EXPECT_GT(restY.back(), w->transform().localPosition.y + 0.005f);
+    EXPECT_GT(restY.back(), w->transform().localPosition().y + 0.005f);
   }
   const Quaternion before = wheels[2]->model->transform().rotation();
   DrivingInput::gas = 1;
