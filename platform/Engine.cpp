@@ -56,6 +56,7 @@ Engine::~Engine() {
   ++GameObject::hierarchyVersion_;
   objects_.clear();
   systems_.clear();
+  foundSystems_.clear();
   ownedSystems_.clear();
 }
 
@@ -78,13 +79,13 @@ void Engine::Tick(double realDeltaSeconds) {
 
   RunStarts();
   RunFixedSteps();
-  for (System* s : std::vector<System*>(systems_)) s->BeforeUpdate();
+  EachSystem([&](System& s) { s.BeforeUpdate(); });
   RunStarts();  // objects that a pointer event created get Start before their first Update
   for (Behaviour* b : Snapshot())
     if (b->started_ && b->isActiveAndEnabled() && !b->gameObject().destroying_) b->Update();
   RunInvokes();
   RunRoutines();
-  for (System* s : std::vector<System*>(systems_)) s->AfterCoroutines();
+  EachSystem([&](System& s) { s.AfterCoroutines(); });
   for (Behaviour* b : Snapshot())
     if (b->started_ && b->isActiveAndEnabled() && !b->gameObject().destroying_) b->LateUpdate();
   EndOfFrame();
@@ -105,7 +106,7 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunFixedSteps() {
-  for (System* s : std::vector<System*>(systems_)) s->BeforeFixedSteps();
+  EachSystem([&](System& s) { s.BeforeFixedSteps(); });
   fixedAccumulator_ += deltaTime_;
   int steps = 0;
   const int maxSteps = static_cast<int>(kMaxDeltaTime / kFixedStep) + 1;
@@ -116,8 +117,8 @@ void Engine::RunFixedSteps() {
     inFixedStep_ = true;
     for (Behaviour* b : Snapshot())
       if (b->started_ && b->isActiveAndEnabled() && !b->gameObject().destroying_) b->FixedUpdate();
-    for (System* s : std::vector<System*>(systems_)) s->FixedStep(kFixedStep);
-    for (System* s : std::vector<System*>(systems_)) s->AfterFixedStep(kFixedStep);
+    EachSystem([&](System& s) { s.FixedStep(kFixedStep); });
+    EachSystem([&](System& s) { s.AfterFixedStep(kFixedStep); });
     inFixedStep_ = false;
   }
   if (steps == maxSteps) fixedAccumulator_ = std::min<double>(fixedAccumulator_, kFixedStep);
@@ -196,7 +197,7 @@ void Engine::CompactRoutines() {
 }
 
 void Engine::EndOfFrame() {
-  for (System* s : std::vector<System*>(systems_)) s->EndOfFrame();
+  EachSystem([&](System& s) { s.EndOfFrame(); });
   for (auto& d : delayedDestroys_)
     if (d.due <= gameTime_)
       if (GameObject* o = d.object.get()) MarkForDestroy(o);
@@ -395,7 +396,7 @@ void Engine::DestroyNow(GameObject* object) {
       if (b->awoken_) b->OnDestroy();
   std::unordered_set<const Behaviour*> gone;
   for (GameObject* o : tree) {
-    for (System* s : std::vector<System*>(systems_)) s->OnDestroying(*o);
+    EachSystem([&](System& s) { s.OnDestroying(*o); });
     StopRoutinesOf(o);
     for (Behaviour* b : BehavioursOf(o)) {
       gone.insert(b);
@@ -508,9 +509,11 @@ void Engine::PostToMainThread(std::function<void()> fn) {
 
 void Engine::AddSystem(System* system) {
   if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
+  foundSystems_.clear();
 }
 void Engine::RemoveSystem(System* system) {
   std::erase(systems_, system);
+  foundSystems_.clear();
 }
 
 // ------------------------------------------------------------------ scenes
@@ -643,7 +646,7 @@ void Engine::UnloadSceneHandle(int handle) {
   for (GameObject* o : roots) DestroyNow(o);
   ProcessDestroys();
   std::erase_if(scenes_, [&](const Scene& s) { return s.handle == handle; });
-  for (System* s : std::vector<System*>(systems_)) s->OnSceneUnloaded(handle);
+  EachSystem([&](System& s) { s.OnSceneUnloaded(handle); });
   if (activeScene_ == handle) activeScene_ = scenes_.size() > 1 ? scenes_.back().handle : 0;
 }
 

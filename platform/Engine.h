@@ -2,6 +2,7 @@
 // The world: every object, the frame loop, time, timers, coroutines and scenes.
 // One per process (Engine::Get). Engine::Reset makes a fresh world; ResetGlobalState
 // (platform/GlobalState.h) also resets the engine's process-wide settings and observers.
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -109,10 +110,17 @@ class Engine {
   // ---- systems ----
   void AddSystem(System* system);
   void RemoveSystem(System* system);
+  // Asked many times a frame, so a system found once is kept by type until the list changes.
   template <class T>
   T* FindSystem() const {
+    static const char kType = 0;
+    for (const auto& [type, system] : foundSystems_)
+      if (type == &kType) return static_cast<T*>(system);
     for (System* s : systems_)
-      if (auto* t = dynamic_cast<T*>(s)) return t;
+      if (auto* t = dynamic_cast<T*>(s)) {
+        foundSystems_.push_back({&kType, t});
+        return t;
+      }
     return nullptr;
   }
   // The engine-owned instance of a system: made and registered on first use, gone with the engine,
@@ -217,6 +225,23 @@ class Engine {
   int nextRoutineId_ = 1;
   Routine* currentRoutine_ = nullptr;
   std::vector<System*> systems_;
+  mutable std::vector<std::pair<const char*, void*>> foundSystems_;
+  // Calls f for each system of the list as it is now (a system may join or leave meanwhile).
+  template <class F>
+  void EachSystem(F&& f) {
+    constexpr std::size_t kInline = 16;
+    System* inlineList[kInline];
+    std::vector<System*> spilled;
+    System** list = inlineList;
+    const std::size_t n = systems_.size();
+    if (n > kInline) {
+      spilled = systems_;
+      list = spilled.data();
+    } else {
+      std::copy(systems_.begin(), systems_.end(), inlineList);
+    }
+    for (std::size_t i = 0; i < n; ++i) f(*list[i]);
+  }
   std::vector<std::unique_ptr<System>> ownedSystems_;
 
   struct SceneEntry {

@@ -106,7 +106,11 @@ class Transform {
 
   // Changes whenever this object's world pose may have changed: it or a parent was moved, scaled or
   // given a new parent. A reader that keeps a copy of the pose compares this instead of the pose.
-  std::uint64_t poseVersion() const { return poseVersion_; }
+  // Asking also keeps the world pose worked out, which is what lets a later move reach this object.
+  std::uint64_t poseVersion() const {
+    if (!worldValid_) localToWorldMatrix();
+    return poseVersion_;
+  }
 
   Transform* parent() const { return parent_; }
   // Keeps the world pose by default, as a moving ramp needs when it picks a vehicle up.

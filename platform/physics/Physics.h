@@ -114,11 +114,10 @@ class Collider : public Component {
 
   bool enabled = true;
   bool isTrigger = false;
-  // Never moves (track pieces, gates on the track): the world reads its pose, centre and size when
-  // it joins, when it comes back after being disabled or deactivated, and after
-  // Physics::MarkMoved, and otherwise never looks at its transform again, so a level of many
-  // boxes costs nothing per step. Moving one without MarkMoved is not seen. Ignored on a collider
-  // that belongs to a body.
+  // Keeps its centre and size (track pieces, gates on the track): the world reads them when it
+  // joins and when it comes back after being disabled or deactivated, never in between. Its pose
+  // is still followed (a moved transform is seen through its version). Ignored on a collider that
+  // belongs to a body.
   bool isStatic = false;
 
   // The body it belongs to (on this object or the nearest parent), or nullptr for a static collider.
@@ -215,9 +214,6 @@ inline bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit*
   return Raycast(origin, direction, maxDistance, layerMask, hit);
 }
 Vector3 gravity();
-// Reads the static colliders on the object and below it again at the next step (or ray cast),
-// placed anew where they are now: no trigger sweep from the old place.
-void MarkMoved(GameObject& object);
 }  // namespace Physics
 
 }  // namespace engine

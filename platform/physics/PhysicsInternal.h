@@ -25,6 +25,8 @@ class PoseWatch {
     bool any() const { return own || parents || structure; }
   };
   void Record(const Transform& t, const Transform* stop = nullptr);
+  // Nothing here or above moved since the record (the transform's version is the record's).
+  bool Unmoved(const Transform& t) const { return recorded_ && first_.t == &t && t.poseVersion() == version_; }
   // Inline for the common case: checked for every collider every step.
   Change Check(const Transform& t, const Transform* stop = nullptr) const {
     Change ch;
@@ -32,6 +34,7 @@ class PoseWatch {
       ch.structure = true;
       return ch;
     }
+    if (Unmoved(t)) return ch;
     if (first_.t == stop) return ch;  // nothing recorded below the stop
     ch.own = !first_.Same(t);
     if (parents_.empty() && t.parent() == stop) return ch;
@@ -50,6 +53,7 @@ class PoseWatch {
   };
   Change CheckParents(const Transform& t, Change ch, const Transform* stop) const;
   bool recorded_ = false;
+  std::uint64_t version_ = 0;
   Link first_;
   std::vector<Link> parents_;
 };
@@ -132,9 +136,8 @@ struct ColliderRec {
   BodyRec* owner = nullptr;
   bool participating = false;
   bool isTrigger = false;
-  bool active = false;       // its object's activeInHierarchy
-  long activeVersion = -1;   // as of this GameObject::hierarchyVersion()
-  bool movedUnseen = false;  // static, moved without MarkMoved (told once, in debug builds)
+  bool active = false;      // its object's activeInHierarchy
+  long activeVersion = -1;  // as of this GameObject::hierarchyVersion()
   Vector3 center{0, 0, 0}, half{0, 0, 0}, scale{1, 1, 1};
   bool enabled = true;
   PoseWatch watch;

@@ -21,6 +21,7 @@ namespace physics {
 
 void PoseWatch::Record(const Transform& t, const Transform* stop) {
   recorded_ = true;
+  version_ = t.poseVersion();
   first_ = {&t, t.localPosition(), t.localRotation(), t.localScale()};
   parents_.clear();
   if (&t == stop) return;
@@ -236,6 +237,10 @@ void PhysicsWorld::Impl::CheckColliders() {
     ColliderRec* c = cp.get();
     if (!c->collider) continue;
     Collider& col = *c->collider;
+    // The common case, a static box that nothing changed, in as few looks as it takes.
+    if (col.isStatic && c->placed && !c->owner && c->activeVersion == hierarchy && col.enabled &&
+        col.isTrigger == c->isTrigger && c->watch.Unmoved(col.transform()))
+      continue;
     if (c->activeVersion != hierarchy) {
       c->active = col.gameObject().activeInHierarchy();
       c->activeVersion = hierarchy;
@@ -247,19 +252,11 @@ void PhysicsWorld::Impl::CheckColliders() {
       c->placed = false;
       ownershipDirty = true;
     }
-    // Read once where it is; coming back or MarkMoved clears `placed`, and it is read again.
-    if (col.isStatic && !c->owner && c->placed) {
-#ifndef NDEBUG
-      // Debug builds name a static box that code moved without Physics::MarkMoved.
-      if (!c->movedUnseen && c->watch.Check(col.transform()).any()) {
-        c->movedUnseen = true;
-        Log::Error("Physics: the static collider on '" + col.gameObject().name +
-                   "' moved without Physics::MarkMoved; rays and triggers still see it where it was");
-      }
-#endif
-      continue;
-    }
-    const Vector3 center = col.localCenter(), half = col.localHalfExtents();
+    // A static box's centre and size are read once; its pose only when its transform's version says
+    // it (or a parent) moved.
+    const bool fixedShape = col.isStatic && !c->owner && c->placed;
+    const Vector3 center = fixedShape ? c->center : col.localCenter(),
+                  half = fixedShape ? c->half : col.localHalfExtents();
     if (center != c->center || half != c->half) {
       c->center = center;
       c->half = half;
@@ -836,15 +833,6 @@ bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
 }
 Vector3 gravity() {
   return PhysicsWorld::Get().gravity();
-}
-void MarkMoved(GameObject& object) {
-  PhysicsWorld::Impl& world = PhysicsWorld::Get().impl();
-  for (Collider* col : object.GetComponentsInChildren<Collider>(true)) {
-    ColliderRec* c = Access::Rec(*col);
-    if (!c || c->owner) continue;
-    c->placed = false;
-    world.staticsDirty = true;
-  }
 }
 }  // namespace Physics
 

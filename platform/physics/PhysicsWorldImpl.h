@@ -27,9 +27,12 @@ struct Unit {
 struct UnitBoxes {
   std::vector<Obb> now;
   std::vector<Vector3> prevCenters;
+  std::vector<Vector3> lo, hi;  // the world-aligned box around each box's two poses
   void Clear() {
     now.clear();
     prevCenters.clear();
+    lo.clear();
+    hi.clear();
   }
   void Add(Unit& u, const Obb& box, const Vector3& prevCenter) {
     if (u.count == 0) u.first = now.size();
@@ -37,8 +40,10 @@ struct UnitBoxes {
     prevCenters.push_back(prevCenter);
     ++u.count;
     const Vector3 h = box.AabbHalf();
-    u.lo = glm::min(u.lo, glm::min(box.center, prevCenter) - h);
-    u.hi = glm::max(u.hi, glm::max(box.center, prevCenter) + h);
+    lo.push_back(glm::min(box.center, prevCenter) - h);
+    hi.push_back(glm::max(box.center, prevCenter) + h);
+    u.lo = glm::min(u.lo, lo.back());
+    u.hi = glm::max(u.hi, hi.back());
   }
 };
 

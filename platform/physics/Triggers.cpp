@@ -5,6 +5,7 @@
 // step left them to where this one left them, against every trigger box (itself swept the same way
 // when it moves): a gate crossed within the step gives its enter and its exit in that step.
 #include <algorithm>
+#include <cmath>
 
 #include "platform/physics/PhysicsWorldImpl.h"
 
@@ -29,6 +30,22 @@ void PhysicsWorld::Impl::DropContactsOf(long id) {
 }
 
 namespace {
+
+bool AabbsTouch(const Vector3& alo, const Vector3& ahi, const Vector3& blo, const Vector3& bhi) {
+  return alo.x <= bhi.x && ahi.x >= blo.x && alo.y <= bhi.y && ahi.y >= blo.y && alo.z <= bhi.z && ahi.z >= blo.z;
+}
+
+// Whether the world-aligned box lo..hi lies inside `box`, with a margin that keeps the exact test's
+// answer for it (inside from the start of the step to its end) beyond doubt.
+bool Contains(const Obb& box, const Vector3& lo, const Vector3& hi) {
+  const Vector3 c = (lo + hi) * 0.5f - box.center, e = (hi - lo) * 0.5f;
+  for (int i = 0; i < 3; ++i) {
+    const Vector3& a = box.axes[i];
+    const float reach = e.x * std::abs(a.x) + e.y * std::abs(a.y) + e.z * std::abs(a.z);
+    if (std::abs(glm::dot(c, a)) + reach > box.half[i] - 1e-3f) return false;
+  }
+  return true;
+}
 
 void Deliver(PhysicsWorld& world, Collider& self, Collider& other, TriggerPhase phase) {
   world.NotifyTrigger(self, other, phase);
@@ -87,10 +104,19 @@ void PhysicsWorld::Impl::Triggers(float /*dt*/) {
     units.push_back(u);
   }
 
-  auto evaluate = [&](ColliderRec& trig, const Obb& now, const Vector3& triggerMotion, const Unit& u) {
+  // `lo` and `hi` bound the trigger's two poses. A box whose bounds miss them cannot touch it within
+  // the step, and a unit inside a resting trigger all step long is inside: neither needs the exact test.
+  auto evaluate = [&](ColliderRec& trig, const Obb& now, const Vector3& triggerMotion, const Unit& u, const Vector3& lo,
+                      const Vector3& hi) {
     bool any = false, inside = false;
     float enter = 1, exit = 0;
-    for (std::size_t k = u.first; k < u.first + u.count; ++k) {
+    if (triggerMotion == Vector3(0) && Contains(now, u.lo, u.hi)) {
+      any = inside = true;
+      enter = 0;
+      exit = 1;
+    }
+    for (std::size_t k = u.first; !inside && k < u.first + u.count; ++k) {
+      if (!AabbsTouch(boxes.lo[k], boxes.hi[k], lo, hi)) continue;
       const Vector3 motion = (boxes.now[k].center - boxes.prevCenters[k]) - triggerMotion;
       Obb start = boxes.now[k];
       start.center -= motion;
@@ -148,7 +174,7 @@ void PhysicsWorld::Impl::Triggers(float /*dt*/) {
     }
     const Vector3 motion = now->center - before->center;
     for (const Unit& u : units)
-      if (u.body != t.owner && u.Touches(lo, hi)) evaluate(t, *now, motion, u);
+      if (u.body != t.owner && u.Touches(lo, hi)) evaluate(t, *now, motion, u, lo, hi);
     // Static solid boxes only matter to triggers that move with a body; a box becomes a unit only
     // when its bounds reach the trigger's.
     if (t.owner) {
@@ -165,7 +191,7 @@ void PhysicsWorld::Impl::Triggers(float /*dt*/) {
         u.id = c->id;
         u.primary = c->collider;
         boxes.Add(u, c->worldBox, from);
-        evaluate(t, *now, motion, u);
+        evaluate(t, *now, motion, u, lo, hi);
       }
     }
   }

@@ -73,6 +73,7 @@ float MoveTowards(float current, float target, float k) {
 
 struct VehicleController::Impl final : StepListener {
   explicit Impl(VehicleController& o) : owner(o) {}
+  Ref<AudioSource> engineSound;  // looked up once: every frame sets its pitch and volume
   ~Impl() override { Drop(); }
 
   VehicleController& owner;
@@ -368,7 +369,8 @@ void VehicleController::Update() {
 
   enginePitch = tuning.minEnginePitch + (tuning.maxEnginePitch - tuning.minEnginePitch) * impl_->revs;
   engineVolume = engineSoundOn ? engineSoundVolume * (0.35f + 0.65f * impl_->throttle) : 0.0f;
-  if (auto* source = GetComponent<AudioSource>()) {
+  if (!impl_->engineSound) impl_->engineSound = GetComponent<AudioSource>();
+  if (AudioSource* source = impl_->engineSound.get()) {
     source->pitch = enginePitch;
     source->SetVolume(engineVolume);
     if (engineSoundOn && !source->isPlaying()) source->Play();

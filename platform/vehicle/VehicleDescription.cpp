@@ -296,8 +296,9 @@ VehicleController* BuildVehicle(GameObject& root, const VehicleDescription& d) {
     wc->steer = w.steer;
     wc->drive = w.drive;
     wc->handbrake = w.handbrake;
-    wc->model = CreateGameObject("Model", &wheel->transform());
-    // The controller places, spins and steers the model after every step.
+    // The controller places, spins and steers the model after every step, in world space; the models
+    // share one parent so that its inverse is worked out once a step, not once a wheel.
+    wc->model = CreateGameObject(w.name + "Model", &root.transform());
     BuildWheelModel(&wc->model->transform(), w, d);
   }
   BuildBodyModel(&root.transform(), d);

@@ -90,8 +90,9 @@ GameObject* BuildBodyModel(Transform* parent, const VehicleDescription& descript
 void BuildWheelModel(Transform* parent, const WheelDescription& wheel, const VehicleDescription& description);
 
 // Makes `root` a drivable vehicle: body, chassis box, the display model ("Body"), wheels (children
-// with WheelCollider and a "Model" child each, which the controller spins, steers and moves with the
-// suspension), an engine-sound source and the controller, tuned from the description.
+// with WheelCollider each, and their models beside them, named after the wheel with "Model" added,
+// which the controller spins, steers and moves with the suspension), an engine-sound source and the
+// controller, tuned from the description.
 VehicleController* BuildVehicle(GameObject& root, const VehicleDescription& description);
 
 }  // namespace engine

@@ -1,4 +1,5 @@
-// Static colliders: read when they join, when they come back and when marked moved; never polled.
+// Static colliders: their pose followed through the transform's version, their shape read when they join
+// or come back.
 #include "physics/PhysicsFixture.h"
 
 using namespace engine;
@@ -21,7 +22,7 @@ float HitAt(float x) {
 
 }  // namespace
 
-TEST_F(PhysicsTest, StaticCollidersAreReadWhenTheyJoinComeBackOrAreMarkedMoved) {
+TEST_F(PhysicsTest, StaticCollidersFollowTheirTransformsAndKeepTheirShapeUntilTheyComeBack) {
   GameObject* track = CreateGameObject("Track");
   BoxCollider* wall = Box("Wall", {0, 5, 10}, {2, 2, 2});
   wall->transform().SetParent(&track->transform());
@@ -39,41 +40,33 @@ TEST_F(PhysicsTest, StaticCollidersAreReadWhenTheyJoinComeBackOrAreMarkedMoved) 
   Steps(1);
   EXPECT_EQ(events, std::vector<std::string>{"enter Zone"});
 
-  // Moved without a word: not seen, by rays or triggers.
-  track->transform().SetLocalPosition({5, track->transform().localPosition().y, track->transform().localPosition().z});
-  zone->transform().SetLocalPosition({20, zone->transform().localPosition().y, zone->transform().localPosition().z});
-  Steps(2);
-  EXPECT_NEAR(HitAt(0), 9, 1e-4f);
-  EXPECT_EQ(HitAt(5), -1);
-  EXPECT_EQ(events, std::vector<std::string>{"enter Zone"});
-
-  // Marked moved (the wall through its parent): placed anew where they are now.
-  Physics::MarkMoved(*track);
-  Physics::MarkMoved(zone->gameObject());
+  // Moved (the wall through its parent, the zone itself): seen by the next ray and step. A trigger
+  // moved by code is placed anew, so the probe it left gets its exit.
+  track->transform().SetLocalPosition({5, 0, 0});
+  zone->transform().SetLocalPosition({20, 5, 0});
   EXPECT_EQ(HitAt(0), -1);
   EXPECT_NEAR(HitAt(5), 9, 1e-4f);
   Steps(1);
   EXPECT_EQ(events, (std::vector<std::string>{"enter Zone", "exit Zone"}));
 
-  // Disabled, moved while off, enabled again: read again where it now is.
+  // The size is read once: a change is not seen until the box comes back.
+  wall->size = {2, 2, 6};
+  EXPECT_NEAR(HitAt(5), 9, 1e-4f);
   wall->enabled = false;
   EXPECT_EQ(HitAt(5), -1);
-  track->transform().SetLocalPosition({0, track->transform().localPosition().y, track->transform().localPosition().z});
   wall->enabled = true;
-  EXPECT_NEAR(HitAt(0), 9, 1e-4f);
-  EXPECT_EQ(HitAt(5), -1);
+  EXPECT_NEAR(HitAt(5), 7, 1e-4f);
+  wall->size = {2, 2, 2};
 
-  // The same through its object's (or a parent's) active flag.
-  zone->gameObject().SetActive(false);
-  zone->transform().SetLocalPosition({0, zone->transform().localPosition().y, zone->transform().localPosition().z});
-  Steps(1);
-  zone->gameObject().SetActive(true);
+  // Through its object's (or a parent's) active flag, the same.
+  track->transform().SetLocalPosition({0, 0, 0});
+  zone->transform().SetLocalPosition({0, 5, 0});
   track->SetActive(false);
   EXPECT_EQ(HitAt(0), -1);
+  track->SetActive(true);
+  EXPECT_NEAR(HitAt(0), 9, 1e-4f);  // its size read again: back to 2
   Steps(1);
   EXPECT_EQ(events, (std::vector<std::string>{"enter Zone", "exit Zone", "enter Zone"}));
-  track->SetActive(true);
-  EXPECT_NEAR(HitAt(0), 9, 1e-4f);
 }
 
 TEST_F(PhysicsTest, TheStaticMarkIsIgnoredOnAColliderOfABody) {
