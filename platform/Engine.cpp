@@ -81,13 +81,11 @@ void Engine::Tick(double realDeltaSeconds) {
   RunFixedSteps();
   EachSystem([&](System& s) { s.BeforeUpdate(); });
   RunStarts();  // objects that a pointer event created get Start before their first Update
-  for (Behaviour* b : Snapshot())
-    if (b->started_ && b->isActiveAndEnabled() && !b->gameObject().destroying_) b->Update();
+  EachBehaviour(Behaviour::kHollowUpdate, [](Behaviour& b) { b.Update(); });
   RunInvokes();
   RunRoutines();
   EachSystem([&](System& s) { s.AfterCoroutines(); });
-  for (Behaviour* b : Snapshot())
-    if (b->started_ && b->isActiveAndEnabled() && !b->gameObject().destroying_) b->LateUpdate();
+  EachBehaviour(Behaviour::kHollowLateUpdate, [](Behaviour& b) { b.LateUpdate(); });
   EndOfFrame();
 }
 
@@ -115,8 +113,7 @@ void Engine::RunFixedSteps() {
     fixedTime_ += kFixedStep;
     ++steps;
     inFixedStep_ = true;
-    for (Behaviour* b : Snapshot())
-      if (b->started_ && b->isActiveAndEnabled() && !b->gameObject().destroying_) b->FixedUpdate();
+    EachBehaviour(Behaviour::kHollowFixedUpdate, [](Behaviour& b) { b.FixedUpdate(); });
     EachSystem([&](System& s) { s.FixedStep(kFixedStep); });
     EachSystem([&](System& s) { s.AfterFixedStep(kFixedStep); });
     inFixedStep_ = false;

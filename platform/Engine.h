@@ -208,6 +208,16 @@ class Engine {
   void CallDisable(Behaviour* b);
   void Resume(Routine& r);
   std::vector<Behaviour*> Snapshot() const { return behaviours_; }
+  // Calls f for each started, active and enabled behaviour that overrides the call `hollow` names, in
+  // attach order; behaviours attached meanwhile wait for the next frame (they have not started).
+  template <class F>
+  void EachBehaviour(std::uint8_t hollow, F&& f) {
+    const std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n && i < behaviours_.size(); ++i) {
+      Behaviour* b = behaviours_[i];
+      if (!(b->hollow_ & hollow) && b->started_ && b->isActiveAndEnabled() && !b->gameObject().destroying_) f(*b);
+    }
+  }
   void CompactRoutines();
   int NextSceneHandle() { return nextSceneHandle_++; }
 

@@ -324,9 +324,11 @@ class Behaviour : public Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // A behaviour that does not override one of these three is called once and then passed over (most
+  // behaviours have one of them at most, and the frame walks every behaviour three times).
+  virtual void FixedUpdate() { hollow_ |= kHollowFixedUpdate; }
+  virtual void Update() { hollow_ |= kHollowUpdate; }
+  virtual void LateUpdate() { hollow_ |= kHollowLateUpdate; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationFocus(bool /*focused*/) {}
@@ -363,6 +365,8 @@ class Behaviour : public Component {
   bool awoken_ = false;
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
+  static constexpr std::uint8_t kHollowFixedUpdate = 1, kHollowUpdate = 2, kHollowLateUpdate = 4;
+  std::uint8_t hollow_ = 0;  // which of the three per-frame calls it does not override
   std::unordered_map<std::string, Operation> operations_;
 };
 

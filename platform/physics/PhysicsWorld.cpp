@@ -577,8 +577,7 @@ void PhysicsWorld::Impl::Push() {
     const Pose bullet = FromBt(b.body->getWorldTransform());
     b.objectPose = {bullet.position - bullet.rotation * b.com, bullet.rotation};
     Transform& t = b.rb->transform();
-    t.SetPosition(b.objectPose.position);
-    t.SetRotation(b.objectPose.rotation);
+    t.SetPositionAndRotation(b.objectPose.position, b.objectPose.rotation);
     b.watch.Record(t);
   }
 }
