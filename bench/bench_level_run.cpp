@@ -1,8 +1,8 @@
-// One frame of a level run without rendering: KORVEX level 3 built by the real track builder from the
-// shipped level file, the sedan driven by the autopilot through the on-screen buttons, the level's
-// behaviours and triggers, one fixed step of physics. Each frame is 0.02 s, so it holds exactly one
-// step; Bullet's own part of that step is timed from inside the same step (its pre- and post-tick
-// callbacks), so the ratio compares the whole frame with Bullet stepping the very same world alone.
+// One frame of a level run without rendering: KORVEX level 3 (and the biggest level) built by the real
+// track builder from the shipped level file, the sedan driven by the autopilot through the on-screen buttons, the
+// level's behaviours and triggers, one fixed step of physics. Each frame is 0.02 s, so it holds exactly one step;
+// Bullet's own part of that step is timed from inside the same step (its pre- and post-tick callbacks), so the ratio
+// compares the whole frame with Bullet stepping the very same world alone.
 //
 //   bench_level_run --benchmark_counters_tabular=true
 //   valgrind --tool=callgrind ./build/bench/bench_level_run --benchmark_filter=Ratio
@@ -39,11 +39,12 @@ struct BulletTimer {
   }
 };
 
-// The level-test scene of KORVEX level 3, the autopilot on, driven until it is well on its way.
-app::LevelTestRun* StartRun() {
+// The level-test scene of a level (mode 0 is KORVEX, 1 TALSORN), the autopilot on, driven until it is
+// well on its way.
+app::LevelTestRun* StartRun(int mode, int index) {
   ResetGlobalState();
   app::RegisterLevelTestScenes();
-  Engine::Get().LoadSceneImmediately(app::kLevelTestFirstScene + 3);
+  Engine::Get().LoadSceneImmediately(app::kLevelTestFirstScene + mode * 20 + index);
   Autopilot::SetOn(true);
   for (int i = 0; i < kWarmFrames; ++i) Engine::Get().Tick(kDt);
   return FindObjectOfType<app::LevelTestRun>();
@@ -61,7 +62,7 @@ void Report(benchmark::State& state, app::LevelTestRun* run, double frameSeconds
 
 // The frames one after another, each timed whole and its Bullet part apart.
 void BM_LevelRunRatio(benchmark::State& state) {
-  app::LevelTestRun* run = StartRun();
+  app::LevelTestRun* run = StartRun(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   BulletTimer bullet;
   btDiscreteDynamicsWorld& world = physics::BulletWorld(PhysicsWorld::Get());
   world.setInternalTickCallback(&BulletTimer::Pre, &bullet, true);
@@ -79,11 +80,17 @@ void BM_LevelRunRatio(benchmark::State& state) {
   Report(state, run, frameSeconds, bullet.seconds, static_cast<long>(state.iterations()));
   ResetGlobalState();
 }
-BENCHMARK(BM_LevelRunRatio)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+// KORVEX level 3, and KORVEX 19, among the biggest levels (173 colliders against 51).
+BENCHMARK(BM_LevelRunRatio)
+    ->ArgNames({"mode", "level"})
+    ->Args({0, 3})
+    ->Args({0, 19})
+    ->Iterations(kFrames)
+    ->Unit(benchmark::kMicrosecond);
 
 // The frame alone, for its time per iteration.
 void BM_LevelRunFrame(benchmark::State& state) {
-  StartRun();
+  StartRun(0, 3);
   for (auto _ : state) Engine::Get().Tick(kDt);
   ResetGlobalState();
 }
@@ -92,7 +99,7 @@ BENCHMARK(BM_LevelRunFrame)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 // Bullet's step of the level's world at the same point, with nothing else: the vehicle keeps its last
 // forces and rolls on uncontrolled, the static world is the same.
 void BM_LevelBulletStepOnly(benchmark::State& state) {
-  StartRun();
+  StartRun(0, 3);
   for (auto _ : state) PhysicsWorld::Get().StepBulletOnly(kDt);
   ResetGlobalState();
 }
