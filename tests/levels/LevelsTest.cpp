@@ -124,6 +124,32 @@ TEST(LevelFile, ShippedLevelsHaveTwoLivesAndARacingLine) {
   EXPECT_EQ(LevelContent::ResourceFolder(7), "ScriptableObj/Levels_Mode2/");
 }
 
+// A respawn at a checkpoint starts standing still: the straight road from it to the next take-off must
+// be long enough to come up to the take-off's speed (80 km/h in 60 m at a modest 4 m/s²).
+TEST(LevelFile, ACheckpointBeforeATakeOffLeavesARunUp) {
+  using Kind = TrackSegment::Kind;
+  const Kind straightOn[] = {Kind::Straight,     Kind::Boost,     Kind::Coins, Kind::Cinematic,
+                             Kind::BoostPointer, Kind::HeroStunt, Kind::Flip,  Kind::Card};
+  for (int mode = 0; mode < 2; ++mode)
+    for (int index = 0; index < static_cast<int>(LevelContent::LevelFiles(mode).size()); ++index) {
+      const auto recipe = LevelContent::LoadRecipe(mode, index);
+      ASSERT_TRUE(recipe) << recipe.error();
+      const auto placed = LevelContent::LayOut(*recipe);
+      const auto& segments = recipe->segments;
+      for (std::size_t i = 0; i < segments.size(); ++i) {
+        if (segments[i].kind != Kind::Checkpoint) continue;
+        std::size_t j = i + 1;
+        while (j < segments.size() &&
+               std::find(std::begin(straightOn), std::end(straightOn), segments[j].kind) != std::end(straightOn))
+          ++j;
+        if (j < segments.size() && segments[j].kind == Kind::Ramp) {
+          EXPECT_GE(glm::length(placed[j].start - placed[i].start), 60 - 1e-3f)
+              << app::LevelTestSceneName(mode, index) << ": the checkpoint at segment " << i;
+        }
+      }
+    }
+}
+
 TEST(LevelFile, LayOutTurnsRightForAPositiveCurve) {
   LevelRecipe r;
   r.segments = {{TrackSegment::Kind::Curve, 0, 90, 20}};
