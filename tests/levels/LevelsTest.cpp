@@ -651,6 +651,27 @@ TEST_F(LevelAutopilotScene, ItFindsTheLineAgainAfterTheVehicleIsPutBack) {
   EXPECT_FALSE(PlaceVehicleBefore("NoSuchGate"));
 }
 
+// A vehicle dropped on its roof lies there a moment, then the gameplay's stabiliser turns it back onto its
+// wheels where it lies, and the autopilot drives on.
+TEST_F(LevelAutopilotScene, AVehicleOnItsRoofIsTurnedBackOntoItsWheels) {
+  app::RegisterLevelTestScenes();
+  Engine::Get().LoadSceneImmediately(app::kLevelTestFirstScene + 3);
+  RunFor(0.5);
+  auto* vehicle = FindObjectOfType<VehicleController>();
+  const Transform& t = vehicle->transform();
+  const Vector3 at = t.position();
+  vehicle->rigidbody()->Teleport(at + Vector3(0, 2, 0),
+                                 t.rotation() * glm::angleAxis(glm::pi<float>(), Vector3(0, 0, 1)));
+  RunFor(1.2);
+  EXPECT_LT(t.up().y, -0.8f) << "still on its roof";
+  RunFor(4);
+  EXPECT_GT(t.up().y, 0.9f);
+  EXPECT_LT(glm::length(t.position() - at), 4) << "got up where it lay";
+  Autopilot::SetOn(true);
+  RunFor(4);
+  EXPECT_GT(vehicle->speed(), 20);
+}
+
 namespace {
 // The HUD's side of a boost-pointer pad: its boost press lets the game run on.
 class PointerPad : public Behaviour {
