@@ -1,8 +1,11 @@
 #include "app/LevelTest.h"
 
+#include <algorithm>
+
 #include "app/ProvingGround.h"
 #include "gameplay/Autopilot.h"
 #include "gameplay/LevelContent.h"
+#include "gameplay/SetCarBehaviour.h"
 #include "gameplay/TrackBuilder.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -33,7 +36,20 @@ void LevelTestRun::Start() {
   if (auto placed = PlaceVehicleBefore(placeAt, 8); !placed) Log::Error("level-test: " + placed.error());
 }
 
+// On its roof or its side, no wheel on the ground and not moving: after a moment the stabiliser turns
+// it back onto its wheels, a little every frame, as it does a vehicle in the air in the gameplay scene.
+void LevelTestRun::GetUpWhenStuck() {
+  SetCarBehaviour* upright = stabiliser.get();
+  auto* body = GetComponent<Rigidbody>();
+  if (!upright || !body) return;
+  const bool onWheels = std::any_of(upright->wheelColliders.begin(), upright->wheelColliders.end(),
+                                    [](const WheelCollider* w) { return w && w->isGrounded(); });
+  lyingStill_ = onWheels || glm::length(body->velocity()) > kStillSpeed ? 0 : lyingStill_ + Time::deltaTime();
+  if (lyingStill_ > kGetUpAfter) upright->CarRotSet();
+}
+
 void LevelTestRun::Update() {
+  GetUpWhenStuck();
   if (!started || complete || failed || outOfTime) return;
   if (Time::time() - startTime > timeLimit) {
     outOfTime = true;
@@ -119,7 +135,13 @@ bool Build(const Result<LevelRecipe>& recipe, const char* placeAt) {
   GameObject* car = CreateGameObject("Vehicle");
   car->tag = "Player";
   VehicleController* vehicle = BuildVehicle(*car, VehicleDescription::LoadOrDefault(LevelTestVehicle()));
+  // The gameplay scene's stabiliser, switched off: its turn toward upright in every jump would change
+  // what the drive proves. The run calls it only for a vehicle lying still off its wheels.
+  auto* stabiliser = car->AddComponent<SetCarBehaviour>();
+  stabiliser->wheelColliders = car->GetComponentsInChildren<WheelCollider>(true);
+  stabiliser->SetEnabled(false);
   auto* run = car->AddComponent<LevelTestRun>();
+  run->stabiliser = stabiliser;
   run->timeLimit = recipe->level.time;
   run->lives = recipe->level.lives;
 

@@ -9,6 +9,8 @@
 
 #include "platform/Object.h"
 
+class SetCarBehaviour;
+
 namespace app {
 
 inline constexpr int kLevelTestFirstScene = 200;  // + mode * 20 + index
@@ -24,8 +26,11 @@ class LevelTestRun : public engine::Behaviour {
   bool started = false, complete = false, failed = false, outOfTime = false;
   double startTime = 0, endTime = 0;
   engine::Ref<engine::GameObject> checkpoint;
-  engine::Ref<engine::GameObject> status;  // the "LevelTestResult" label
-  std::string placeAt;                     // where the vehicle stands at the start: 8 m before this object
+  engine::Ref<engine::GameObject> status;   // the "LevelTestResult" label
+  std::string placeAt;                      // where the vehicle stands at the start: 8 m before this object
+  engine::Ref<SetCarBehaviour> stabiliser;  // the gameplay scene's, switched off: called only when stuck
+  static constexpr float kStillSpeed = 1;   // m/s
+  static constexpr float kGetUpAfter = 1;   // seconds lying still off its wheels
 
   void Start() override;
 
@@ -34,6 +39,8 @@ class LevelTestRun : public engine::Behaviour {
 
  private:
   void Show(const std::string& text);
+  void GetUpWhenStuck();
+  float lyingStill_ = 0;  // seconds
   void Respawn();
 };
 

@@ -1,9 +1,11 @@
 #include "platform/vehicle/FollowCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Engine.h"
 #include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleDescription.h"
 
 namespace engine {
 
@@ -50,8 +52,21 @@ void FollowCamera::Awake() {
   Expose("ChangeCamera", [this] { ChangeCamera(); });
 }
 
+float FollowCamera::SizeScaleOf(const VehicleController& vehicle) {
+  const auto* chassis = vehicle.GetComponent<BoxCollider>();
+  if (!chassis) return 1;
+  // The box from the ground (the bottom of the wheels, at 0) to the chassis top.
+  const auto diagonal = [](const Vector3& center, const Vector3& size) {
+    return glm::length(Vector3(size.x, center.y + size.y / 2, size.z));
+  };
+  const VehicleDescription sedan;  // the built-in sizes are the sedan's
+  return std::clamp(diagonal(chassis->center, chassis->size) / diagonal(sedan.chassisCenter, sedan.chassisSize), 0.75f,
+                    2.5f);
+}
+
 void FollowCamera::SetTarget(VehicleController* vehicle) {
   target_ = vehicle;
+  sizeScale_ = vehicle ? SizeScaleOf(*vehicle) : 1;
   snapNext_ = true;
   hasCinematicSpot_ = false;
 }
@@ -94,7 +109,8 @@ void FollowCamera::Follow(float dt, bool snap) {
   const Vector3 tp = tt.position();
   const Vector3 flat = FlatForward(tt);
   const Vector3 flatRight(flat.z, 0, -flat.x);
-  const Vector3 look = tp + Vector3(0, lookHeight, 0);
+  const float scale = sizeScale_;
+  const Vector3 look = tp + Vector3(0, lookHeight * scale, 0);
   Transform& me = transform();
   if (cameraMode == CameraMode::FirstPerson) {
     me.SetPosition(tt.TransformPoint(firstPersonOffset));
@@ -106,17 +122,17 @@ void FollowCamera::Follow(float dt, bool snap) {
     case CameraMode::ThirdPerson: {
       const float wantedYaw = glm::degrees(std::atan2(flat.x, flat.z));
       yaw_ = snap ? wantedYaw : LerpAngle(yaw_, wantedYaw, rotationDamping * dt);
-      const float wantedHeight = tp.y + height;
+      const float wantedHeight = tp.y + height * scale;
       currentHeight_ =
           snap ? wantedHeight
                : currentHeight_ + (wantedHeight - currentHeight_) * std::clamp(heightDamping * dt, 0.0f, 1.0f);
       const float yaw = glm::radians(yaw_);
-      p = tp - Vector3(std::sin(yaw), 0, std::cos(yaw)) * distance;
+      p = tp - Vector3(std::sin(yaw), 0, std::cos(yaw)) * (distance * scale);
       p.y = currentHeight_;
       break;
     }
     case CameraMode::TopDown:
-      p = tp + Vector3(0, topDownHeight, 0) - flat * 2.0f;
+      p = tp + Vector3(0, topDownHeight * scale, 0) - flat * 2.0f;
       aim = tp;
       up = flat;
       break;

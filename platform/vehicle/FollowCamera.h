@@ -31,8 +31,13 @@ class FollowCamera final : public Behaviour {
   float obstacleMargin = 0.3f;  // metres kept between the camera and the obstacle
   float pullOutDamping = 3;     // how fast (per second) it goes back out once the view is clear
 
+  // The vehicle to follow. The third-person view's distance, height and look height (and the top-down
+  // height) are scaled by its size, so a long truck fills the view as the sedan does.
   void SetTarget(VehicleController* vehicle);
   VehicleController* target() const { return target_.get(); }
+  // The target's chassis box from the ground up, its diagonal over the sedan's: 1 for the sedan.
+  float sizeScale() const { return sizeScale_; }
+  static float SizeScaleOf(const VehicleController& vehicle);
 
   // The camera button: the next view.
   void ChangeCamera();
@@ -63,6 +68,7 @@ class FollowCamera final : public Behaviour {
   bool hasCinematicSpot_ = false;
   Vector3 cinematicSpot_{0, 0, 0};
   float pulledIn_ = 0;  // metres the camera now sits nearer than its view wants
+  float sizeScale_ = 1;
 };
 
 // A camera that circles slowly round a target; ResetPosition puts it back to its start.

@@ -124,6 +124,32 @@ TEST(LevelFile, ShippedLevelsHaveTwoLivesAndARacingLine) {
   EXPECT_EQ(LevelContent::ResourceFolder(7), "ScriptableObj/Levels_Mode2/");
 }
 
+// A respawn at a checkpoint starts standing still: the straight road from it to the next take-off must
+// be long enough to come up to the take-off's speed (80 km/h in 60 m at a modest 4 m/s²).
+TEST(LevelFile, ACheckpointBeforeATakeOffLeavesARunUp) {
+  using Kind = TrackSegment::Kind;
+  const Kind straightOn[] = {Kind::Straight,     Kind::Boost,     Kind::Coins, Kind::Cinematic,
+                             Kind::BoostPointer, Kind::HeroStunt, Kind::Flip,  Kind::Card};
+  for (int mode = 0; mode < 2; ++mode)
+    for (int index = 0; index < static_cast<int>(LevelContent::LevelFiles(mode).size()); ++index) {
+      const auto recipe = LevelContent::LoadRecipe(mode, index);
+      ASSERT_TRUE(recipe) << recipe.error();
+      const auto placed = LevelContent::LayOut(*recipe);
+      const auto& segments = recipe->segments;
+      for (std::size_t i = 0; i < segments.size(); ++i) {
+        if (segments[i].kind != Kind::Checkpoint) continue;
+        std::size_t j = i + 1;
+        while (j < segments.size() &&
+               std::find(std::begin(straightOn), std::end(straightOn), segments[j].kind) != std::end(straightOn))
+          ++j;
+        if (j < segments.size() && segments[j].kind == Kind::Ramp) {
+          EXPECT_GE(glm::length(placed[j].start - placed[i].start), 60 - 1e-3f)
+              << app::LevelTestSceneName(mode, index) << ": the checkpoint at segment " << i;
+        }
+      }
+    }
+}
+
 TEST(LevelFile, LayOutTurnsRightForAPositiveCurve) {
   LevelRecipe r;
   r.segments = {{TrackSegment::Kind::Curve, 0, 90, 20}};
@@ -623,6 +649,27 @@ TEST_F(LevelAutopilotScene, ItFindsTheLineAgainAfterTheVehicleIsPutBack) {
   EXPECT_TRUE(run->complete);
   EXPECT_EQ(run->lives, 2);
   EXPECT_FALSE(PlaceVehicleBefore("NoSuchGate"));
+}
+
+// A vehicle dropped on its roof lies there a moment, then the gameplay's stabiliser turns it back onto its
+// wheels where it lies, and the autopilot drives on.
+TEST_F(LevelAutopilotScene, AVehicleOnItsRoofIsTurnedBackOntoItsWheels) {
+  app::RegisterLevelTestScenes();
+  Engine::Get().LoadSceneImmediately(app::kLevelTestFirstScene + 3);
+  RunFor(0.5);
+  auto* vehicle = FindObjectOfType<VehicleController>();
+  const Transform& t = vehicle->transform();
+  const Vector3 at = t.position();
+  vehicle->rigidbody()->Teleport(at + Vector3(0, 2, 0),
+                                 t.rotation() * glm::angleAxis(glm::pi<float>(), Vector3(0, 0, 1)));
+  RunFor(1.2);
+  EXPECT_LT(t.up().y, -0.8f) << "still on its roof";
+  RunFor(4);
+  EXPECT_GT(t.up().y, 0.9f);
+  EXPECT_LT(glm::length(t.position() - at), 4) << "got up where it lay";
+  Autopilot::SetOn(true);
+  RunFor(4);
+  EXPECT_GT(vehicle->speed(), 20);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "physics/PhysicsFixture.h"
 #include "platform/vehicle/FollowCamera.h"
 #include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleDescription.h"
 
 using namespace engine;
 using Mode = FollowCamera::CameraMode;
@@ -48,6 +49,25 @@ TEST_F(CameraTest, ThirdPersonSitsBehindAtItsDistanceAndHeight) {
   camera->distance = 13;                                // the HUD's boost zoom changes it
   Frames(60);
   EXPECT_NEAR(car.z - camera->transform().position().z, 13, 0.05f);
+}
+
+// A vehicle twice the sedan's size is followed from twice as far and twice as high, so it fills the
+// view as the sedan does.
+TEST_F(CameraTest, ThirdPersonDistanceAndHeightGrowWithTheVehiclesSize) {
+  EXPECT_FLOAT_EQ(camera->sizeScale(), 1);
+  VehicleDescription big;
+  big.chassisCenter *= 2.0f;
+  big.chassisSize *= 2.0f;
+  big.wheels = VehicleDescription::Default().wheels;
+  GameObject* truck = CreateGameObject("Truck");
+  VehicleController* bigger = BuildVehicle(*truck, big);
+  truck->GetComponent<Rigidbody>()->Teleport({40, 1, 0}, Quaternion(1, 0, 0, 0));
+  camera->SetTarget(bigger);
+  EXPECT_FLOAT_EQ(camera->sizeScale(), 2);
+  Frames(2);
+  const Vector3 car = truck->transform().position(), cam = camera->transform().position();
+  EXPECT_NEAR(cam.y - car.y, 2 * camera->height, 0.1f);
+  EXPECT_NEAR(car.z - cam.z, 2 * camera->distance, 0.1f);
 }
 
 TEST_F(CameraTest, TheCinematicSwitchSlowsTimeAndEndsAfterItsDuration) {
