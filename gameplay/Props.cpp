@@ -16,14 +16,24 @@ namespace {
 
 constexpr Color kWhite{1, 1, 1, 1};
 
+// Every pose a prop's parts get goes through here, so a change to how transforms are set is one edit.
+void Pose(GameObject* o, const Vector3& at, const Quaternion& rotation = {1, 0, 0, 0},
+          const Vector3& scale = {1, 1, 1}) {
+  o->transform().localPosition = at;
+  o->transform().localRotation = rotation;
+  o->transform().localScale = scale;
+}
+void Turn(GameObject* o, const Quaternion& rotation) {
+  o->transform().localRotation = rotation;
+}
+
 struct Model {
   GameObject* root;
 
   GameObject* Part(const char* name, MeshKind kind, const Vector3& at, const Vector3& size, Color color,
                    const char* texture = nullptr, Vector2 repeat = {1, 1}, Transform* parent = nullptr) {
     GameObject* o = CreateGameObject(name, parent ? parent : &root->transform());
-    o->transform().localPosition = at;
-    o->transform().localScale = size;
+    Pose(o, at, {1, 0, 0, 0}, size);
     auto* r = o->AddComponent<MeshRenderer>();
     r->mesh = kind;
     r->material().color = color;
@@ -57,10 +67,9 @@ void Rock(Model& m) {
 void Building(Model& m, float tint) {
   const Color wall{0.95f, 0.9f - 0.1f * tint, 0.82f - 0.2f * tint, 1};
   m.Part("Walls", MeshKind::Box, {0, 4, 0}, {10, 8, 8}, wall, "surface/windows", {4, 3});
-  GameObject* roof = m.Part("Roof", MeshKind::Wedge, {0, 9, -2}, {10.6f, 2, 4.4f}, {0.75f, 0.28f, 0.22f, 1});
-  (void)roof;
+  m.Part("Roof", MeshKind::Wedge, {0, 9, -2}, {10.6f, 2, 4.4f}, {0.75f, 0.28f, 0.22f, 1});
   GameObject* back = m.Part("RoofBack", MeshKind::Wedge, {0, 9, 2}, {10.6f, 2, 4.4f}, {0.75f, 0.28f, 0.22f, 1});
-  back->transform().localRotation = Euler(0, 180, 0);
+  Turn(back, Euler(0, 180, 0));
   m.Part("Door", MeshKind::Box, {0, 1.2f, -4.02f}, {1.6f, 2.4f, 0.1f}, {0.45f, 0.3f, 0.2f, 1});
 }
 
@@ -79,7 +88,7 @@ void Stand(Model& m) {
 void Flag(Model& m) {
   m.Part("Pole", MeshKind::Cylinder, {0, 3, 0}, {0.15f, 6, 0.15f}, {0.9f, 0.9f, 0.92f, 1});
   GameObject* cloth = CreateGameObject("Cloth", &m.root->transform());
-  cloth->transform().localPosition = {1.2f, 5.2f, 0};
+  Pose(cloth, {1.2f, 5.2f, 0});
   m.Part("Picture", MeshKind::Quad, {0, 0, 0}, {2.4f, 1.5f, 1}, kWhite, "flags/USFlag", {1, 1}, &cloth->transform());
   cloth->AddComponent<FlagChangeHandler>();
 }
@@ -93,7 +102,7 @@ void Helicopter(Model& m) {
   for (const float x : {-0.9f, 0.9f}) m.Part("Skid", MeshKind::Box, {x, 0.1f, 0}, {0.15f, 0.15f, 3.6f}, dark);
   m.Part("Mast", MeshKind::Cylinder, {0, 2.95f, 0}, {0.25f, 0.5f, 0.25f}, dark);
   GameObject* rotor = CreateGameObject("Rotor", &m.root->transform());
-  rotor->transform().localPosition = {0, 3.25f, 0};
+  Pose(rotor, {0, 3.25f, 0});
   m.Part("BladeA", MeshKind::Box, {0, 0, 0}, {9, 0.06f, 0.35f}, dark, nullptr, {1, 1}, &rotor->transform());
   m.Part("BladeB", MeshKind::Box, {0, 0, 0}, {0.35f, 0.06f, 9}, dark, nullptr, {1, 1}, &rotor->transform());
   rotor->AddComponent<Rotate>();
@@ -101,14 +110,14 @@ void Helicopter(Model& m) {
 
 void Aeroplane(Model& m) {
   const Color body{0.95f, 0.95f, 0.97f, 1}, stripe{0.15f, 0.4f, 0.85f, 1};
-  m.Part("Fuselage", MeshKind::Cylinder, {0, 2, 0}, {1.6f, 9, 1.6f}, body)->transform().localRotation = Euler(90, 0, 0);
+  Turn(m.Part("Fuselage", MeshKind::Cylinder, {0, 2, 0}, {1.6f, 9, 1.6f}, body), Euler(90, 0, 0));
   m.Part("Nose", MeshKind::Sphere, {0, 2, -4.5f}, {1.6f, 1.6f, 2}, stripe);
   m.Part("Wings", MeshKind::Box, {0, 1.9f, -0.5f}, {12, 0.2f, 2}, body);
   m.Part("WingStripe", MeshKind::Box, {0, 2.01f, -0.5f}, {12.02f, 0.02f, 0.5f}, stripe);
   m.Part("Tailplane", MeshKind::Box, {0, 2.2f, 4}, {4.4f, 0.15f, 1.1f}, body);
   m.Part("Fin", MeshKind::Box, {0, 3.3f, 4}, {0.15f, 2.2f, 1.3f}, stripe);
   GameObject* prop = CreateGameObject("Propeller", &m.root->transform());
-  prop->transform().localPosition = {0, 2, -5.55f};
+  Pose(prop, {0, 2, -5.55f});
   m.Part("Blade", MeshKind::Box, {0, 0, 0}, {0.25f, 3, 0.08f}, {0.2f, 0.2f, 0.22f, 1}, nullptr, {1, 1},
          &prop->transform());
 }
@@ -137,32 +146,76 @@ float DistanceToSegment(const Vector3& p, const Vector3& a, const Vector3& b) {
   return glm::length(q - (u + d * t));
 }
 
+// Name, whether a level may size it, and how far it reaches from its foot at size 1.
+struct KindRow {
+  std::string_view name;
+  Kind kind;
+  bool scalable;
+  float reach;
+};
+constexpr KindRow kKinds[] = {{"tree", Kind::Tree, true, 2},
+                              {"pine", Kind::Pine, true, 1.8f},
+                              {"rock", Kind::Rock, true, 1.7f},
+                              {"building", Kind::Building, true, 6.6f},
+                              {"stand", Kind::Stand, false, 10.3f},
+                              {"flag", Kind::Flag, false, 2.5f},
+                              {"helicopter", Kind::Helicopter, true, 6.2f},
+                              {"aeroplane", Kind::Aeroplane, true, 6.5f}};
+
+const KindRow& Row(Kind kind) {
+  return kKinds[static_cast<int>(kind)];
+}
+
 }  // namespace
 
 bool KindOf(std::string_view name, Kind* kind) {
-  static constexpr std::pair<std::string_view, Kind> kNames[] = {{"tree", Kind::Tree},
-                                                                 {"pine", Kind::Pine},
-                                                                 {"rock", Kind::Rock},
-                                                                 {"building", Kind::Building},
-                                                                 {"stand", Kind::Stand},
-                                                                 {"flag", Kind::Flag},
-                                                                 {"helicopter", Kind::Helicopter},
-                                                                 {"aeroplane", Kind::Aeroplane}};
-  for (const auto& [n, k] : kNames)
-    if (n == name) {
-      *kind = k;
+  for (const KindRow& row : kKinds)
+    if (row.name == name) {
+      *kind = row.kind;
       return true;
     }
   return false;
+}
+
+std::string KindNames() {
+  std::string names;
+  for (const KindRow& row : kKinds) names += (names.empty() ? "" : ", ") + std::string(row.name);
+  return names;
+}
+
+bool Scalable(Kind kind) {
+  return Row(kind).scalable;
+}
+
+float Reach(Kind kind) {
+  return Row(kind).reach;
+}
+
+float RoomFromTrack(const LevelRecipe& recipe, const std::vector<LevelContent::SegmentPlacement>& placed,
+                    const Vector3& p) {
+  using K = TrackSegment::Kind;
+  const float road = recipe.roadWidth / 2;
+  float room = 1e9f;
+  for (std::size_t i = 0; i < placed.size() && i < recipe.segments.size(); ++i) {
+    const TrackSegment& s = recipe.segments[i];
+    // How far each piece reaches out from its centre line.
+    const float half = s.kind == K::Halfpipe    ? road + s.radius
+                       : s.kind == K::Turntable ? s.length * 0.7072f
+                       : s.kind == K::Mover     ? road + 2 * s.amplitude
+                                                : road;
+    room = std::min(room, DistanceToSegment(p, placed[i].start, placed[i].end) - half);
+  }
+  for (std::size_t i = 1; i < recipe.racingLine.size(); ++i)
+    room =
+        std::min(room, DistanceToSegment(p, recipe.racingLine[i - 1].position, recipe.racingLine[i].position) - road);
+  return room;
 }
 
 GameObject* Build(Kind kind, Transform* parent, const Vector3& at, float heading, float size) {
   static constexpr const char* kObjectNames[] = {"PropTree",  "PropPine", "PropRock",       "PropBuilding",
                                                  "PropStand", "PropFlag", "PropHelicopter", "PropAeroplane"};
   GameObject* root = CreateGameObject(kObjectNames[static_cast<int>(kind)], parent);
-  root->transform().localPosition = at;
-  root->transform().localRotation = Euler(0, heading, 0);
-  root->transform().localScale = Vector3(size);
+  Pose(root, at, Euler(0, heading, 0), Vector3(size));
   Model m{root};
   switch (kind) {
     case Kind::Tree:
@@ -197,13 +250,17 @@ std::vector<Placement> Dress(const LevelRecipe& recipe, const std::vector<LevelC
                              float groundY, float clearance) {
   Dice dice(recipe.file.empty() ? std::string("level") : recipe.file);
   std::vector<Placement> out;
-  const auto clear = [&](const Vector3& p, float margin) {
-    for (const LevelContent::SegmentPlacement& s : placed)
-      if (DistanceToSegment(p, s.start, s.end) < clearance + margin) return false;
-    for (std::size_t i = 1; i < recipe.racingLine.size(); ++i)
-      if (DistanceToSegment(p, recipe.racingLine[i - 1].position, recipe.racingLine[i].position) < clearance + margin)
-        return false;
+  for (const PropItem& p : recipe.props) out.push_back({p.kind, p.position, p.yaw, p.scale});
+  const float room = clearance - recipe.roadWidth / 2;
+  // Clear of the road by `margin` more than the clearance, and of every prop placed so far.
+  const auto clear = [&](const Vector3& p, float margin, Kind kind, float size) {
+    if (RoomFromTrack(recipe, placed, p) < room + margin) return false;
+    for (const Placement& o : out)
+      if (std::hypot(p.x - o.at.x, p.z - o.at.z) < Reach(kind) * size + Reach(o.kind) * o.size) return false;
     return true;
+  };
+  const auto add = [&](Kind kind, const Vector3& at, float heading, float size, float margin) {
+    if (clear(at, margin, kind, size)) out.push_back({kind, at, heading, size});
   };
   const float pad = 55;  // the start pad is 120 m square; keep props inside it
   const Vector3 start = recipe.start;
@@ -212,18 +269,19 @@ std::vector<Placement> Dress(const LevelRecipe& recipe, const std::vector<LevelC
   for (const float side : {-1.0f, 1.0f}) {
     // The stand's seats face its -Z: turned so that they look at the road.
     const Vector3 at = start + right * (side * (recipe.roadWidth / 2 + 16)) + fwd * 22.0f;
-    if (clear(at, 8)) out.push_back({Kind::Stand, at, recipe.startHeading + (side > 0 ? 90.0f : -90.0f), 1});
+    add(Kind::Stand, at, recipe.startHeading + (side > 0 ? 90.0f : -90.0f), 1, 8);
     for (int i = 0; i < 2; ++i) {
       const Vector3 f =
           start + right * (side * (recipe.roadWidth / 2 + 4)) + fwd * (4.0f + 36.0f * static_cast<float>(i));
-      if (clear(f, 1)) out.push_back({Kind::Flag, f, recipe.startHeading + (side > 0 ? 180.0f : 0.0f), 1});
+      add(Kind::Flag, f, recipe.startHeading + (side > 0 ? 180.0f : 0.0f), 1, 1);
     }
   }
   // On the pad's corners: a few trees and rocks.
   for (int i = 0; i < 10; ++i) {
     const Vector3 at = start + right * dice.Range(-pad, pad) + fwd * dice.Range(-pad, pad);
     const Kind k = dice.Next() < 0.7f ? Kind::Tree : Kind::Rock;
-    if (clear(at, 4)) out.push_back({k, at, dice.Range(0, 360), dice.Range(0.8f, 1.3f)});
+    const float heading = dice.Range(0, 360);
+    add(k, at, heading, dice.Range(0.8f, 1.3f), 4);
   }
   // Along the track, on the ground below it: trees, pines, rocks and now and then a building.
   for (const LevelContent::SegmentPlacement& s : placed) {
@@ -238,8 +296,8 @@ std::vector<Placement> Dress(const LevelRecipe& recipe, const std::vector<LevelC
       at.y = groundY;
       const float roll = dice.Next();
       const Kind k = roll < 0.08f ? Kind::Building : roll < 0.45f ? Kind::Tree : roll < 0.8f ? Kind::Pine : Kind::Rock;
-      if (clear(at, k == Kind::Building ? 10.0f : 4.0f))
-        out.push_back({k, at, dice.Range(0, 360), dice.Range(0.8f, 1.4f)});
+      const float heading = dice.Range(0, 360);
+      add(k, at, heading, dice.Range(0.8f, 1.4f), k == Kind::Building ? 10.0f : 4.0f);
     }
   }
   return out;
