@@ -408,6 +408,22 @@ struct Builder {
       glint->endSize = 0;
       glint->startColor = {1, 0.95f, 0.6f, 1};
       glint->endColor = {1, 0.8f, 0.2f, 0};
+      // A burst of sparks where the coin was taken. Beside the coin, not on it: the pick-up destroys the coin,
+      // and a trigger's own behaviours hear the entry before the vehicle's handler does.
+      GameObject* sparks = CreateGameObject(coin->name + "Sparks", track);
+      sparks->transform().SetPosition(at + Vector3(0, 1.2f, 0));
+      auto* e = sparks->AddComponent<ParticleEmitter>();
+      e->emitting = false;
+      e->burstOnEnable = 26;
+      e->lifetime = 0.55f;
+      e->speed = 5;
+      e->spread = 1;
+      e->gravity = 7;
+      e->startSize = 0.5f;
+      e->endSize = 0.05f;
+      e->startColor = {1, 1, 0.75f, 1};
+      e->endColor = {kCoin.r, kCoin.g, kCoin.b, 0};
+      coin->AddComponent<Particle_Handler>()->particals.emplace_back(sparks);
     }
   }
 
@@ -423,6 +439,20 @@ struct Builder {
       spark->transform().localRotation = Euler(50, 0, std::string_view(post) == "PostLeft" ? -30.0f : 30.0f);
       effects->particals.emplace_back(spark);
     }
+    // And a flash across the gate as the vehicle passes under its banner.
+    GameObject* flash = CreateGameObject("Flash", &gate->transform());
+    flash->transform().SetPosition(p.start + Vector3(0, kGateHeight * 0.6f, 0));
+    auto* e = flash->AddComponent<ParticleEmitter>();
+    e->emitting = false;
+    e->burstOnEnable = 60;
+    e->lifetime = 0.45f;
+    e->speed = 7;
+    e->spread = 1;
+    e->startSize = 1.3f;
+    e->endSize = 0.2f;
+    e->startColor = {0.85f, 1, 0.85f, 0.9f};
+    e->endColor = {0.3f, 0.9f, 0.3f, 0};
+    effects->particals.emplace_back(flash);
   }
 
   // A fountain of sparks: a flash when it comes on, then a stream while it stays on.
