@@ -6,6 +6,7 @@
 
 #include "core/FlagChangeHandler.h"
 #include "gameplay/Rotate.h"
+#include "gameplay/SkyMatchedGround.h"
 #include "platform/render/Render.h"
 
 using namespace engine;
@@ -122,6 +123,17 @@ void Aeroplane(Model& m) {
          &prop->transform());
 }
 
+// Low mounds half sunk into the ground, in the ground's own picture (and colour, under every sky).
+void Hill(Model& m) {
+  const float mounds[][6] = {{0, 0, 0, 30, 9, 24}, {6, 0.5f, 4, 18, 9, 16}, {-8, 0, -5, 14, 6, 12}};
+  auto* sky = m.root->AddComponent<SkyMatchedGround>();
+  for (const auto& d : mounds) {
+    GameObject* part = m.Part("Mound", MeshKind::Sphere, {d[0], d[1], d[2]}, {d[3], d[4], d[5]}, kWhite,
+                              "surface/grass", {d[3] / 20, d[5] / 20});
+    sky->grounds.push_back(part->GetComponent<MeshRenderer>());
+  }
+}
+
 // A small generator of our own: the game's random source stays untouched, so runs keep their seeds.
 struct Dice {
   std::uint64_t state;
@@ -212,8 +224,9 @@ float RoomFromTrack(const LevelRecipe& recipe, const std::vector<LevelContent::S
 }
 
 GameObject* Build(Kind kind, Transform* parent, const Vector3& at, float heading, float size) {
-  static constexpr const char* kObjectNames[] = {"PropTree",  "PropPine", "PropRock",       "PropBuilding",
-                                                 "PropStand", "PropFlag", "PropHelicopter", "PropAeroplane"};
+  static constexpr const char* kObjectNames[] = {"PropTree",       "PropPine",      "PropRock",
+                                                 "PropBuilding",   "PropStand",     "PropFlag",
+                                                 "PropHelicopter", "PropAeroplane", "PropHill"};
   GameObject* root = CreateGameObject(kObjectNames[static_cast<int>(kind)], parent);
   Pose(root, at, Euler(0, heading, 0), Vector3(size));
   Model m{root};
@@ -242,6 +255,9 @@ GameObject* Build(Kind kind, Transform* parent, const Vector3& at, float heading
     case Kind::Aeroplane:
       Aeroplane(m);
       break;
+    case Kind::Hill:
+      Hill(m);
+      break;
   }
   return root;
 }
@@ -265,17 +281,38 @@ std::vector<Placement> Dress(const LevelRecipe& recipe, const std::vector<LevelC
   const float pad = 55;  // the start pad is 120 m square; keep props inside it
   const Vector3 start = recipe.start;
   const Vector3 fwd = LevelContent::Forward(recipe.startHeading), right = LevelContent::Right(recipe.startHeading);
-  // At the start: a stand facing the road on each side, flags between.
+  // At the stop line, where the countdown runs: a stand facing the road on each side just past it, and
+  // flags along the road before and after it, far enough from the line that none fills the view.
+  Vector3 stop = start + fwd * 45.0f;
+  for (std::size_t i = 0; i < placed.size() && i < recipe.segments.size(); ++i)
+    if (recipe.segments[i].kind == TrackSegment::Kind::Stop) stop = placed[i].start;
+  stop.y = start.y;
   for (const float side : {-1.0f, 1.0f}) {
     // The stand's seats face its -Z: turned so that they look at the road.
-    const Vector3 at = start + right * (side * (recipe.roadWidth / 2 + 16)) + fwd * 22.0f;
-    add(Kind::Stand, at, recipe.startHeading + (side > 0 ? 90.0f : -90.0f), 1, 8);
-    for (int i = 0; i < 2; ++i) {
-      const Vector3 f =
-          start + right * (side * (recipe.roadWidth / 2 + 4)) + fwd * (4.0f + 36.0f * static_cast<float>(i));
-      add(Kind::Flag, f, recipe.startHeading + (side > 0 ? 180.0f : 0.0f), 1, 1);
-    }
+    add(Kind::Stand, stop + right * (side * (recipe.roadWidth / 2 + 14)) + fwd * 6.0f,
+        recipe.startHeading + (side > 0 ? 90.0f : -90.0f), 1, 8);
+    for (const float along : {-40.0f, -24.0f, 18.0f, 34.0f})
+      add(Kind::Flag, stop + right * (side * (recipe.roadWidth / 2 + 6)) + fwd * along,
+          recipe.startHeading + (side > 0 ? 180.0f : 0.0f), 1, 1);
   }
+  // The level's own look: which props its ground grows, in what share.
+  struct Look {
+    float building, tree, pine;  // shares, the rest rocks
+  };
+  static constexpr Look kLooks[] = {
+      {0.08f, 0.45f, 0.3f},   // meadow
+      {0.02f, 0.3f, 0.6f},    // forest
+      {0.05f, 0.15f, 0.25f},  // rocky
+      {0.3f, 0.4f, 0.15f},    // village
+  };
+  const Look look = kLooks[std::min<std::size_t>(3, static_cast<std::size_t>(dice.Next() * 4))];
+  const auto pick = [&]() {
+    const float roll = dice.Next();
+    return roll < look.building                           ? Kind::Building
+           : roll < look.building + look.tree             ? Kind::Tree
+           : roll < look.building + look.tree + look.pine ? Kind::Pine
+                                                          : Kind::Rock;
+  };
   // On the pad's corners: a few trees and rocks.
   for (int i = 0; i < 10; ++i) {
     const Vector3 at = start + right * dice.Range(-pad, pad) + fwd * dice.Range(-pad, pad);
@@ -283,21 +320,34 @@ std::vector<Placement> Dress(const LevelRecipe& recipe, const std::vector<LevelC
     const float heading = dice.Range(0, 360);
     add(k, at, heading, dice.Range(0.8f, 1.3f), 4);
   }
-  // Along the track, on the ground below it: trees, pines, rocks and now and then a building.
+  // Along the track, on the ground: low hills further out, then groves of the level's props between them.
+  // Under a track in the air the ground lies 60 m down and is seen from far, so there they grow bigger.
+  const bool far = !recipe.ground;
+  float toNextHill = dice.Range(0, 40);
   for (const LevelContent::SegmentPlacement& s : placed) {
     const Vector3 d = s.end - s.start;
     const float length = std::hypot(d.x, d.z);
-    const int count = static_cast<int>(length / 14);
-    for (int i = 0; i < count; ++i) {
-      const float t = dice.Next();
+    const Vector3 across = LevelContent::Right(s.heading);
+    for (toNextHill -= far ? length : 0; toNextHill < 0; toNextHill += dice.Range(30, 60)) {
       const float side = dice.Next() < 0.5f ? -1.0f : 1.0f;
-      const Vector3 base = s.start + d * t;
-      Vector3 at = base + LevelContent::Right(s.heading) * (side * dice.Range(recipe.roadWidth / 2 + 12, 70));
+      Vector3 at = s.start + d * dice.Next() + across * (side * dice.Range(70, 170));
       at.y = groundY;
-      const float roll = dice.Next();
-      const Kind k = roll < 0.08f ? Kind::Building : roll < 0.45f ? Kind::Tree : roll < 0.8f ? Kind::Pine : Kind::Rock;
       const float heading = dice.Range(0, 360);
-      add(k, at, heading, dice.Range(0.8f, 1.4f), k == Kind::Building ? 10.0f : 4.0f);
+      add(Kind::Hill, at, heading, dice.Range(1.2f, 3), 20);
+    }
+    for (int i = 0; i < static_cast<int>(length / 16); ++i) {
+      const float side = dice.Next() < 0.5f ? -1.0f : 1.0f;
+      Vector3 centre =
+          s.start + d * dice.Next() + across * (side * dice.Range(recipe.roadWidth / 2 + 14, far ? 95 : 70));
+      centre.y = groundY;
+      const int grove = 2 + static_cast<int>(dice.Next() * 5);
+      for (int j = 0; j < grove; ++j) {
+        const Kind k = pick();
+        const Vector3 at = centre + Vector3(dice.Range(-15, 15), 0, dice.Range(-15, 15));
+        const float heading = dice.Range(0, 360);
+        const float size = far ? dice.Range(1.8f, 3.2f) : dice.Range(0.8f, 1.4f);
+        add(k, at, heading, size, k == Kind::Building ? 10.0f : 4.0f);
+      }
     }
   }
   return out;

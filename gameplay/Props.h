@@ -1,8 +1,8 @@
 #pragma once
-// Scenery that is only looked at: trees, rocks, buildings, stands with a crowd, flags, and the finales'
-// helicopter and aeroplane, each an object tree of the engine's unit meshes. None has a collider, so
-// none can touch the driven line. The dressing pass places them along a level, the same way every time
-// for the same level file.
+// Scenery that is only looked at: trees, rocks, buildings, stands with a crowd, flags, the finales'
+// helicopter and aeroplane, and grassy hills on the ground far below a track in the air, each an object tree of the
+// engine's unit meshes. None has a collider, so none can touch the driven line. The dressing pass places them along a
+// level, the same way every time for the same level file.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,10 +13,10 @@
 namespace Props {
 
 // Declared ahead in LevelContent.h, which carries a level's hand-placed props.
-enum class Kind : int { Tree, Pine, Rock, Building, Stand, Flag, Helicopter, Aeroplane };
+enum class Kind : int { Tree, Pine, Rock, Building, Stand, Flag, Helicopter, Aeroplane, Hill };
 
 // The kind named in a level file ("tree", "pine", "rock", "building", "stand", "flag", "helicopter",
-// "aeroplane"); false when there is none of that name.
+// "aeroplane", "hill"); false when there is none of that name.
 bool KindOf(std::string_view name, Kind* kind);
 // Every name KindOf knows, for messages: "tree, pine, ...".
 std::string KindNames();

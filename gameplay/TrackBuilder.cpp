@@ -17,6 +17,7 @@
 #include "gameplay/Rotate.h"
 #include "gameplay/Rotate_Circle.h"
 #include "gameplay/RotatingRamp.h"
+#include "gameplay/SkyMatchedGround.h"
 #include "gameplay/Texture_Move.h"
 #include "gameplay/TrackMover.h"
 #include "gameplay/VehicleEffects.h"
@@ -679,6 +680,7 @@ struct Builder {
       GameObject* land = Mesh(&root->transform(), "Landscape", MeshKind::Box, centre, {1600, kSlab, 1600}, kGround);
       land->GetComponent<MeshRenderer>()->castShadows = false;
       Paint(land, "surface/grass", 80, 80);
+      land->AddComponent<SkyMatchedGround>()->grounds = {land->GetComponent<MeshRenderer>()};
     }
     Transform* props = &CreateGameObject("Props", &root->transform())->transform();
     for (const Props::Placement& p : Props::Dress(recipe, placed, groundY, recipe.roadWidth / 2 + 3))
@@ -741,6 +743,8 @@ struct Builder {
       GameObject* ground =
           Solid(track, "Ground", recipe.start - Vector3(0, kSlab / 2 + 0.02f, 0), {1200, kSlab, 1200}, 0, 0, kGround);
       Paint(&ground->transform().Find("Mesh")->gameObject(), "surface/grass", 60, 60);
+      ground->AddComponent<SkyMatchedGround>()->grounds = {
+          ground->transform().Find("Mesh")->gameObject().GetComponent<MeshRenderer>()};
     }
     for (std::size_t i = 0; i < recipe.segments.size(); ++i) {
       const TrackSegment& s = recipe.segments[i];

@@ -4,6 +4,7 @@
 
 #include "gameplay/LevelContent.h"
 #include "gameplay/Props.h"
+#include "gameplay/SkyMatchedGround.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
 #include "support/EngineFixture.h"
@@ -50,7 +51,7 @@ class PropModels : public EngineTest {};
 
 // Props are looked at, never driven into: a model of meshes only, whatever its kind.
 TEST_F(PropModels, EveryKindIsMeshesWithoutColliders) {
-  const char* names[] = {"tree", "pine", "rock", "building", "stand", "flag", "helicopter", "aeroplane"};
+  const char* names[] = {"tree", "pine", "rock", "building", "stand", "flag", "helicopter", "aeroplane", "hill"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
     Props::Kind kind{};
@@ -137,4 +138,33 @@ TEST(Props, TheDressingKeepsTheLevelsOwnPropsAndPlacesNoneOnThem) {
       EXPECT_GE(apart, Props::Reach(dressed[i].kind) * dressed[i].size + Props::Reach(own.kind) * own.scale)
           << "prop " << i << " stands in a hand-placed one";
     }
+}
+
+class GroundUnderTheSky : public EngineTest {};
+
+// The sky is set after the level is built, and may change: the ground follows whichever is current.
+TEST_F(GroundUnderTheSky, TheGroundTakesThePictureAndTintOfTheCurrentSky) {
+  engine::GameObject* land = engine::CreateGameObject("Landscape");
+  auto* ground = land->AddComponent<engine::MeshRenderer>();
+  land->AddComponent<SkyMatchedGround>()->grounds = {ground};
+  struct Case {
+    const char* sky;  // nullptr: no sky at all
+    std::string texture;
+    bool darker;
+  };
+  const Case cases[] = {{"env4-desert", "surface/sand", false},     {"env2-night", "surface/grass", true},
+                        {"env0-clear-day", "surface/grass", false}, {"env1-sunset", "surface/grass", true},
+                        {"env3-overcast", "surface/grass", true},   {nullptr, "surface/grass", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sky ? c.sky : "no sky");
+    std::shared_ptr<engine::SkyMaterial> sky;
+    if (c.sky) {
+      sky = std::make_shared<engine::SkyMaterial>();
+      sky->name = c.sky;
+    }
+    engine::RenderSettings::SetSkybox(sky);
+    Frames(1);
+    EXPECT_EQ(ground->material().texture, c.texture);
+    EXPECT_EQ(ground->material().color.b < 0.9f, c.darker);
+  }
 }
