@@ -289,7 +289,7 @@ std::vector<Placement> Dress(const LevelRecipe& recipe, const std::vector<LevelC
   stop.y = start.y;
   for (const float side : {-1.0f, 1.0f}) {
     // The stand's seats face its -Z: turned so that they look at the road.
-    add(Kind::Stand, stop + right * (side * (recipe.roadWidth / 2 + 14)) + fwd * 6.0f,
+    add(Kind::Stand, stop + right * (side * (recipe.roadWidth / 2 + 12)) + fwd * 10.0f,
         recipe.startHeading + (side > 0 ? 90.0f : -90.0f), 1, 8);
     for (const float along : {-40.0f, -24.0f, 18.0f, 34.0f})
       add(Kind::Flag, stop + right * (side * (recipe.roadWidth / 2 + 6)) + fwd * along,

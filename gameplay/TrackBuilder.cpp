@@ -422,8 +422,8 @@ struct Builder {
       e->gravity = 7;
       e->startSize = 0.5f;
       e->endSize = 0.05f;
-      e->startColor = {1, 1, 0.75f, 1};
-      e->endColor = {kCoin.r, kCoin.g, kCoin.b, 0};
+      e->startColor = {1, 0.92f, 0.45f, 1};
+      e->endColor = {kCoin.r, kCoin.g * 0.8f, kCoin.b, 0};
       coin->AddComponent<Particle_Handler>()->particals.emplace_back(sparks);
     }
   }
