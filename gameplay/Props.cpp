@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 #include "core/FlagChangeHandler.h"
 #include "gameplay/Rotate.h"
@@ -172,7 +173,15 @@ constexpr KindRow kKinds[] = {{"tree", Kind::Tree, true, 2},
                               {"stand", Kind::Stand, false, 10.3f},
                               {"flag", Kind::Flag, false, 2.5f},
                               {"helicopter", Kind::Helicopter, true, 6.2f},
-                              {"aeroplane", Kind::Aeroplane, true, 6.5f}};
+                              {"aeroplane", Kind::Aeroplane, true, 6.5f},
+                              {"hill", Kind::Hill, true, 16}};
+// Row() looks a kind up by its number: one row per kind, in the enum's order.
+constexpr bool InKindOrder() {
+  for (std::size_t i = 0; i < std::size(kKinds); ++i)
+    if (static_cast<std::size_t>(kKinds[i].kind) != i) return false;
+  return std::size(kKinds) == static_cast<std::size_t>(Kind::Hill) + 1;
+}
+static_assert(InKindOrder());
 
 const KindRow& Row(Kind kind) {
   return kKinds[static_cast<int>(kind)];
