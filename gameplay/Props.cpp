@@ -337,13 +337,13 @@ std::vector<Placement> Dress(const LevelRecipe& recipe, const std::vector<LevelC
     const Vector3 d = s.end - s.start;
     const float length = std::hypot(d.x, d.z);
     const Vector3 across = LevelContent::Right(s.heading);
-    for (toNextHill -= far ? length : 0; toNextHill < 0; toNextHill += dice.Range(30, 60)) {
-      const float side = dice.Next() < 0.5f ? -1.0f : 1.0f;
-      Vector3 at = s.start + d * dice.Next() + across * (side * dice.Range(70, 170));
-      at.y = groundY;
-      const float heading = dice.Range(0, 360);
-      add(Kind::Hill, at, heading, dice.Range(1.2f, 3), 20);
-    }
+    for (toNextHill -= far ? length : 0; toNextHill < 0; toNextHill += dice.Range(25, 50))
+      for (const float side : {-1.0f, 1.0f}) {  // seen from up there, the plain shows on both sides at once
+        Vector3 at = s.start + d * dice.Next() + across * (side * dice.Range(70, 260));
+        at.y = groundY;
+        const float heading = dice.Range(0, 360);
+        add(Kind::Hill, at, heading, dice.Range(1.2f, 3), 20);
+      }
     for (int i = 0; i < static_cast<int>(length / 16); ++i) {
       const float side = dice.Next() < 0.5f ? -1.0f : 1.0f;
       Vector3 centre =
