@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <utility>
 
+#include "gameplay/Props.h"
 #include "platform/Files.h"
 
 namespace LevelContent {
@@ -161,6 +163,37 @@ void ReadScenery(engine::ContentReader& r, SceneryItem& out) {
   out.heading = r.Float("heading", -360, 360, 0);
   out.speed = r.Float("speed", -1000, 1000, 0);
   out.color = r.Colour("color", out.color);
+}
+
+void ReadProp(engine::ContentReader& r, PropItem& out) {
+  static const std::set<std::string> kKeys = {"kind", "position", "yaw", "scale"};
+  for (const auto& [key, value] : r.value().items())
+    if (!kKeys.contains(key)) r.Fail(r.where() + "/" + key, "not a key of a prop");
+  const std::string kind = r.String("kind");
+  if (r.ok() && !Props::KindOf(kind, &out.kind))
+    r.Fail(r.where() + "/kind", "unknown prop kind '" + kind + "' (kinds: " + Props::KindNames() + ")");
+  out.position = r.Vec3("position");
+  out.yaw = r.Float("yaw", -360, 360, 0);
+  if (r.ok() && r.Has("scale") && !Props::Scalable(out.kind))
+    r.Fail(r.where() + "/scale", "a " + kind + " has one size");
+  out.scale = r.Float("scale", 0.5f, 4, 1);
+}
+
+// Props are only looked at, but one standing on the road would be driven through.
+void CheckProps(engine::ContentReader& r, const LevelRecipe& recipe) {
+  const auto placed = LayOut(recipe);
+  for (std::size_t i = 0; i < recipe.props.size(); ++i) {
+    const PropItem& p = recipe.props[i];
+    const float needs = Props::Reach(p.kind) * p.scale + 1;
+    const float room = Props::RoomFromTrack(recipe, placed, p.position);
+    if (room < needs) {
+      char text[160];
+      std::snprintf(text, sizeof text,
+                    "on the driven line: it reaches %.1f m from its foot, which is %.1f m %s the road", needs - 1,
+                    std::abs(room), room < 0 ? "inside" : "from");
+      r.Fail("/props/" + std::to_string(i) + "/position", text);
+    }
+  }
 }
 
 engine::Vector3 RaisedAbove(const engine::Vector3& road) {
@@ -332,8 +365,9 @@ engine::Result<LevelRecipe, engine::ContentError> ReadRecipe(const engine::Conte
   recipe.freeMode = freeMap;
   engine::ContentReader r(file.root(), file.name());
   if (!file.root().is_object()) return engine::Error{engine::ContentError{file.name(), "", "expected an object"}};
-  static const std::set<std::string> kTop = {"version", "time",     "lives",   "roadWidth", "cruiseSpeed", "start",
-                                             "heading", "segments", "scenery", "ground",    "description", "ramps"};
+  static const std::set<std::string> kTop = {"version",     "time",    "lives",    "roadWidth", "cruiseSpeed",
+                                             "start",       "heading", "segments", "scenery",   "ground",
+                                             "description", "ramps",   "props"};
   for (const auto& [key, value] : file.root().items())
     if (!kTop.contains(key)) r.Fail("/" + key, "not a key of a level file");
   r.Int("version", 1, 1);
@@ -373,6 +407,12 @@ engine::Result<LevelRecipe, engine::ContentError> ReadRecipe(const engine::Conte
       ramp.width = s.Float("width", 2, 60, ramp.width);
       recipe.ramps.push_back(ramp);
     });
+  if (r.Has("props"))
+    r.Array("props", [&](engine::ContentReader& s, std::size_t) {
+      PropItem prop;
+      ReadProp(s, prop);
+      recipe.props.push_back(prop);
+    });
   if (r.ok()) CheckSegments(r, recipe);
   if (r.ok() && !freeMap) {
     auto count = [&](K kind) {
@@ -384,6 +424,8 @@ engine::Result<LevelRecipe, engine::ContentError> ReadRecipe(const engine::Conte
   }
   if (!r.ok()) return engine::Error{*r.error()};
   recipe.racingLine = RacingLineOf(recipe);
+  CheckProps(r, recipe);
+  if (!r.ok()) return engine::Error{*r.error()};
   return recipe;
 }
 

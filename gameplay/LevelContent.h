@@ -19,6 +19,10 @@
 #include "platform/Resources.h"
 #include "platform/Result.h"
 
+namespace Props {
+enum class Kind : int;  // gameplay/Props.h
+}
+
 struct RacingLinePoint {
   engine::Vector3 position{0, 0, 0};
   float targetSpeed = 0;  // km/h
@@ -88,6 +92,14 @@ struct FreeRamp {
   float width = 10;
 };
 
+// A prop the level file places by hand (`props`): looked at only, never in the way.
+struct PropItem {
+  Props::Kind kind{};
+  engine::Vector3 position{0, 0, 0};  // its foot, in level coordinates
+  float yaw = 0;                      // degrees about Y
+  float scale = 1;
+};
+
 struct LevelRecipe {
   std::string file;  // relative to the content folder
   int mode = 0;
@@ -104,6 +116,7 @@ struct LevelRecipe {
   std::vector<TrackSegment> segments;
   std::vector<SceneryItem> scenery;
   std::vector<FreeRamp> ramps;
+  std::vector<PropItem> props;
   bool ground = false;  // free map: an open ground plane under everything
 };
 

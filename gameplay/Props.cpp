@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 #include "core/FlagChangeHandler.h"
 #include "gameplay/Rotate.h"
+#include "gameplay/SkyMatchedGround.h"
 #include "platform/render/Render.h"
 
 using namespace engine;
@@ -16,14 +18,22 @@ namespace {
 
 constexpr Color kWhite{1, 1, 1, 1};
 
+void Pose(GameObject* o, const Vector3& at, const Quaternion& rotation = {1, 0, 0, 0},
+          const Vector3& scale = {1, 1, 1}) {
+  o->transform().SetLocalPositionAndRotation(at, rotation);
+  o->transform().SetLocalScale(scale);
+}
+void Turn(GameObject* o, const Quaternion& rotation) {
+  o->transform().SetLocalRotation(rotation);
+}
+
 struct Model {
   GameObject* root;
 
   GameObject* Part(const char* name, MeshKind kind, const Vector3& at, const Vector3& size, Color color,
                    const char* texture = nullptr, Vector2 repeat = {1, 1}, Transform* parent = nullptr) {
     GameObject* o = CreateGameObject(name, parent ? parent : &root->transform());
-    o->transform().SetLocalPosition(at);
-    o->transform().SetLocalScale(size);
+    Pose(o, at, {1, 0, 0, 0}, size);
     auto* r = o->AddComponent<MeshRenderer>();
     r->mesh = kind;
     r->material().color = color;
@@ -57,10 +67,9 @@ void Rock(Model& m) {
 void Building(Model& m, float tint) {
   const Color wall{0.95f, 0.9f - 0.1f * tint, 0.82f - 0.2f * tint, 1};
   m.Part("Walls", MeshKind::Box, {0, 4, 0}, {10, 8, 8}, wall, "surface/windows", {4, 3});
-  GameObject* roof = m.Part("Roof", MeshKind::Wedge, {0, 9, -2}, {10.6f, 2, 4.4f}, {0.75f, 0.28f, 0.22f, 1});
-  (void)roof;
+  m.Part("Roof", MeshKind::Wedge, {0, 9, -2}, {10.6f, 2, 4.4f}, {0.75f, 0.28f, 0.22f, 1});
   GameObject* back = m.Part("RoofBack", MeshKind::Wedge, {0, 9, 2}, {10.6f, 2, 4.4f}, {0.75f, 0.28f, 0.22f, 1});
-  back->transform().SetLocalRotation(Euler(0, 180, 0));
+  Turn(back, Euler(0, 180, 0));
   m.Part("Door", MeshKind::Box, {0, 1.2f, -4.02f}, {1.6f, 2.4f, 0.1f}, {0.45f, 0.3f, 0.2f, 1});
 }
 
@@ -79,7 +88,7 @@ void Stand(Model& m) {
 void Flag(Model& m) {
   m.Part("Pole", MeshKind::Cylinder, {0, 3, 0}, {0.15f, 6, 0.15f}, {0.9f, 0.9f, 0.92f, 1});
   GameObject* cloth = CreateGameObject("Cloth", &m.root->transform());
-  cloth->transform().SetLocalPosition({1.2f, 5.2f, 0});
+  Pose(cloth, {1.2f, 5.2f, 0});
   m.Part("Picture", MeshKind::Quad, {0, 0, 0}, {2.4f, 1.5f, 1}, kWhite, "flags/USFlag", {1, 1}, &cloth->transform());
   cloth->AddComponent<FlagChangeHandler>();
 }
@@ -93,7 +102,7 @@ void Helicopter(Model& m) {
   for (const float x : {-0.9f, 0.9f}) m.Part("Skid", MeshKind::Box, {x, 0.1f, 0}, {0.15f, 0.15f, 3.6f}, dark);
   m.Part("Mast", MeshKind::Cylinder, {0, 2.95f, 0}, {0.25f, 0.5f, 0.25f}, dark);
   GameObject* rotor = CreateGameObject("Rotor", &m.root->transform());
-  rotor->transform().SetLocalPosition({0, 3.25f, 0});
+  Pose(rotor, {0, 3.25f, 0});
   m.Part("BladeA", MeshKind::Box, {0, 0, 0}, {9, 0.06f, 0.35f}, dark, nullptr, {1, 1}, &rotor->transform());
   m.Part("BladeB", MeshKind::Box, {0, 0, 0}, {0.35f, 0.06f, 9}, dark, nullptr, {1, 1}, &rotor->transform());
   rotor->AddComponent<Rotate>();
@@ -101,18 +110,27 @@ void Helicopter(Model& m) {
 
 void Aeroplane(Model& m) {
   const Color body{0.95f, 0.95f, 0.97f, 1}, stripe{0.15f, 0.4f, 0.85f, 1};
-  m.Part("Fuselage", MeshKind::Cylinder, {0, 2, 0}, {1.6f, 9, 1.6f}, body)
-      ->transform()
-      .SetLocalRotation(Euler(90, 0, 0));
+  Turn(m.Part("Fuselage", MeshKind::Cylinder, {0, 2, 0}, {1.6f, 9, 1.6f}, body), Euler(90, 0, 0));
   m.Part("Nose", MeshKind::Sphere, {0, 2, -4.5f}, {1.6f, 1.6f, 2}, stripe);
   m.Part("Wings", MeshKind::Box, {0, 1.9f, -0.5f}, {12, 0.2f, 2}, body);
   m.Part("WingStripe", MeshKind::Box, {0, 2.01f, -0.5f}, {12.02f, 0.02f, 0.5f}, stripe);
   m.Part("Tailplane", MeshKind::Box, {0, 2.2f, 4}, {4.4f, 0.15f, 1.1f}, body);
   m.Part("Fin", MeshKind::Box, {0, 3.3f, 4}, {0.15f, 2.2f, 1.3f}, stripe);
   GameObject* prop = CreateGameObject("Propeller", &m.root->transform());
-  prop->transform().SetLocalPosition({0, 2, -5.55f});
+  Pose(prop, {0, 2, -5.55f});
   m.Part("Blade", MeshKind::Box, {0, 0, 0}, {0.25f, 3, 0.08f}, {0.2f, 0.2f, 0.22f, 1}, nullptr, {1, 1},
          &prop->transform());
+}
+
+// Low mounds half sunk into the ground, in the ground's own picture (and colour, under every sky).
+void Hill(Model& m) {
+  const float mounds[][6] = {{0, 0, 0, 30, 9, 24}, {6, 0.5f, 4, 18, 9, 16}, {-8, 0, -5, 14, 6, 12}};
+  auto* sky = m.root->AddComponent<SkyMatchedGround>();
+  for (const auto& d : mounds) {
+    GameObject* part = m.Part("Mound", MeshKind::Sphere, {d[0], d[1], d[2]}, {d[3], d[4], d[5]}, kWhite,
+                              "surface/grass", {d[3] / 20, d[5] / 20});
+    sky->grounds.push_back(part->GetComponent<MeshRenderer>());
+  }
 }
 
 // A small generator of our own: the game's random source stays untouched, so runs keep their seeds.
@@ -139,32 +157,85 @@ float DistanceToSegment(const Vector3& p, const Vector3& a, const Vector3& b) {
   return glm::length(q - (u + d * t));
 }
 
+// Name, whether a level may size it, and how far it reaches from its foot at size 1.
+struct KindRow {
+  std::string_view name;
+  Kind kind;
+  bool scalable;
+  float reach;
+};
+constexpr KindRow kKinds[] = {{"tree", Kind::Tree, true, 2},
+                              {"pine", Kind::Pine, true, 1.8f},
+                              {"rock", Kind::Rock, true, 1.7f},
+                              {"building", Kind::Building, true, 6.6f},
+                              {"stand", Kind::Stand, false, 10.3f},
+                              {"flag", Kind::Flag, false, 2.5f},
+                              {"helicopter", Kind::Helicopter, true, 6.2f},
+                              {"aeroplane", Kind::Aeroplane, true, 6.5f},
+                              {"hill", Kind::Hill, true, 16}};
+// Row() looks a kind up by its number: one row per kind, in the enum's order.
+constexpr bool InKindOrder() {
+  for (std::size_t i = 0; i < std::size(kKinds); ++i)
+    if (static_cast<std::size_t>(kKinds[i].kind) != i) return false;
+  return std::size(kKinds) == static_cast<std::size_t>(Kind::Hill) + 1;
+}
+static_assert(InKindOrder());
+
+const KindRow& Row(Kind kind) {
+  return kKinds[static_cast<int>(kind)];
+}
+
 }  // namespace
 
 bool KindOf(std::string_view name, Kind* kind) {
-  static constexpr std::pair<std::string_view, Kind> kNames[] = {{"tree", Kind::Tree},
-                                                                 {"pine", Kind::Pine},
-                                                                 {"rock", Kind::Rock},
-                                                                 {"building", Kind::Building},
-                                                                 {"stand", Kind::Stand},
-                                                                 {"flag", Kind::Flag},
-                                                                 {"helicopter", Kind::Helicopter},
-                                                                 {"aeroplane", Kind::Aeroplane}};
-  for (const auto& [n, k] : kNames)
-    if (n == name) {
-      *kind = k;
+  for (const KindRow& row : kKinds)
+    if (row.name == name) {
+      *kind = row.kind;
       return true;
     }
   return false;
 }
 
+std::string KindNames() {
+  std::string names;
+  for (const KindRow& row : kKinds) names += (names.empty() ? "" : ", ") + std::string(row.name);
+  return names;
+}
+
+bool Scalable(Kind kind) {
+  return Row(kind).scalable;
+}
+
+float Reach(Kind kind) {
+  return Row(kind).reach;
+}
+
+float RoomFromTrack(const LevelRecipe& recipe, const std::vector<LevelContent::SegmentPlacement>& placed,
+                    const Vector3& p) {
+  using K = TrackSegment::Kind;
+  const float road = recipe.roadWidth / 2;
+  float room = 1e9f;
+  for (std::size_t i = 0; i < placed.size() && i < recipe.segments.size(); ++i) {
+    const TrackSegment& s = recipe.segments[i];
+    // How far each piece reaches out from its centre line.
+    const float half = s.kind == K::Halfpipe    ? road + s.radius
+                       : s.kind == K::Turntable ? s.length * 0.7072f
+                       : s.kind == K::Mover     ? road + 2 * s.amplitude
+                                                : road;
+    room = std::min(room, DistanceToSegment(p, placed[i].start, placed[i].end) - half);
+  }
+  for (std::size_t i = 1; i < recipe.racingLine.size(); ++i)
+    room =
+        std::min(room, DistanceToSegment(p, recipe.racingLine[i - 1].position, recipe.racingLine[i].position) - road);
+  return room;
+}
+
 GameObject* Build(Kind kind, Transform* parent, const Vector3& at, float heading, float size) {
-  static constexpr const char* kObjectNames[] = {"PropTree",  "PropPine", "PropRock",       "PropBuilding",
-                                                 "PropStand", "PropFlag", "PropHelicopter", "PropAeroplane"};
+  static constexpr const char* kObjectNames[] = {"PropTree",       "PropPine",      "PropRock",
+                                                 "PropBuilding",   "PropStand",     "PropFlag",
+                                                 "PropHelicopter", "PropAeroplane", "PropHill"};
   GameObject* root = CreateGameObject(kObjectNames[static_cast<int>(kind)], parent);
-  root->transform().SetLocalPosition(at);
-  root->transform().SetLocalRotation(Euler(0, heading, 0));
-  root->transform().SetLocalScale(Vector3(size));
+  Pose(root, at, Euler(0, heading, 0), Vector3(size));
   Model m{root};
   switch (kind) {
     case Kind::Tree:
@@ -191,6 +262,9 @@ GameObject* Build(Kind kind, Transform* parent, const Vector3& at, float heading
     case Kind::Aeroplane:
       Aeroplane(m);
       break;
+    case Kind::Hill:
+      Hill(m);
+      break;
   }
   return root;
 }
@@ -199,49 +273,88 @@ std::vector<Placement> Dress(const LevelRecipe& recipe, const std::vector<LevelC
                              float groundY, float clearance) {
   Dice dice(recipe.file.empty() ? std::string("level") : recipe.file);
   std::vector<Placement> out;
-  const auto clear = [&](const Vector3& p, float margin) {
-    for (const LevelContent::SegmentPlacement& s : placed)
-      if (DistanceToSegment(p, s.start, s.end) < clearance + margin) return false;
-    for (std::size_t i = 1; i < recipe.racingLine.size(); ++i)
-      if (DistanceToSegment(p, recipe.racingLine[i - 1].position, recipe.racingLine[i].position) < clearance + margin)
-        return false;
+  for (const PropItem& p : recipe.props) out.push_back({p.kind, p.position, p.yaw, p.scale});
+  const float room = clearance - recipe.roadWidth / 2;
+  // Clear of the road by `margin` more than the clearance, and of every prop placed so far.
+  const auto clear = [&](const Vector3& p, float margin, Kind kind, float size) {
+    if (RoomFromTrack(recipe, placed, p) < room + margin) return false;
+    for (const Placement& o : out)
+      if (std::hypot(p.x - o.at.x, p.z - o.at.z) < Reach(kind) * size + Reach(o.kind) * o.size) return false;
     return true;
+  };
+  const auto add = [&](Kind kind, const Vector3& at, float heading, float size, float margin) {
+    if (clear(at, margin, kind, size)) out.push_back({kind, at, heading, size});
   };
   const float pad = 55;  // the start pad is 120 m square; keep props inside it
   const Vector3 start = recipe.start;
   const Vector3 fwd = LevelContent::Forward(recipe.startHeading), right = LevelContent::Right(recipe.startHeading);
-  // At the start: a stand facing the road on each side, flags between.
+  // At the stop line, where the countdown runs: a stand facing the road on each side just past it, and
+  // flags along the road before and after it, far enough from the line that none fills the view.
+  Vector3 stop = start + fwd * 45.0f;
+  for (std::size_t i = 0; i < placed.size() && i < recipe.segments.size(); ++i)
+    if (recipe.segments[i].kind == TrackSegment::Kind::Stop) stop = placed[i].start;
+  stop.y = start.y;
   for (const float side : {-1.0f, 1.0f}) {
     // The stand's seats face its -Z: turned so that they look at the road.
-    const Vector3 at = start + right * (side * (recipe.roadWidth / 2 + 16)) + fwd * 22.0f;
-    if (clear(at, 8)) out.push_back({Kind::Stand, at, recipe.startHeading + (side > 0 ? 90.0f : -90.0f), 1});
-    for (int i = 0; i < 2; ++i) {
-      const Vector3 f =
-          start + right * (side * (recipe.roadWidth / 2 + 4)) + fwd * (4.0f + 36.0f * static_cast<float>(i));
-      if (clear(f, 1)) out.push_back({Kind::Flag, f, recipe.startHeading + (side > 0 ? 180.0f : 0.0f), 1});
-    }
+    add(Kind::Stand, stop + right * (side * (recipe.roadWidth / 2 + 12)) + fwd * 10.0f,
+        recipe.startHeading + (side > 0 ? 90.0f : -90.0f), 1, 8);
+    for (const float along : {-40.0f, -24.0f, 18.0f, 34.0f})
+      add(Kind::Flag, stop + right * (side * (recipe.roadWidth / 2 + 6)) + fwd * along,
+          recipe.startHeading + (side > 0 ? 180.0f : 0.0f), 1, 1);
   }
+  // The level's own look: which props its ground grows, in what share.
+  struct Look {
+    float building, tree, pine;  // shares, the rest rocks
+  };
+  static constexpr Look kLooks[] = {
+      {0.08f, 0.45f, 0.3f},   // meadow
+      {0.02f, 0.3f, 0.6f},    // forest
+      {0.05f, 0.15f, 0.25f},  // rocky
+      {0.3f, 0.4f, 0.15f},    // village
+  };
+  const Look look = kLooks[std::min<std::size_t>(3, static_cast<std::size_t>(dice.Next() * 4))];
+  const auto pick = [&]() {
+    const float roll = dice.Next();
+    return roll < look.building                           ? Kind::Building
+           : roll < look.building + look.tree             ? Kind::Tree
+           : roll < look.building + look.tree + look.pine ? Kind::Pine
+                                                          : Kind::Rock;
+  };
   // On the pad's corners: a few trees and rocks.
   for (int i = 0; i < 10; ++i) {
     const Vector3 at = start + right * dice.Range(-pad, pad) + fwd * dice.Range(-pad, pad);
     const Kind k = dice.Next() < 0.7f ? Kind::Tree : Kind::Rock;
-    if (clear(at, 4)) out.push_back({k, at, dice.Range(0, 360), dice.Range(0.8f, 1.3f)});
+    const float heading = dice.Range(0, 360);
+    add(k, at, heading, dice.Range(0.8f, 1.3f), 4);
   }
-  // Along the track, on the ground below it: trees, pines, rocks and now and then a building.
+  // Along the track, on the ground: low hills further out, then groves of the level's props between them.
+  // Under a track in the air the ground lies 60 m down and is seen from far, so there they grow bigger.
+  const bool far = !recipe.ground;
+  float toNextHill = dice.Range(0, 40);
   for (const LevelContent::SegmentPlacement& s : placed) {
     const Vector3 d = s.end - s.start;
     const float length = std::hypot(d.x, d.z);
-    const int count = static_cast<int>(length / 14);
-    for (int i = 0; i < count; ++i) {
-      const float t = dice.Next();
+    const Vector3 across = LevelContent::Right(s.heading);
+    for (toNextHill -= far ? length : 0; toNextHill < 0; toNextHill += dice.Range(25, 50))
+      for (const float side : {-1.0f, 1.0f}) {  // seen from up there, the plain shows on both sides at once
+        Vector3 at = s.start + d * dice.Next() + across * (side * dice.Range(70, 260));
+        at.y = groundY;
+        const float heading = dice.Range(0, 360);
+        add(Kind::Hill, at, heading, dice.Range(1.2f, 3), 20);
+      }
+    for (int i = 0; i < static_cast<int>(length / 16); ++i) {
       const float side = dice.Next() < 0.5f ? -1.0f : 1.0f;
-      const Vector3 base = s.start + d * t;
-      Vector3 at = base + LevelContent::Right(s.heading) * (side * dice.Range(recipe.roadWidth / 2 + 12, 70));
-      at.y = groundY;
-      const float roll = dice.Next();
-      const Kind k = roll < 0.08f ? Kind::Building : roll < 0.45f ? Kind::Tree : roll < 0.8f ? Kind::Pine : Kind::Rock;
-      if (clear(at, k == Kind::Building ? 10.0f : 4.0f))
-        out.push_back({k, at, dice.Range(0, 360), dice.Range(0.8f, 1.4f)});
+      Vector3 centre =
+          s.start + d * dice.Next() + across * (side * dice.Range(recipe.roadWidth / 2 + 14, far ? 95 : 70));
+      centre.y = groundY;
+      const int grove = 2 + static_cast<int>(dice.Next() * 5);
+      for (int j = 0; j < grove; ++j) {
+        const Kind k = pick();
+        const Vector3 at = centre + Vector3(dice.Range(-15, 15), 0, dice.Range(-15, 15));
+        const float heading = dice.Range(0, 360);
+        const float size = far ? dice.Range(1.8f, 3.2f) : dice.Range(0.8f, 1.4f);
+        add(k, at, heading, size, k == Kind::Building ? 10.0f : 4.0f);
+      }
     }
   }
   return out;

@@ -17,6 +17,7 @@
 #include "gameplay/Rotate.h"
 #include "gameplay/Rotate_Circle.h"
 #include "gameplay/RotatingRamp.h"
+#include "gameplay/SkyMatchedGround.h"
 #include "gameplay/Texture_Move.h"
 #include "gameplay/TrackMover.h"
 #include "gameplay/VehicleEffects.h"
@@ -408,6 +409,22 @@ struct Builder {
       glint->endSize = 0;
       glint->startColor = {1, 0.95f, 0.6f, 1};
       glint->endColor = {1, 0.8f, 0.2f, 0};
+      // A burst of sparks where the coin was taken. Beside the coin, not on it: the pick-up destroys the coin,
+      // and a trigger's own behaviours hear the entry before the vehicle's handler does.
+      GameObject* sparks = CreateGameObject(coin->name + "Sparks", track);
+      sparks->transform().SetPosition(at + Vector3(0, 1.2f, 0));
+      auto* e = sparks->AddComponent<ParticleEmitter>();
+      e->emitting = false;
+      e->burstOnEnable = 26;
+      e->lifetime = 0.55f;
+      e->speed = 5;
+      e->spread = 1;
+      e->gravity = 7;
+      e->startSize = 0.5f;
+      e->endSize = 0.05f;
+      e->startColor = {1, 0.92f, 0.45f, 1};
+      e->endColor = {kCoin.r, kCoin.g * 0.8f, kCoin.b, 0};
+      coin->AddComponent<Particle_Handler>()->particals.emplace_back(sparks);
     }
   }
 
@@ -423,6 +440,20 @@ struct Builder {
       spark->transform().SetLocalRotation(Euler(50, 0, std::string_view(post) == "PostLeft" ? -30.0f : 30.0f));
       effects->particals.emplace_back(spark);
     }
+    // And a flash across the gate as the vehicle passes under its banner.
+    GameObject* flash = CreateGameObject("Flash", &gate->transform());
+    flash->transform().SetPosition(p.start + Vector3(0, kGateHeight * 0.6f, 0));
+    auto* e = flash->AddComponent<ParticleEmitter>();
+    e->emitting = false;
+    e->burstOnEnable = 60;
+    e->lifetime = 0.45f;
+    e->speed = 7;
+    e->spread = 1;
+    e->startSize = 1.3f;
+    e->endSize = 0.2f;
+    e->startColor = {0.85f, 1, 0.85f, 0.9f};
+    e->endColor = {0.3f, 0.9f, 0.3f, 0};
+    effects->particals.emplace_back(flash);
   }
 
   // A fountain of sparks: a flash when it comes on, then a stream while it stays on.
@@ -649,6 +680,7 @@ struct Builder {
       GameObject* land = Mesh(&root->transform(), "Landscape", MeshKind::Box, centre, {1600, kSlab, 1600}, kGround);
       land->GetComponent<MeshRenderer>()->castShadows = false;
       Paint(land, "surface/grass", 80, 80);
+      land->AddComponent<SkyMatchedGround>()->grounds = {land->GetComponent<MeshRenderer>()};
     }
     Transform* props = &CreateGameObject("Props", &root->transform())->transform();
     for (const Props::Placement& p : Props::Dress(recipe, placed, groundY, recipe.roadWidth / 2 + 3))
@@ -712,6 +744,8 @@ struct Builder {
       GameObject* ground =
           Solid(track, "Ground", recipe.start - Vector3(0, kSlab / 2 + 0.02f, 0), {1200, kSlab, 1200}, 0, 0, kGround);
       Paint(&ground->transform().Find("Mesh")->gameObject(), "surface/grass", 60, 60);
+      ground->AddComponent<SkyMatchedGround>()->grounds = {
+          ground->transform().Find("Mesh")->gameObject().GetComponent<MeshRenderer>()};
     }
     for (std::size_t i = 0; i < recipe.segments.size(); ++i) {
       const TrackSegment& s = recipe.segments[i];

@@ -4,6 +4,7 @@
 
 #include "gameplay/LevelContent.h"
 #include "gameplay/Props.h"
+#include "gameplay/SkyMatchedGround.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
 #include "support/EngineFixture.h"
@@ -50,7 +51,7 @@ class PropModels : public EngineTest {};
 
 // Props are looked at, never driven into: a model of meshes only, whatever its kind.
 TEST_F(PropModels, EveryKindIsMeshesWithoutColliders) {
-  const char* names[] = {"tree", "pine", "rock", "building", "stand", "flag", "helicopter", "aeroplane"};
+  const char* names[] = {"tree", "pine", "rock", "building", "stand", "flag", "helicopter", "aeroplane", "hill"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
     Props::Kind kind{};
@@ -61,4 +62,109 @@ TEST_F(PropModels, EveryKindIsMeshesWithoutColliders) {
   }
   Props::Kind kind{};
   EXPECT_FALSE(Props::KindOf("castle", &kind));
+}
+
+namespace {
+// A level with the stop line at the start and 100 m of straight to the finish along +Z, and `props`.
+engine::Result<LevelRecipe, engine::ContentError> WithProps(
+    const std::string& props, const std::string& middle = R"({"kind": "straight", "length": 100})") {
+  auto file = engine::ContentFile::FromText("levels/x.json", R"({"version": 1, "time": 60, "lives": 2, "segments": [
+      {"kind": "stop"}, )" + middle + R"(, {"kind": "finish"}], "props": [)" +
+                                                                 props + "]}");
+  if (!file) return engine::Error{file.error()};
+  return LevelContent::ReadRecipe(*file);
+}
+}  // namespace
+
+TEST(PropsKey, HandPlacedPropsAreReadAsWritten) {
+  auto recipe = WithProps(R"({"kind": "stand", "position": [30, 0, 50], "yaw": -90},
+                             {"kind": "tree", "position": [-20, 0, 10], "scale": 2})");
+  ASSERT_TRUE(recipe) << recipe.error().Message();
+  ASSERT_EQ(recipe->props.size(), 2u);
+  EXPECT_EQ(recipe->props[0].kind, Props::Kind::Stand);
+  EXPECT_EQ(recipe->props[0].position, engine::Vector3(30, 0, 50));
+  EXPECT_EQ(recipe->props[0].yaw, -90);
+  EXPECT_EQ(recipe->props[0].scale, 1);
+  EXPECT_EQ(recipe->props[1].kind, Props::Kind::Tree);
+  EXPECT_EQ(recipe->props[1].scale, 2);
+}
+
+TEST(PropsKey, BadPropsAreRefusedWithPlaceAndProblem) {
+  struct Case {
+    std::string props, middle, expected;
+  };
+  const std::string straight = R"({"kind": "straight", "length": 100})";
+  const Case cases[] = {
+      {R"({"kind": "castle", "position": [30, 0, 50]})", straight, "at /props/0/kind: unknown prop kind 'castle'"},
+      {R"({"kind": "tree"})", straight, "at /props/0/position: missing"},
+      {R"({"kind": "tree", "position": [30, 0, 50], "heading": 4})", straight,
+       "at /props/0/heading: not a key of a prop"},
+      {R"({"kind": "stand", "position": [40, 0, 50], "scale": 2})", straight,
+       "at /props/0/scale: a stand has one size"},
+      {R"({"kind": "rock", "position": [30, 0, 50], "scale": 9})", straight, "at /props/0/scale"},
+      // On the road, and just beside it: a tree's crown would overhang the kerb.
+      {R"({"kind": "tree", "position": [0, 0, 50]})", straight, "at /props/0/position: on the driven line"},
+      {R"({"kind": "tree", "position": [7, 0, 50]})", straight, "at /props/0/position: on the driven line"},
+      // Clear of a straight road, inside the corners of a turntable as it turns.
+      {R"({"kind": "tree", "position": [12, 0, 13]})", R"({"kind": "turntable", "length": 26, "spin": 30})",
+       "at /props/0/position: on the driven line"},
+      // The second of two: every prop is checked, not the first alone.
+      {R"({"kind": "flag", "position": [20, 0, 50]}, {"kind": "stand", "position": [-12, 0, 50]})", straight,
+       "at /props/1/position: on the driven line"},
+  };
+  for (const Case& c : cases) {
+    auto recipe = WithProps(c.props, c.middle);
+    const std::string refusal = recipe ? std::string() : recipe.error().Message();
+    EXPECT_NE(refusal.find(c.expected), std::string::npos) << c.props << "\n  refused with: '" << refusal << "'";
+  }
+  EXPECT_TRUE(WithProps(R"({"kind": "tree", "position": [12, 0, 13]})"));
+  EXPECT_TRUE(WithProps(R"({"kind": "flag", "position": [20, 0, 50]}, {"kind": "stand", "position": [-20, 0, 50]})"));
+}
+
+TEST(Props, TheDressingKeepsTheLevelsOwnPropsAndPlacesNoneOnThem) {
+  LevelRecipe r = Recipe("levels/Levels_Mode1/level03.json");
+  r.props = {{Props::Kind::Stand, {30, 0, 25}, 90, 1}, {Props::Kind::Building, {-40, -60, 120}, 0, 2}};
+  const auto dressed = Props::Dress(r, LevelContent::LayOut(r), -60, 9);
+  ASSERT_GT(dressed.size(), r.props.size());
+  for (std::size_t i = 0; i < r.props.size(); ++i) {
+    EXPECT_EQ(dressed[i].kind, r.props[i].kind);
+    EXPECT_EQ(dressed[i].at, r.props[i].position);
+    EXPECT_EQ(dressed[i].heading, r.props[i].yaw);
+    EXPECT_EQ(dressed[i].size, r.props[i].scale);
+  }
+  for (std::size_t i = r.props.size(); i < dressed.size(); ++i)
+    for (const PropItem& own : r.props) {
+      const float apart = std::hypot(dressed[i].at.x - own.position.x, dressed[i].at.z - own.position.z);
+      EXPECT_GE(apart, Props::Reach(dressed[i].kind) * dressed[i].size + Props::Reach(own.kind) * own.scale)
+          << "prop " << i << " stands in a hand-placed one";
+    }
+}
+
+class GroundUnderTheSky : public EngineTest {};
+
+// The sky is set after the level is built, and may change: the ground follows whichever is current.
+TEST_F(GroundUnderTheSky, TheGroundTakesThePictureAndTintOfTheCurrentSky) {
+  engine::GameObject* land = engine::CreateGameObject("Landscape");
+  auto* ground = land->AddComponent<engine::MeshRenderer>();
+  land->AddComponent<SkyMatchedGround>()->grounds = {ground};
+  struct Case {
+    const char* sky;  // nullptr: no sky at all
+    std::string texture;
+    bool darker;
+  };
+  const Case cases[] = {{"env4-desert", "surface/sand", false},     {"env2-night", "surface/grass", true},
+                        {"env0-clear-day", "surface/grass", false}, {"env1-sunset", "surface/grass", true},
+                        {"env3-overcast", "surface/grass", true},   {nullptr, "surface/grass", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sky ? c.sky : "no sky");
+    std::shared_ptr<engine::SkyMaterial> sky;
+    if (c.sky) {
+      sky = std::make_shared<engine::SkyMaterial>();
+      sky->name = c.sky;
+    }
+    engine::RenderSettings::SetSkybox(sky);
+    Frames(1);
+    EXPECT_EQ(ground->material().texture, c.texture);
+    EXPECT_EQ(ground->material().color.b < 0.9f, c.darker);
+  }
 }
