@@ -16,6 +16,7 @@ namespace frontend {
 namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kBakedSizes[] = {18, 36, 72};
+constexpr std::string_view kNeedlePicture = "ui/needle";
 
 ImU32 Col(const engine::Color& c, float alpha) {
   const auto q = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
@@ -122,6 +123,21 @@ void DrawIcon(ImDrawList* list, Icon icon, ImVec2 c, float s, float alpha) {
     case Icon::None:
       break;
   }
+}
+
+// A dial's needle: a tapered pointer across the dial's rim, clear of the read-out in its middle, at the
+// angle of its fill over the dial's sweep (0 at the lower left, 1 at the lower right, clockwise over the top).
+void DrawNeedle(ImDrawList* list, const engine::Image& img, engine::Vector2 a, engine::Vector2 b, float alpha) {
+  const float fill = img.type == engine::Image::Type::Filled ? static_cast<float>(img.fillAmount) : 0;
+  const float angle = (-135 + 270 * fill) * kPi / 180;
+  const ImVec2 c((a.x + b.x) / 2, (a.y + b.y) / 2);
+  const float size = std::min(b.x - a.x, b.y - a.y);
+  const ImVec2 along(std::sin(angle), -std::cos(angle)), across(-along.y, along.x);
+  const auto at = [&](float forward, float side) {
+    return ImVec2(c.x + (along.x * forward + across.x * side) * size,
+                  c.y + (along.y * forward + across.y * side) * size);
+  };
+  list->AddTriangleFilled(at(0.45f, 0), at(0.2f, 0.035f), at(0.2f, -0.035f), Col(img.color, alpha));
 }
 
 bool IsTagName(std::string_view tag) {
@@ -244,7 +260,9 @@ void UiDrawer::Draw(ImDrawList* list, const CanvasMapping& map, double time, con
           !skinned  ? 0
           : driving ? std::min(p1.x - p0.x, p1.y - p0.y) / 2
                     : std::min((button ? 0.3f : 0.12f) * (p1.y - p0.y), (button ? 26.0f : 22.0f) * map.scale);
-      if (skinned)
+      if (img->sprite == kNeedlePicture)
+        DrawNeedle(list, *img, p0, p1, alpha);
+      else if (skinned)
         DrawSkinned(list, *img, p0, p1, alpha, look, radius, button != nullptr, map.scale);
       else
         DrawImage(list, *img, p0, p1, alpha, look);

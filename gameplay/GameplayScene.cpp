@@ -156,6 +156,14 @@ void BuildHud(GameObject& root) {
   hud->totalLivesTxt = UI::Label(t, "TotalLivesText", P::At({0.5f, 0}, {-245, 50}, {60, 70}), "3", 44);
   UI::Picture(t, "Speedometer", P::At({0.5f, 1}, {0, -40}, {250, 250}), "ui/speedometer", Color::White())
       ->raycastTarget = false;
+  // The needle sweeps the dial's 270 degrees as its fill goes from 0 to 1 (frontend/UiDrawer.h).
+  engine::Image* needle =
+      UI::Picture(t, "SpeedNeedle", P::At({0.5f, 1}, {0, -40}, {250, 250}), "ui/needle", ScreenLayout::kAccent);
+  needle->type = engine::Image::Type::Filled;
+  needle->fillMethod = engine::Image::FillMethod::Radial360;
+  needle->fillAmount = 0;
+  needle->raycastTarget = false;
+  hud->speedNeedle = needle;
   hud->speedVal = UI::Label(t, "SpeedText", P::At({0.5f, 1}, {0, -120}, {260, 90}), "0", 80);
   UI::Label(t, "SpeedUnit", P::At({0.5f, 1}, {0, -60}, {200, 50}), "KM/H", 32);
   UI::Panel(t, "BoostGaugeBack", P::At({0.5f, 1}, {0, -25}, {420, 22}), kPanel)

@@ -16,11 +16,12 @@ using P = engine::UI::Placement;
 using namespace ScreenLayout;
 
 void BuildPause(GameObject& root) {
-  engine::Transform* w = Dialog(root, kOrderDialog, {900, 700}, "PAUSED");
+  // Tall enough that the small buttons along the bottom sit clear of the column above them.
+  engine::Transform* w = Dialog(root, kOrderDialog, {900, 820}, "PAUSED");
   auto* s = root.AddComponent<PauseListner>();
-  Cancel(UI::MakeButton(w, "Resume", P::Centered({0, -90}, {420, 110}), "RESUME", s, "OnPress_Resume"));
-  UI::MakeButton(w, "Restart", P::Centered({0, 40}, {420, 110}), "RESTART", s, "OnPress_Restart");
-  UI::MakeButton(w, "Home", P::Centered({0, 170}, {420, 110}), "HOME", s, "OnPress_Home");
+  Cancel(UI::MakeButton(w, "Resume", P::Centered({0, -170}, {420, 110}), "RESUME", s, "OnPress_Resume"));
+  UI::MakeButton(w, "Restart", P::Centered({0, -40}, {420, 110}), "RESTART", s, "OnPress_Restart");
+  UI::MakeButton(w, "Home", P::Centered({0, 90}, {420, 110}), "HOME", s, "OnPress_Home");
   UI::MakeButton(w, "RemoveAds", Bottom(-300, {240, 90}), "NO ADS", s, "OnPress_RemoveAds");
   UI::MakeButton(w, "MoreGames", Bottom(300, {240, 90}), "MORE GAMES", s, "OnPress_CP1");
 }

@@ -18,7 +18,7 @@ engine::Text* CoinsBadge(engine::Transform* parent, engine::Vector2 anchor, engi
 void TopBar(engine::Transform* panel, const std::string& title, engine::Behaviour* screen, engine::Text** coinsTxt,
             const char* storeOp, const char* settingsOp, const char* dailyRewardOp) {
   UI::Panel(panel, "TopBar", Ctr({0.5f, 0}, {0, 60}, {1920, 120}), kShade);
-  UI::Label(panel, "Heading", Ctr({0, 0}, {580, 60}, {600, 90}), title, 60, engine::Color::White(),
+  UI::Label(panel, "Heading", Ctr({0, 0}, {580, 60}, {600, 90}), title, 54, engine::Color::White(),
             engine::Text::Align::Left);
   *coinsTxt = CoinsBadge(panel, {1, 0}, {-880, 60});
   auto add = [&](const char* name, const char* label, const char* op, float x) {

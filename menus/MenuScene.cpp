@@ -343,7 +343,7 @@ void BuildLevelButton(Transform* content, LevelSelectionListner* screen, int i) 
   engine::Button* lock = UI::MakeButton(bt, "Lock", P::Fill(), "", nullptr, "");
   lock->Bind(l, "OnPress_LevelLockButton", &lock->gameObject());
   lock->gameObject().GetComponent<engine::Image>()->color = Color{0.05f, 0.06f, 0.09f, 0.72f};
-  UI::Picture(&lock->gameObject().transform(), "LockIcon", P::Centered({0, 60}, {90, 90}), "ui/ring",
+  UI::Picture(&lock->gameObject().transform(), "LockIcon", P::Centered({0, 60}, {90, 90}), "ui/lock",
               Color{1, 1, 1, 0.8f})
       ->raycastTarget = false;
   lock->gameObject().SetActive(false);
@@ -390,7 +390,8 @@ void BuildLevelSelection(GameObject& panel) {
 // The horse mode's level panel, outside the sequence: ten entries, each a button (child 0), its number
 // (child 1), its caption (child 2) and a lock overlay over the button (child 3).
 GameObject* BuildHorseLevels(Transform* canvas) {
-  GameObject* panel = UI::Panel(canvas, "HorseLevels", P::Fill(), Color{0.1f, 0.13f, 0.08f, 0.97f});
+  // Opaque, in the panels' colour: the mode cards it opens over do not show through.
+  GameObject* panel = UI::Panel(canvas, "HorseLevels", P::Fill(), Color{0.12f, 0.16f, 0.25f, 1});
   auto* list = panel->AddComponent<FG_LevelSelectionManager>();
   Transform* t = &panel->transform();
   UI::Label(t, "Title", Ctr({0.5f, 0}, {0, 120}, {1200, 110}), "HORSE RIDING", 84, kAccentColor);
@@ -403,7 +404,8 @@ GameObject* BuildHorseLevels(Transform* canvas) {
     UI::Label(e, "Number", Ctr({0.5f, 0.5f}, {0, -20}, {260, 140}), std::to_string(i + 1), 120);
     UI::Label(e, "Caption", Ctr({0.5f, 1}, {0, -40}, {260, 50}), "LEVEL", 36, kMuted);
     GameObject* lock = UI::Panel(e, "Lock", P::Fill(), Color{0.05f, 0.06f, 0.05f, 0.75f});
-    UI::Picture(&lock->transform(), "LockIcon", P::Centered({0, 0}, {90, 90}), "ui/ring", Color{1, 1, 1, 0.8f})
+    // The padlock in the corner, clear of the level's number under the shade.
+    UI::Picture(&lock->transform(), "LockIcon", Ctr({1, 0}, {-50, 50}, {64, 64}), "ui/lock", Color{1, 1, 1, 0.8f})
         ->raycastTarget = false;
     list->Levels.push_back(entry);
   }

@@ -79,17 +79,16 @@ if [ $quick -eq 0 ]; then
     v=$((v + 1))
   done
 
-  # The start-up: the consent question of a first run, then the loading screen it opens.
+  # The start-up screen, then the consent question of a first run.
+  shot "start-up" "start-up screen" "" "" "wait 2"
   shot "start-consent" "first run: the privacy consent" "" "" "wait 15.5"
-  shot "start-loading" "loading the menu" "" "" "wait 15.2; press OnPress_Yes; wait 1"
   # The menus, each reached through the buttons a player presses.
   shot "menu-offers" "main menu on a first run: the mega offer over the daily reward" Menu "" "wait 1"
   shot "menu-daily-reward" "the daily reward" Menu "" "wait 0.1; press OnPress_Close; wait 1"
   shot "menu-daily-reward-claimed" "the daily reward, claimed" Menu "" "wait 0.1; press OnPress_Close; press OnPress_Claim; wait 1"
   shot "menu-store" "store" Menu "" "$seen; press OnPress_Store; wait 1"
-  shot "menu-rate-us" "rate us" Menu "" "$seen; press OnPress_RateUs; wait 1"
   shot "menu-quit" "exit dialog" Menu "" "$seen; press OnPress_Quit; wait 1"
-  shot "menu-privacy" "privacy policy" Menu "" "$seen; press OnPress_PrivacyPolicy; wait 1"
+  shot "menu-consent-change" "settings, changing the consent" Menu "" "$seen; press OnPress_Settings; press OnPress_Withdraw; wait 1"
   shot "menu-mega-offer" "mega offer from its button" Menu "" "$seen; press OnPress_MegaOfferButton; wait 1"
   shot "menu-mode" "mode selection" Menu "" "$seen; press OnPress_Mode; wait 1"
   shot "menu-country" "country selection" Menu "" "$seen; press OnPress_Mode; press OnPress_Mode1; wait 1"
@@ -98,10 +97,11 @@ if [ $quick -eq 0 ]; then
   shot "menu-garage" "garage" Menu "" "$(toGarage OnPress_Mode1)"
   shot "menu-garage-locked" "garage, a locked vehicle" Menu "" "$(toGarage OnPress_Mode1); press OnPress_Next; wait 1"
   shot "menu-low-coins" "not enough coins for a vehicle" Menu "" "$(toGarage OnPress_Mode1); press OnPress_Next; press OnPress_UnlockVehicle; wait 1"
-  shot "menu-try-car" "try a vehicle" Menu "" "$(toGarage OnPress_Mode1); press OnPress_Next; press OnPress_TryCarInGarage; wait 1"
+  shot "menu-video-ad" "a rewarded video (the house ad)" Menu "" "$(toGarage OnPress_Mode1); press OnPress_Next; press OnPress_TryCarInGarage; wait 1"
+  shot "menu-try-car" "try a vehicle, after its video" Menu "" "$(toGarage OnPress_Mode1); press OnPress_Next; press OnPress_TryCarInGarage; wait 1; ads finish; wait 1"
   shot "menu-levels-talsorn" "TALSORN level selection" Menu "" "$(toGarage OnPress_Mode1); press OnPress_Play; wait 8.5"
   shot "menu-levels-korvex" "KORVEX level selection" Menu "" "$(toGarage OnPress_Mode2); press OnPress_Play; wait 8.5"
-  shot "menu-horse-levels" "horse riding level selection" Menu "" "$seen; press OnPress_Mode; press HorseMode; wait 8.5"
+  shot "menu-horse-levels" "horse riding level selection" Menu "" "$seen; press OnPress_Mode; press HorseMode; wait 10"
   # The screens of a level run.
   shot "run-pause" "level run, paused" 2 "$level3" "$noAds; autopilot on; wait 20; press OnPress_Pause; wait 1"
   shot "run-out-of-time" "level run, out of time" 2 "$level3" "$noAds; $crash; wait 94.5"
@@ -110,6 +110,8 @@ if [ $quick -eq 0 ]; then
   shot "run-fail" "level failed" 2 "$level3" \
     "$noAds; $crash; wait 4.5; hold OnPress_Gas; hold OnPress_RightSteer; wait 4; release OnPress_RightSteer; release OnPress_Gas; wait 13"
   shot "run-complete" "level complete, stars and coins counted" 2 "$level3" "$noAds; autopilot on; wait 70; autopilot off; wait 8"
+  shot "run-rate-us" "rate us, after the sixth level" 2 \
+    '{"lastSelectedGameMode":0,"lastSelectedLevel_Mode1":5,"firstRun":false}' "$noAds; autopilot on; wait 150; autopilot off; wait 1"
 fi
 
 total=$(wc -l <"$list")

@@ -313,6 +313,45 @@ TEST_F(Window, DrivingButtonsHideForKeysAndButtonsShowHoverAndPress) {
   EXPECT_EQ(recorder->calls, (std::vector<std::string>{"OnPress_Gas", "OnRelease_Gas", "OnPress_Camera"}));
 }
 
+// The speedometer's needle points where its fill says: the dial's lower left at 0, straight up at
+// half, the lower right at 1 (the 600x600 dial in the middle of the canvas is 200 pixels wide here).
+TEST_F(Window, SpeedNeedlePointsAtItsFill) {
+  engine::Engine::Get().RegisterScene(0, "NeedleTest", [] {
+    engine::GameObject* canvas = engine::UI::MakeCanvas("HUD");
+    engine::Image* needle =
+        engine::UI::Picture(&canvas->transform(), "SpeedNeedle", engine::UI::Placement::Centered({0, 0}, {600, 600}),
+                            "ui/needle", {0.95f, 0.65f, 0.1f, 1});
+    needle->type = engine::Image::Type::Filled;
+    needle->fillMethod = engine::Image::FillMethod::Radial360;
+  });
+  engine::Engine::Get().LoadSceneImmediately(0);
+  frontend::DesktopOptions o;
+  o.width = 640;
+  o.height = 360;
+  o.frames = 1;
+  frontend::DesktopSession session(o);
+  ASSERT_TRUE(session.ok());
+  auto* needle = engine::Find("SpeedNeedle")->GetComponent<engine::Image>();
+  const auto orange = [](Rgb c) { return c.r > 200 && c.g > 120 && c.g < 200 && c.b < 80; };
+  struct Case {
+    float fill;
+    int x, y;  // a point along the needle, 60 pixels out from the dial's centre (320, 180)
+  } cases[] = {{0, 278, 222}, {0.5f, 320, 120}, {1, 362, 222}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fill);
+    needle->fillAmount = c.fill;
+    session.Draw();
+    const std::string png = (dir / "needle.png").string();
+    ASSERT_TRUE(session.Screenshot(png));
+    std::string error;
+    const auto shot = frontend::LoadPng(png, &error);
+    ASSERT_TRUE(shot) << error;
+    EXPECT_TRUE(orange(At(*shot, c.x, c.y))) << "the needle at its fill";
+    for (const Case& other : cases)
+      if (other.fill != c.fill) EXPECT_FALSE(orange(At(*shot, other.x, other.y))) << "no needle at " << other.fill;
+  }
+}
+
 // SDL's "disk" driver writes what the device plays to a file: the playing clip must be in it.
 TEST_F(Window, MixesTheAudioModelToTheSoundDevice) {
   const std::filesystem::path raw = dir / "out.raw";
