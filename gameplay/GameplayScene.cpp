@@ -96,8 +96,9 @@ GameObject* BuildTutorial(engine::Transform* t) {
   tutorial->descriptionObj = box;
   tutorial->descriptionHeadingTxt =
       UI::Label(&box->transform(), "Heading", P::At({0.5f, 0}, {0, 30}, {840, 70}), "", 48);
-  tutorial->descriptionBodyTxt = UI::Label(&box->transform(), "Body", P::At({0.5f, 0}, {0, 110}, {840, 80}), "", 34);
-  UI::MakeButton(&box->transform(), "Okay", P::At({0.5f, 1}, {0, -60}, {240, 80}), "OKAY", tutorial, "OnPress_Okay");
+  tutorial->descriptionBodyTxt = UI::Label(&box->transform(), "Body", P::At({0.5f, 0}, {0, 100}, {840, 80}), "", 34);
+  // Below the body text, not over it.
+  UI::MakeButton(&box->transform(), "Okay", P::At({0.5f, 1}, {0, -30}, {240, 80}), "OKAY", tutorial, "OnPress_Okay");
   struct Step {
     const char* name;
     Vector2 anchor, at;

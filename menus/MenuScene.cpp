@@ -278,9 +278,10 @@ void BuildGarage(GameObject& panel, const Garage3D& garage) {
   GameObject* locked = UI::Panel(c, "lockPanel", Ctr({1, 0}, {-130, 50}, {220, 60}), kLocked);
   UI::Label(&locked->transform(), "Text", P::Fill(), "LOCKED", 32);
   s->lockPanel = locked;
-  GameObject* price = UI::Element(c, "unlockBtn", Ctr({0, 0}, {420, 115}, {380, 56}));
+  // The price under the name, lined up with it, the figures clear of the coin.
+  GameObject* price = UI::Element(c, "unlockBtn", Ctr({0, 0}, {220, 115}, {380, 56}));
   UI::Picture(&price->transform(), "Coin", Ctr({0, 0.5f}, {28, 0}, {44, 44}), "ui/circle", kAccentColor);
-  s->vehicleCost = UI::Label(&price->transform(), "vehicleCost", Ctr({0, 0.5f}, {200, 0}, {300, 56}), "", 44,
+  s->vehicleCost = UI::Label(&price->transform(), "vehicleCost", Ctr({0, 0.5f}, {226, 0}, {300, 56}), "", 44,
                              kAccentColor, engine::Text::Align::Left);
   s->unlockBtn = price;
   s->attributeFillImg = {AttributeBar(c, "SpeedBar", "SPEED", 175), AttributeBar(c, "AccelBar", "ACCELERATION", 220),

@@ -72,10 +72,14 @@ if [ $quick -eq 0 ]; then
   vehicles=$(python3 -c "import json,sys; print(len(json.load(open(sys.argv[1]))['vehicles']))" \
     "$src/content/vehicles/catalogue.json" 2>/dev/null || echo 1)
   v=0
+  next=""
   while [ "$v" -lt "$vehicles" ]; do
-    shot "vehicle-$v" "vehicle $v" 2 \
+    # On the garage's stand, browsed to with its arrow, and driving a level.
+    shot "vehicle-$v-garage" "vehicle $v in the garage" Menu "" "$(toGarage OnPress_Mode1)$next; wait 1"
+    shot "vehicle-$v" "vehicle $v driving" 2 \
       "{\"lastSelectedVehicle\":$v,\"lastSelectedGameMode\":0,\"lastSelectedLevel_Mode1\":3,\"firstRun\":false}" \
-      "$noAds; wait 13.7"
+      "$noAds; autopilot on; wait 16"
+    next="$next; press OnPress_Next"
     v=$((v + 1))
   done
 
