@@ -63,10 +63,13 @@ engine::Color TintFor(WidgetLook look, engine::Color c) {
   return c;
 }
 
-// The vector icon of a driving button, by the operation its press runs.
-enum class Icon { None, Left, Right, Gas, Brake, Flame };
+// The vector icon of a button: a driving button's by the operation its press runs, the pause
+// button's (the level run's and the horse ride's) by its click.
+enum class Icon { None, Left, Right, Gas, Brake, Flame, Pause };
 
 Icon IconOf(const engine::Button& button) {
+  for (const engine::Binding& b : button.onClick)
+    if (b.operation == "OnPress_Pause" || b.operation == "onpause_Button") return Icon::Pause;
   for (const engine::Binding& b : button.onDown) {
     if (b.operation == "OnPress_LeftSteer") return Icon::Left;
     if (b.operation == "OnPress_RightSteer") return Icon::Right;
@@ -120,6 +123,10 @@ void DrawIcon(ImDrawList* list, Icon icon, ImVec2 c, float s, float alpha) {
       list->AddTriangleFilled(at(-0.1f, 0.12f), at(0.1f, 0.12f), at(-0.02f, -0.12f), white);
       break;
     }
+    case Icon::Pause:
+      // Two upright bars.
+      for (const float x : {-0.13f, 0.05f}) list->AddRectFilled(at(x, -0.2f), at(x + 0.08f, 0.2f), white, s * 0.02f);
+      break;
     case Icon::None:
       break;
   }
@@ -253,7 +260,7 @@ void UiDrawer::Draw(ImDrawList* list, const CanvasMapping& map, double time, con
       const WidgetLook look = LookOf(*g, hovered);
       const auto* button = g->gameObject().GetComponent<engine::Button>();
       const bool driving = button && IsDrivingButton(*g);
-      const Icon icon = driving ? IconOf(*button) : Icon::None;
+      const Icon icon = button ? IconOf(*button) : Icon::None;
       // Plain buttons and panels get the skin: rounded, lit from above; pictures are drawn as they are.
       const bool skinned = img->sprite.empty() && img->type != engine::Image::Type::Filled && !CoversCanvas(r);
       const float radius =
@@ -275,9 +282,9 @@ void UiDrawer::Draw(ImDrawList* list, const CanvasMapping& map, double time, con
                       std::max(1.5f, (pressed ? 6 : 4) * map.scale));
       }
     } else if (const auto* txt = dynamic_cast<const engine::Text*>(g)) {
-      // A driving button with an icon shows the icon, not its word.
+      // A button with an icon shows the icon, not its word.
       const auto* button = txt->gameObject().GetComponentInParent<engine::Button>();
-      if (button && IsDrivingButton(*txt) && IconOf(*button) != Icon::None) continue;
+      if (button && IconOf(*button) != Icon::None) continue;
       const bool caret = focused && focused->textComponent.get() == txt && std::fmod(time, 1.0) < 0.5;
       DrawText(list, *txt, p0, p1, alpha, map, caret);
     }

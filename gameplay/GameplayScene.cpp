@@ -189,7 +189,7 @@ void BuildHud(GameObject& root) {
               "OnRelease_Handbrake");
   PressButton(c, "NOS", P::At({1, 1}, {-130, -340}, {180, 180}), "NOS", hud, "OnPress_NOS", "OnRelease_NOS");
   UI::MakeButton(c, "Camera", P::At({1, 0}, {-290, 70}, {140, 100}), "CAM", hud, "OnPress_Camera");
-  UI::MakeButton(c, "Retry", P::At({1, 0}, {-450, 70}, {140, 100}), "RETRY", hud, "OnPress_Retry");
+  UI::MakeButton(c, "Retry", P::At({1, 0}, {-470, 70}, {140, 100}), "RETRY", hud, "OnPress_Retry");
   hud->carControlsPanel = controls;
 
   hud->pauseBtn = UI::MakeButton(t, "Pause", P::At({1, 0}, {-110, 70}, {140, 100}), "II", hud, "OnPress_Pause");

@@ -106,6 +106,10 @@ if [ $quick -eq 0 ]; then
   shot "menu-levels-talsorn" "TALSORN level selection" Menu "" "$(toGarage OnPress_Mode1); press OnPress_Play; wait 8.5"
   shot "menu-levels-korvex" "KORVEX level selection" Menu "" "$(toGarage OnPress_Mode2); press OnPress_Play; wait 8.5"
   shot "menu-horse-levels" "horse riding level selection" Menu "" "$seen; press OnPress_Mode; press HorseMode; wait 10"
+  # A horse ride: in mid-ride, paused, and its finish.
+  shot "horse-ride" "horse riding, level 1" HorseRiderGamePlayScene "" "autopilot on; wait 8"
+  shot "horse-pause" "horse riding, paused" HorseRiderGamePlayScene "" "autopilot on; wait 5; press onpause_Button; wait 1"
+  shot "horse-complete" "horse riding, level complete" HorseRiderGamePlayScene "" "autopilot on; wait 40; autopilot off; wait 1"
   # The screens of a level run.
   shot "run-pause" "level run, paused" 2 "$level3" "$noAds; autopilot on; wait 20; press OnPress_Pause; wait 1"
   shot "run-out-of-time" "level run, out of time" 2 "$level3" "$noAds; $crash; wait 94.5"
