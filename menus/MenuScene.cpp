@@ -381,8 +381,9 @@ void BuildLevelSelection(GameObject& panel) {
   s->unlockAllLevelsBtn = &UI::MakeButton(t, "UnlockAllLevels", Ctr({1, 1}, {-260, -90}, {420, 110}),
                                           "UNLOCK ALL LEVELS", s, "OnPress_UnlockAllLevels")
                                ->gameObject();
-  UI::MakeButton(t, "DailyReward", Ctr({0.5f, 1}, {0, -90}, {380, 110}), "DAILY REWARD", s, "OnPress_DailyReward");
-  s->nextLevelVideoBtn = &UI::MakeButton(t, "NextLevelVideo", Ctr({1, 1}, {-620, -90}, {280, 110}), "NEXT LEVEL", s,
+  // The daily reward at the lower left as on the mode cards; the offers to the right with a gap.
+  UI::MakeButton(t, "DailyReward", Ctr({0, 1}, {260, -90}, {420, 110}), "DAILY REWARD", s, "OnPress_DailyReward");
+  s->nextLevelVideoBtn = &UI::MakeButton(t, "NextLevelVideo", Ctr({1, 1}, {-680, -90}, {280, 110}), "NEXT LEVEL", s,
                                          "UnlockNextLevel_WatchVideo")
                               ->gameObject();
   ScreenLayout::Cancel(BackButton(t, s, "OnPress_Back"));
