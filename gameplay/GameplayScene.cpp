@@ -145,7 +145,7 @@ void BuildHud(GameObject& root) {
     UI::Panel(t, name, placement, kPanel)->GetComponent<engine::Image>()->raycastTarget = false;
   };
   backing("CoinsPanel", P::At({0, 0}, {40, 40}, {340, 90}));
-  UI::Picture(t, "CoinIcon", P::At({0, 0}, {60, 57}, {56, 56}), "ui/circle", Color::Yellow())->raycastTarget = false;
+  UI::Picture(t, "CoinIcon", P::At({0, 0}, {60, 57}, {56, 56}), "ui/coin", Color::White())->raycastTarget = false;
   hud->scoreTxt = UI::Label(t, "CoinsText", P::At({0, 0}, {135, 50}, {230, 70}), "0", 44, Color::White(),
                             engine::Text::Align::Left);
   backing("TimePanel", P::At({0.5f, 0}, {0, 40}, {260, 90}));

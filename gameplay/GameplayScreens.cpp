@@ -41,7 +41,7 @@ void BuildRevive(GameObject& root) {
   engine::Button* coins =
       UI::MakeButton(w, "CoinsRevive", P::Centered({200, 170}, {340, 110}), "", s, "OnPress_UseCoins");
   s->coinsTxt = UI::Label(&coins->transform(), "ReviveCoinsText", P::Fill(), "100", 44);
-  UI::Picture(&coins->transform(), "CoinIcon", P::At({0, 0.5f}, {50, 0}, {56, 56}), "ui/circle", Color::Yellow())
+  UI::Picture(&coins->transform(), "CoinIcon", P::At({0, 0.5f}, {50, 0}, {56, 56}), "ui/coin", Color::White())
       ->raycastTarget = false;
   Cancel(UI::MakeButton(w, "Close", P::At({1, 0}, {-60, 60}, {90, 90}), "X", s, "OnPress_Close"));
 }
@@ -56,7 +56,7 @@ void BuildOutOfTime(GameObject& root) {
   engine::Button* coins =
       UI::MakeButton(w, "CoinsTime", P::Centered({200, 40}, {340, 110}), "", s, "OnPress_CoinsReward");
   UI::Label(&coins->transform(), "TimeCoinsText", P::Fill(), "100", 44);
-  UI::Picture(&coins->transform(), "CoinIcon", P::At({0, 0.5f}, {50, 0}, {56, 56}), "ui/circle", Color::Yellow())
+  UI::Picture(&coins->transform(), "CoinIcon", P::At({0, 0.5f}, {50, 0}, {56, 56}), "ui/coin", Color::White())
       ->raycastTarget = false;
   UI::MakeButton(w, "Restart", Bottom(-200, {300, 100}), "RESTART", s, "OnPress_Restart");
   UI::MakeButton(w, "Home", Bottom(200, {300, 100}), "HOME", s, "OnPress_Home");

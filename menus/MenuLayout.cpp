@@ -9,7 +9,7 @@ namespace MenuLayout {
 
 engine::Text* CoinsBadge(engine::Transform* parent, engine::Vector2 anchor, engine::Vector2 position) {
   engine::GameObject* badge = UI::Panel(parent, "Coins", Ctr(anchor, position, {300, 76}), kShade);
-  UI::Picture(&badge->transform(), "Coin", Ctr({0, 0.5f}, {40, 0}, {52, 52}), "ui/circle", kAccentColor)
+  UI::Picture(&badge->transform(), "Coin", Ctr({0, 0.5f}, {40, 0}, {52, 52}), "ui/coin", engine::Color::White())
       ->raycastTarget = false;
   return UI::Label(&badge->transform(), "coinsTxt", Ctr({0, 0.5f}, {180, 0}, {200, 70}), "0", 44,
                    engine::Color::White(), engine::Text::Align::Left);

@@ -280,7 +280,7 @@ void BuildGarage(GameObject& panel, const Garage3D& garage) {
   s->lockPanel = locked;
   // The price under the name, lined up with it, the figures clear of the coin.
   GameObject* price = UI::Element(c, "unlockBtn", Ctr({0, 0}, {220, 115}, {380, 56}));
-  UI::Picture(&price->transform(), "Coin", Ctr({0, 0.5f}, {28, 0}, {44, 44}), "ui/circle", kAccentColor);
+  UI::Picture(&price->transform(), "Coin", Ctr({0, 0.5f}, {28, 0}, {44, 44}), "ui/coin", engine::Color::White());
   s->vehicleCost = UI::Label(&price->transform(), "vehicleCost", Ctr({0, 0.5f}, {226, 0}, {300, 56}), "", 44,
                              kAccentColor, engine::Text::Align::Left);
   s->unlockBtn = price;

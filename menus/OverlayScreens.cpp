@@ -68,7 +68,8 @@ void BuildStore(GameObject& root) {
                        Ctr({0.5f, 0}, {(static_cast<float>(i) - 1.5f) * 390, 380}, {360, 400}), "", s, packs[i].op);
     b->gameObject().GetComponent<engine::Image>()->color = kTile;
     Transform* bt = &b->gameObject().transform();
-    UI::Picture(bt, "Coin", Ctr({0.5f, 0}, {0, 120}, {130, 130}), "ui/circle", kAccentColor)->raycastTarget = false;
+    UI::Picture(bt, "Coin", Ctr({0.5f, 0}, {0, 120}, {130, 130}), "ui/coin", engine::Color::White())->raycastTarget =
+        false;
     UI::Label(bt, "Coins", Ctr({0.5f, 0}, {0, 250}, {340, 70}), packs[i].coins, 54);
     UI::Label(bt, "CoinsWord", Ctr({0.5f, 0}, {0, 300}, {340, 40}), "COINS", 30, kMuted);
     GameObject* price = UI::Panel(bt, "Price", Ctr({0.5f, 1}, {0, -40}, {300, 60}), kPrimary);
@@ -114,7 +115,8 @@ DailyRewardBtnListner* DayTile(Transform* row, int day, int width) {
   glow->SetActive(false);
   b->claimNowObj = glow;
   UI::Label(t, "Day", Ctr({0.5f, 0}, {0, 50}, {320, 60}), "DAY " + std::to_string(day + 1), 44);
-  UI::Picture(t, "Coin", Ctr({0.5f, 0.5f}, {0, -10}, {120, 120}), "ui/circle", kAccentColor)->raycastTarget = false;
+  UI::Picture(t, "Coin", Ctr({0.5f, 0.5f}, {0, -10}, {120, 120}), "ui/coin", engine::Color::White())->raycastTarget =
+      false;
   b->coinsTxt = UI::Label(t, "coinsTxt", Ctr({0.5f, 1}, {0, -120}, {320, 60}), "", 40);
   b->statusTxt = UI::Label(t, "statusTxt", Ctr({0.5f, 1}, {0, -50}, {320, 60}), "", 40);
   engine::Image* claimed = UI::Picture(t, "Claimed", Ctr({0.5f, 0.5f}, {0, -10}, {150, 150}), "ui/check", kOwned);
