@@ -347,8 +347,11 @@ TEST_F(Window, SpeedNeedlePointsAtItsFill) {
     const auto shot = frontend::LoadPng(png, &error);
     ASSERT_TRUE(shot) << error;
     EXPECT_TRUE(orange(At(*shot, c.x, c.y))) << "the needle at its fill";
-    for (const Case& other : cases)
-      if (other.fill != c.fill) EXPECT_FALSE(orange(At(*shot, other.x, other.y))) << "no needle at " << other.fill;
+    for (const Case& other : cases) {
+      if (other.fill != c.fill) {
+        EXPECT_FALSE(orange(At(*shot, other.x, other.y))) << "no needle at " << other.fill;
+      }
+    }
   }
 }
 
