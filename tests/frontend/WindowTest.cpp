@@ -401,6 +401,29 @@ TEST_F(Window, GameScreenshotWithoutADisplay) {
   EXPECT_TRUE(std::filesystem::exists(dir / "desktop.json")) << "the settings file is made on first start";
 }
 
+// A script's screenshot is drawn when the script ends, without a display; a script that fails
+// leaves no picture.
+TEST_F(Window, ScriptScreenshotIsTakenAtTheScriptsEnd) {
+  struct Case {
+    const char* script;
+    int code;
+  } cases[] = {{"frames 5\n", 0}, {"frames 5\npress OnPress_NoSuchButton\n", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const std::filesystem::path script = dir / "shot.script", png = dir / "script.png";
+    std::filesystem::remove(png);
+    std::ofstream(script) << c.script;
+    ASSERT_EQ(RunGame({STUNTDRIVE_BINARY, "--data-dir", dir.path().string(), "--script", script.string(), "--events",
+                       (dir / "events.jsonl").string(), "--screenshot", png.string()},
+                      {"SDL_AUDIODRIVER=dummy"}),
+              c.code);
+    if (c.code == 0)
+      ExpectGameScreenshot(png);
+    else
+      EXPECT_FALSE(std::filesystem::exists(png));
+  }
+}
+
 TEST_F(Window, GameScreenshotInAnXWindowUnderXvfb) {
   if (!HaveProgram("xvfb-run") || !HaveProgram("xauth")) GTEST_SKIP() << "xvfb-run and xauth are not installed";
   const std::string png = (dir / "x11.png").string();
