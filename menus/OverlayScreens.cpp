@@ -58,10 +58,11 @@ void BuildStore(GameObject& root) {
     const char* coins;
     const char* price;
   };
-  const Pack packs[] = {{"OnPress_Pack1", "1 000", "0.99"},
-                        {"OnPress_Pack2", "5 000", "2.99"},
-                        {"OnPress_Pack3", "12 000", "5.99"},
-                        {"OnPress_Pack4", "30 000", "9.99"}};
+  // What the coin packs of the store's catalogue (content/store/catalogue.json) sell, and for how much.
+  const Pack packs[] = {{"OnPress_Pack1", "5 000", "0.99"},
+                        {"OnPress_Pack2", "20 000", "2.99"},
+                        {"OnPress_Pack3", "40 000", "4.99"},
+                        {"OnPress_Pack4", "90 000", "8.99"}};
   for (int i = 0; i < 4; ++i) {
     engine::Button* b =
         UI::MakeButton(w, "Pack" + std::to_string(i + 1),
