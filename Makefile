@@ -1,7 +1,7 @@
 # make run   - install what is missing, build, start the game
 # make test  - install what is missing, build, run every test
 # make format / make lint / make bench - for the people who work on it
-# make gallery - screenshots of every level, vehicle and the menu in build/gallery/index.html
+# make gallery - screenshots of every level, vehicle, menu panel, dialog and level-run screen in build/gallery/index.html
 # make sweep - every vehicle through every level with the autopilot, as a table
 # make monkey - random actions with checks after each, then the figures (docs/monkey.md)
 # make soak   - every level in a loop for an hour under the sanitizers, memory every minute (docs/monkey.md)

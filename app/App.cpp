@@ -120,6 +120,12 @@ int Main(int argc, char** argv, const DesktopHost* desktop) {
   runner.events = o.events;
   runner.monkey = o.monkey;
   runner.soak = o.soak;
+  runner.screenshot = o.screenshotPath;
+  if (desktop) runner.shoot = desktop->shoot;
+  if (!o.screenshotPath.empty() && !runner.shoot) {
+    std::cerr << "stuntdrive: --screenshot needs the desktop front end, which this build has not\n";
+    return kExitScriptError;
+  }
   // The monkey replays by seed: with no --clock it starts at a fixed time, and its events go nowhere
   // unless asked for.
   if (o.monkey && !o.clock) runner.boot.clock = ParseWallClock("2026-01-01T12:00:00");

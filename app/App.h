@@ -19,6 +19,8 @@ struct DesktopRequest {
 struct DesktopHost {
   std::function<bool()> displayAvailable;
   std::function<int(const DesktopRequest&)> run;  // the window's frame loop; returns the exit code
+  // Draws what the engine holds now in a window of its own and saves it as a PNG (a script's screenshot).
+  std::function<bool(const std::string& path)> shoot;
 };
 
 // `stuntdrive [options]`, `stuntdrive --headless [options]`, `stuntdrive save ...`.

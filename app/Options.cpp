@@ -48,6 +48,8 @@ Options:
                                  the resident memory every minute (docs/monkey.md)
   --fullscreen                   desktop: a full-screen window
   --screenshot FILE --frames N   desktop: after N frames save the window as a PNG file and exit
+  --script FILE --screenshot PNG play the script (as the runner does), then draw what the game shows
+                                 at its end into a window of its own and save it as a PNG file
   --frames N                     desktop: run N frames, then exit
   --version                      the version of the game
   --help                         this text
@@ -68,6 +70,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     return std::nullopt;
   };
   bool framesGiven = false;
+  bool headlessGiven = false;  // --headless written, not implied by --script
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     // Every option with a value takes the next argument, which must exist and not be another option
@@ -85,7 +88,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (a == "--verbose") {
       o.verbose = true;
     } else if (a == "--headless") {
-      o.headless = true;
+      o.headless = headlessGiven = true;
     } else if (a == "--dev") {
       o.dev = true;
     } else if (a == "--autopilot") {
@@ -139,8 +142,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       return fail("unknown " + std::string(what) + " '" + a + "' (stuntdrive --help lists them)");
     }
   }
-  if (!o.screenshotPath.empty() && !framesGiven) return fail("--screenshot needs --frames N (when to take it)");
-  if (o.headless && (o.fullscreen || !o.screenshotPath.empty() || framesGiven))
+  // A script's screenshot is taken when the script ends; the desktop game's after --frames N.
+  const bool scriptShot = !o.screenshotPath.empty() && !o.script.empty() && !headlessGiven;
+  if (!o.screenshotPath.empty() && !framesGiven && !scriptShot)
+    return fail("--screenshot needs --frames N (when to take it) or --script FILE (at its end)");
+  if (o.headless && (o.fullscreen || (!o.screenshotPath.empty() && !scriptShot) || framesGiven))
     return fail("--fullscreen, --screenshot and --frames are for the desktop game, not --headless");
   return o;
 }

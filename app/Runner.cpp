@@ -652,6 +652,10 @@ int RunHeadless(const RunnerOptions& options, std::ostream& err) {
     code = RunMonkey({options.monkey, options.boot.seed.value_or(0)}, frame, std::cout, err);
   else
     code = runner.Run(commands);
+  if (code == kExitOk && !options.screenshot.empty() && !(options.shoot && options.shoot(options.screenshot))) {
+    err << "stuntdrive: cannot draw the screenshot '" << options.screenshot << "'\n";
+    code = kExitExpectFailed;
+  }
   runner.RemoveObservers();
   return finish(code);
 }

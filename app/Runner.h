@@ -1,6 +1,7 @@
 #pragma once
 // The headless runner: boots the game with no window, plays a script in frames of 1/60 s of real
 // time and writes what happens as JSON lines (docs/runner.md).
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -16,6 +17,10 @@ struct RunnerOptions {
   std::string events;          // empty or "-": standard output
   long monkey = 0;             // above 0: the monkey plays that many actions instead of a script
   std::optional<double> soak;  // the soak, for that many minutes, instead of a script
+  // --screenshot with a script: when the script has run to its end, `shoot` draws what the game shows
+  // then (in a window of its own, the front end's) into this PNG file.
+  std::string screenshot;
+  std::function<bool(const std::string& path)> shoot;
 };
 
 // Exit codes of a run.

@@ -16,6 +16,7 @@ namespace frontend {
 namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kBakedSizes[] = {18, 36, 72};
+constexpr std::string_view kNeedlePicture = "ui/needle";
 
 ImU32 Col(const engine::Color& c, float alpha) {
   const auto q = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
@@ -62,10 +63,13 @@ engine::Color TintFor(WidgetLook look, engine::Color c) {
   return c;
 }
 
-// The vector icon of a driving button, by the operation its press runs.
-enum class Icon { None, Left, Right, Gas, Brake, Flame };
+// The vector icon of a button: a driving button's by the operation its press runs, the pause
+// button's (the level run's and the horse ride's) by its click.
+enum class Icon { None, Left, Right, Gas, Brake, Flame, Pause };
 
 Icon IconOf(const engine::Button& button) {
+  for (const engine::Binding& b : button.onClick)
+    if (b.operation == "OnPress_Pause" || b.operation == "onpause_Button") return Icon::Pause;
   for (const engine::Binding& b : button.onDown) {
     if (b.operation == "OnPress_LeftSteer") return Icon::Left;
     if (b.operation == "OnPress_RightSteer") return Icon::Right;
@@ -119,9 +123,28 @@ void DrawIcon(ImDrawList* list, Icon icon, ImVec2 c, float s, float alpha) {
       list->AddTriangleFilled(at(-0.1f, 0.12f), at(0.1f, 0.12f), at(-0.02f, -0.12f), white);
       break;
     }
+    case Icon::Pause:
+      // Two upright bars.
+      for (const float x : {-0.13f, 0.05f}) list->AddRectFilled(at(x, -0.2f), at(x + 0.08f, 0.2f), white, s * 0.02f);
+      break;
     case Icon::None:
       break;
   }
+}
+
+// A dial's needle: a tapered pointer across the dial's rim, clear of the read-out in its middle, at the
+// angle of its fill over the dial's sweep (0 at the lower left, 1 at the lower right, clockwise over the top).
+void DrawNeedle(ImDrawList* list, const engine::Image& img, engine::Vector2 a, engine::Vector2 b, float alpha) {
+  const float fill = img.type == engine::Image::Type::Filled ? static_cast<float>(img.fillAmount) : 0;
+  const float angle = (-135 + 270 * fill) * kPi / 180;
+  const ImVec2 c((a.x + b.x) / 2, (a.y + b.y) / 2);
+  const float size = std::min(b.x - a.x, b.y - a.y);
+  const ImVec2 along(std::sin(angle), -std::cos(angle)), across(-along.y, along.x);
+  const auto at = [&](float forward, float side) {
+    return ImVec2(c.x + (along.x * forward + across.x * side) * size,
+                  c.y + (along.y * forward + across.y * side) * size);
+  };
+  list->AddTriangleFilled(at(0.45f, 0), at(0.2f, 0.035f), at(0.2f, -0.035f), Col(img.color, alpha));
 }
 
 bool IsTagName(std::string_view tag) {
@@ -237,14 +260,16 @@ void UiDrawer::Draw(ImDrawList* list, const CanvasMapping& map, double time, con
       const WidgetLook look = LookOf(*g, hovered);
       const auto* button = g->gameObject().GetComponent<engine::Button>();
       const bool driving = button && IsDrivingButton(*g);
-      const Icon icon = driving ? IconOf(*button) : Icon::None;
+      const Icon icon = button ? IconOf(*button) : Icon::None;
       // Plain buttons and panels get the skin: rounded, lit from above; pictures are drawn as they are.
       const bool skinned = img->sprite.empty() && img->type != engine::Image::Type::Filled && !CoversCanvas(r);
       const float radius =
           !skinned  ? 0
           : driving ? std::min(p1.x - p0.x, p1.y - p0.y) / 2
                     : std::min((button ? 0.3f : 0.12f) * (p1.y - p0.y), (button ? 26.0f : 22.0f) * map.scale);
-      if (skinned)
+      if (img->sprite == kNeedlePicture)
+        DrawNeedle(list, *img, p0, p1, alpha);
+      else if (skinned)
         DrawSkinned(list, *img, p0, p1, alpha, look, radius, button != nullptr, map.scale);
       else
         DrawImage(list, *img, p0, p1, alpha, look);
@@ -257,9 +282,9 @@ void UiDrawer::Draw(ImDrawList* list, const CanvasMapping& map, double time, con
                       std::max(1.5f, (pressed ? 6 : 4) * map.scale));
       }
     } else if (const auto* txt = dynamic_cast<const engine::Text*>(g)) {
-      // A driving button with an icon shows the icon, not its word.
+      // A button with an icon shows the icon, not its word.
       const auto* button = txt->gameObject().GetComponentInParent<engine::Button>();
-      if (button && IsDrivingButton(*txt) && IconOf(*button) != Icon::None) continue;
+      if (button && IconOf(*button) != Icon::None) continue;
       const bool caret = focused && focused->textComponent.get() == txt && std::fmod(time, 1.0) < 0.5;
       DrawText(list, *txt, p0, p1, alpha, map, caret);
     }

@@ -2,7 +2,8 @@
 // Draws the engine's widget tree (UI::DrawList, back to front) with Dear ImGui's draw lists: panels and
 // pictures (with fill amounts), texts in DejaVu Sans, and the gamepad cursor. The widgets themselves
 // (sliders' fills, toggles' check marks, input fields' texts) are graphics of the tree. Every
-// interactable widget looks lit under the pointer and pushed while held.
+// interactable widget looks lit under the pointer and pushed while held. A filled picture named
+// "ui/needle" is a dial's needle: drawn from vectors, pointing at its fill across a 270-degree sweep.
 #include <functional>
 #include <optional>
 #include <string>

@@ -96,8 +96,9 @@ GameObject* BuildTutorial(engine::Transform* t) {
   tutorial->descriptionObj = box;
   tutorial->descriptionHeadingTxt =
       UI::Label(&box->transform(), "Heading", P::At({0.5f, 0}, {0, 30}, {840, 70}), "", 48);
-  tutorial->descriptionBodyTxt = UI::Label(&box->transform(), "Body", P::At({0.5f, 0}, {0, 110}, {840, 80}), "", 34);
-  UI::MakeButton(&box->transform(), "Okay", P::At({0.5f, 1}, {0, -60}, {240, 80}), "OKAY", tutorial, "OnPress_Okay");
+  tutorial->descriptionBodyTxt = UI::Label(&box->transform(), "Body", P::At({0.5f, 0}, {0, 100}, {840, 80}), "", 34);
+  // Below the body text, not over it.
+  UI::MakeButton(&box->transform(), "Okay", P::At({0.5f, 1}, {0, -30}, {240, 80}), "OKAY", tutorial, "OnPress_Okay");
   struct Step {
     const char* name;
     Vector2 anchor, at;
@@ -144,7 +145,7 @@ void BuildHud(GameObject& root) {
     UI::Panel(t, name, placement, kPanel)->GetComponent<engine::Image>()->raycastTarget = false;
   };
   backing("CoinsPanel", P::At({0, 0}, {40, 40}, {340, 90}));
-  UI::Picture(t, "CoinIcon", P::At({0, 0}, {60, 57}, {56, 56}), "ui/circle", Color::Yellow())->raycastTarget = false;
+  UI::Picture(t, "CoinIcon", P::At({0, 0}, {60, 57}, {56, 56}), "ui/coin", Color::White())->raycastTarget = false;
   hud->scoreTxt = UI::Label(t, "CoinsText", P::At({0, 0}, {135, 50}, {230, 70}), "0", 44, Color::White(),
                             engine::Text::Align::Left);
   backing("TimePanel", P::At({0.5f, 0}, {0, 40}, {260, 90}));
@@ -156,6 +157,14 @@ void BuildHud(GameObject& root) {
   hud->totalLivesTxt = UI::Label(t, "TotalLivesText", P::At({0.5f, 0}, {-245, 50}, {60, 70}), "3", 44);
   UI::Picture(t, "Speedometer", P::At({0.5f, 1}, {0, -40}, {250, 250}), "ui/speedometer", Color::White())
       ->raycastTarget = false;
+  // The needle sweeps the dial's 270 degrees as its fill goes from 0 to 1 (frontend/UiDrawer.h).
+  engine::Image* needle =
+      UI::Picture(t, "SpeedNeedle", P::At({0.5f, 1}, {0, -40}, {250, 250}), "ui/needle", ScreenLayout::kAccent);
+  needle->type = engine::Image::Type::Filled;
+  needle->fillMethod = engine::Image::FillMethod::Radial360;
+  needle->fillAmount = 0;
+  needle->raycastTarget = false;
+  hud->speedNeedle = needle;
   hud->speedVal = UI::Label(t, "SpeedText", P::At({0.5f, 1}, {0, -120}, {260, 90}), "0", 80);
   UI::Label(t, "SpeedUnit", P::At({0.5f, 1}, {0, -60}, {200, 50}), "KM/H", 32);
   UI::Panel(t, "BoostGaugeBack", P::At({0.5f, 1}, {0, -25}, {420, 22}), kPanel)
@@ -180,7 +189,7 @@ void BuildHud(GameObject& root) {
               "OnRelease_Handbrake");
   PressButton(c, "NOS", P::At({1, 1}, {-130, -340}, {180, 180}), "NOS", hud, "OnPress_NOS", "OnRelease_NOS");
   UI::MakeButton(c, "Camera", P::At({1, 0}, {-290, 70}, {140, 100}), "CAM", hud, "OnPress_Camera");
-  UI::MakeButton(c, "Retry", P::At({1, 0}, {-450, 70}, {140, 100}), "RETRY", hud, "OnPress_Retry");
+  UI::MakeButton(c, "Retry", P::At({1, 0}, {-470, 70}, {140, 100}), "RETRY", hud, "OnPress_Retry");
   hud->carControlsPanel = controls;
 
   hud->pauseBtn = UI::MakeButton(t, "Pause", P::At({1, 0}, {-110, 70}, {140, 100}), "II", hud, "OnPress_Pause");

@@ -16,11 +16,12 @@ using P = engine::UI::Placement;
 using namespace ScreenLayout;
 
 void BuildPause(GameObject& root) {
-  engine::Transform* w = Dialog(root, kOrderDialog, {900, 700}, "PAUSED");
+  // Tall enough that the small buttons along the bottom sit clear of the column above them.
+  engine::Transform* w = Dialog(root, kOrderDialog, {900, 820}, "PAUSED");
   auto* s = root.AddComponent<PauseListner>();
-  Cancel(UI::MakeButton(w, "Resume", P::Centered({0, -90}, {420, 110}), "RESUME", s, "OnPress_Resume"));
-  UI::MakeButton(w, "Restart", P::Centered({0, 40}, {420, 110}), "RESTART", s, "OnPress_Restart");
-  UI::MakeButton(w, "Home", P::Centered({0, 170}, {420, 110}), "HOME", s, "OnPress_Home");
+  Cancel(UI::MakeButton(w, "Resume", P::Centered({0, -170}, {420, 110}), "RESUME", s, "OnPress_Resume"));
+  UI::MakeButton(w, "Restart", P::Centered({0, -40}, {420, 110}), "RESTART", s, "OnPress_Restart");
+  UI::MakeButton(w, "Home", P::Centered({0, 90}, {420, 110}), "HOME", s, "OnPress_Home");
   UI::MakeButton(w, "RemoveAds", Bottom(-300, {240, 90}), "NO ADS", s, "OnPress_RemoveAds");
   UI::MakeButton(w, "MoreGames", Bottom(300, {240, 90}), "MORE GAMES", s, "OnPress_CP1");
 }
@@ -40,7 +41,7 @@ void BuildRevive(GameObject& root) {
   engine::Button* coins =
       UI::MakeButton(w, "CoinsRevive", P::Centered({200, 170}, {340, 110}), "", s, "OnPress_UseCoins");
   s->coinsTxt = UI::Label(&coins->transform(), "ReviveCoinsText", P::Fill(), "100", 44);
-  UI::Picture(&coins->transform(), "CoinIcon", P::At({0, 0.5f}, {50, 0}, {56, 56}), "ui/circle", Color::Yellow())
+  UI::Picture(&coins->transform(), "CoinIcon", P::At({0, 0.5f}, {50, 0}, {56, 56}), "ui/coin", Color::White())
       ->raycastTarget = false;
   Cancel(UI::MakeButton(w, "Close", P::At({1, 0}, {-60, 60}, {90, 90}), "X", s, "OnPress_Close"));
 }
@@ -55,7 +56,7 @@ void BuildOutOfTime(GameObject& root) {
   engine::Button* coins =
       UI::MakeButton(w, "CoinsTime", P::Centered({200, 40}, {340, 110}), "", s, "OnPress_CoinsReward");
   UI::Label(&coins->transform(), "TimeCoinsText", P::Fill(), "100", 44);
-  UI::Picture(&coins->transform(), "CoinIcon", P::At({0, 0.5f}, {50, 0}, {56, 56}), "ui/circle", Color::Yellow())
+  UI::Picture(&coins->transform(), "CoinIcon", P::At({0, 0.5f}, {50, 0}, {56, 56}), "ui/coin", Color::White())
       ->raycastTarget = false;
   UI::MakeButton(w, "Restart", Bottom(-200, {300, 100}), "RESTART", s, "OnPress_Restart");
   UI::MakeButton(w, "Home", Bottom(200, {300, 100}), "HOME", s, "OnPress_Home");

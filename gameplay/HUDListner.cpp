@@ -25,6 +25,9 @@ using namespace RunQueries;
 
 namespace {
 
+// The speed at the end of the speedometer's dial, km/h (its twelve steps of 20).
+constexpr float kDialTopSpeed = 240;
+
 const ScreenOperations<HUDListner> kOperations = {
     SCREEN_OPERATION(HUDListner, OnPress_Gas),
     SCREEN_OPERATION(HUDListner, OnRelease_Gas),
@@ -96,6 +99,7 @@ void HUDListner::Start() {
 
 void HUDListner::Update() {
   if (speedVal) speedVal->text = std::to_string(static_cast<int>(std::lround(engine::DrivingInput::speed)));
+  if (speedNeedle) speedNeedle->fillAmount = std::abs(engine::DrivingInput::speed) / kDialTopSpeed;
   if (nosImg) nosImg->fillAmount = nosValue / 100.0f;
   UpdateTxts();
   if (engine::FollowCamera* cam = followCam.get()) {

@@ -43,6 +43,7 @@ class HUDListner : public Screen {
   engine::GameObject* NextCarButton = nullptr;
   engine::Text* scoreTxt = nullptr;
   engine::Text* speedVal = nullptr;
+  engine::Image* speedNeedle = nullptr;  // its fill is the needle's place on the dial (ui/needle)
   engine::Text* timeTxt = nullptr;
   engine::Text* livesTxt = nullptr;
   engine::Text* totalLivesTxt = nullptr;

@@ -9,7 +9,7 @@ namespace MenuLayout {
 
 engine::Text* CoinsBadge(engine::Transform* parent, engine::Vector2 anchor, engine::Vector2 position) {
   engine::GameObject* badge = UI::Panel(parent, "Coins", Ctr(anchor, position, {300, 76}), kShade);
-  UI::Picture(&badge->transform(), "Coin", Ctr({0, 0.5f}, {40, 0}, {52, 52}), "ui/circle", kAccentColor)
+  UI::Picture(&badge->transform(), "Coin", Ctr({0, 0.5f}, {40, 0}, {52, 52}), "ui/coin", engine::Color::White())
       ->raycastTarget = false;
   return UI::Label(&badge->transform(), "coinsTxt", Ctr({0, 0.5f}, {180, 0}, {200, 70}), "0", 44,
                    engine::Color::White(), engine::Text::Align::Left);
@@ -18,7 +18,7 @@ engine::Text* CoinsBadge(engine::Transform* parent, engine::Vector2 anchor, engi
 void TopBar(engine::Transform* panel, const std::string& title, engine::Behaviour* screen, engine::Text** coinsTxt,
             const char* storeOp, const char* settingsOp, const char* dailyRewardOp) {
   UI::Panel(panel, "TopBar", Ctr({0.5f, 0}, {0, 60}, {1920, 120}), kShade);
-  UI::Label(panel, "Heading", Ctr({0, 0}, {580, 60}, {600, 90}), title, 60, engine::Color::White(),
+  UI::Label(panel, "Heading", Ctr({0, 0}, {580, 60}, {600, 90}), title, 54, engine::Color::White(),
             engine::Text::Align::Left);
   *coinsTxt = CoinsBadge(panel, {1, 0}, {-880, 60});
   auto add = [&](const char* name, const char* label, const char* op, float x) {

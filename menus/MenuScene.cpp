@@ -278,9 +278,10 @@ void BuildGarage(GameObject& panel, const Garage3D& garage) {
   GameObject* locked = UI::Panel(c, "lockPanel", Ctr({1, 0}, {-130, 50}, {220, 60}), kLocked);
   UI::Label(&locked->transform(), "Text", P::Fill(), "LOCKED", 32);
   s->lockPanel = locked;
-  GameObject* price = UI::Element(c, "unlockBtn", Ctr({0, 0}, {420, 115}, {380, 56}));
-  UI::Picture(&price->transform(), "Coin", Ctr({0, 0.5f}, {28, 0}, {44, 44}), "ui/circle", kAccentColor);
-  s->vehicleCost = UI::Label(&price->transform(), "vehicleCost", Ctr({0, 0.5f}, {200, 0}, {300, 56}), "", 44,
+  // The price under the name, lined up with it, the figures clear of the coin.
+  GameObject* price = UI::Element(c, "unlockBtn", Ctr({0, 0}, {220, 115}, {380, 56}));
+  UI::Picture(&price->transform(), "Coin", Ctr({0, 0.5f}, {28, 0}, {44, 44}), "ui/coin", engine::Color::White());
+  s->vehicleCost = UI::Label(&price->transform(), "vehicleCost", Ctr({0, 0.5f}, {226, 0}, {300, 56}), "", 44,
                              kAccentColor, engine::Text::Align::Left);
   s->unlockBtn = price;
   s->attributeFillImg = {AttributeBar(c, "SpeedBar", "SPEED", 175), AttributeBar(c, "AccelBar", "ACCELERATION", 220),
@@ -343,7 +344,7 @@ void BuildLevelButton(Transform* content, LevelSelectionListner* screen, int i) 
   engine::Button* lock = UI::MakeButton(bt, "Lock", P::Fill(), "", nullptr, "");
   lock->Bind(l, "OnPress_LevelLockButton", &lock->gameObject());
   lock->gameObject().GetComponent<engine::Image>()->color = Color{0.05f, 0.06f, 0.09f, 0.72f};
-  UI::Picture(&lock->gameObject().transform(), "LockIcon", P::Centered({0, 60}, {90, 90}), "ui/ring",
+  UI::Picture(&lock->gameObject().transform(), "LockIcon", P::Centered({0, 60}, {90, 90}), "ui/lock",
               Color{1, 1, 1, 0.8f})
       ->raycastTarget = false;
   lock->gameObject().SetActive(false);
@@ -380,8 +381,9 @@ void BuildLevelSelection(GameObject& panel) {
   s->unlockAllLevelsBtn = &UI::MakeButton(t, "UnlockAllLevels", Ctr({1, 1}, {-260, -90}, {420, 110}),
                                           "UNLOCK ALL LEVELS", s, "OnPress_UnlockAllLevels")
                                ->gameObject();
-  UI::MakeButton(t, "DailyReward", Ctr({0.5f, 1}, {0, -90}, {380, 110}), "DAILY REWARD", s, "OnPress_DailyReward");
-  s->nextLevelVideoBtn = &UI::MakeButton(t, "NextLevelVideo", Ctr({1, 1}, {-620, -90}, {280, 110}), "NEXT LEVEL", s,
+  // The daily reward at the lower left as on the mode cards; the offers to the right with a gap.
+  UI::MakeButton(t, "DailyReward", Ctr({0, 1}, {260, -90}, {420, 110}), "DAILY REWARD", s, "OnPress_DailyReward");
+  s->nextLevelVideoBtn = &UI::MakeButton(t, "NextLevelVideo", Ctr({1, 1}, {-680, -90}, {280, 110}), "NEXT LEVEL", s,
                                          "UnlockNextLevel_WatchVideo")
                               ->gameObject();
   ScreenLayout::Cancel(BackButton(t, s, "OnPress_Back"));
@@ -390,7 +392,8 @@ void BuildLevelSelection(GameObject& panel) {
 // The horse mode's level panel, outside the sequence: ten entries, each a button (child 0), its number
 // (child 1), its caption (child 2) and a lock overlay over the button (child 3).
 GameObject* BuildHorseLevels(Transform* canvas) {
-  GameObject* panel = UI::Panel(canvas, "HorseLevels", P::Fill(), Color{0.1f, 0.13f, 0.08f, 0.97f});
+  // Opaque, in the panels' colour: the mode cards it opens over do not show through.
+  GameObject* panel = UI::Panel(canvas, "HorseLevels", P::Fill(), Color{0.12f, 0.16f, 0.25f, 1});
   auto* list = panel->AddComponent<FG_LevelSelectionManager>();
   Transform* t = &panel->transform();
   UI::Label(t, "Title", Ctr({0.5f, 0}, {0, 120}, {1200, 110}), "HORSE RIDING", 84, kAccentColor);
@@ -403,7 +406,8 @@ GameObject* BuildHorseLevels(Transform* canvas) {
     UI::Label(e, "Number", Ctr({0.5f, 0.5f}, {0, -20}, {260, 140}), std::to_string(i + 1), 120);
     UI::Label(e, "Caption", Ctr({0.5f, 1}, {0, -40}, {260, 50}), "LEVEL", 36, kMuted);
     GameObject* lock = UI::Panel(e, "Lock", P::Fill(), Color{0.05f, 0.06f, 0.05f, 0.75f});
-    UI::Picture(&lock->transform(), "LockIcon", P::Centered({0, 0}, {90, 90}), "ui/ring", Color{1, 1, 1, 0.8f})
+    // The padlock in the corner, clear of the level's number under the shade.
+    UI::Picture(&lock->transform(), "LockIcon", Ctr({1, 0}, {-50, 50}, {64, 64}), "ui/lock", Color{1, 1, 1, 0.8f})
         ->raycastTarget = false;
     list->Levels.push_back(entry);
   }

@@ -49,12 +49,13 @@ void BuildSettings(GameObject& root) {
 }
 
 void BuildQuit(GameObject& root) {
-  Transform* w = Dialog(root, kOrderDialog, {1000, 600}, "QUIT");
+  // Three answers side by side, with a gap between them.
+  Transform* w = Dialog(root, kOrderDialog, {1160, 600}, "QUIT");
   auto* q = root.AddComponent<QuitListner>();
-  UI::Label(w, "Question", P::Centered({0, -40}, {860, 120}), "Do you really want to quit?", 44);
-  UI::MakeButton(w, "Yes", Bottom(-300), "YES", q, "OnPress_Yes");
-  UI::MakeButton(w, "MoreGames", Bottom(0), "MORE GAMES", q, "OnPress_CP1");
-  Cancel(UI::MakeButton(w, "No", Bottom(300), "NO", q, "OnPress_No"));
+  UI::Label(w, "Question", P::Centered({0, -40}, {1000, 120}), "Do you really want to quit?", 44);
+  UI::MakeButton(w, "Yes", Bottom(-360, {320, 100}), "YES", q, "OnPress_Yes");
+  UI::MakeButton(w, "MoreGames", Bottom(0, {320, 100}), "MORE GAMES", q, "OnPress_CP1");
+  Cancel(UI::MakeButton(w, "No", Bottom(360, {320, 100}), "NO", q, "OnPress_No"));
 }
 
 void BuildRateUs(GameObject& root) {

@@ -58,17 +58,19 @@ void BuildStore(GameObject& root) {
     const char* coins;
     const char* price;
   };
-  const Pack packs[] = {{"OnPress_Pack1", "1 000", "0.99"},
-                        {"OnPress_Pack2", "5 000", "2.99"},
-                        {"OnPress_Pack3", "12 000", "5.99"},
-                        {"OnPress_Pack4", "30 000", "9.99"}};
+  // What the coin packs of the store's catalogue (content/store/catalogue.json) sell, and for how much.
+  const Pack packs[] = {{"OnPress_Pack1", "5 000", "0.99"},
+                        {"OnPress_Pack2", "20 000", "2.99"},
+                        {"OnPress_Pack3", "40 000", "4.99"},
+                        {"OnPress_Pack4", "90 000", "8.99"}};
   for (int i = 0; i < 4; ++i) {
     engine::Button* b =
         UI::MakeButton(w, "Pack" + std::to_string(i + 1),
                        Ctr({0.5f, 0}, {(static_cast<float>(i) - 1.5f) * 390, 380}, {360, 400}), "", s, packs[i].op);
     b->gameObject().GetComponent<engine::Image>()->color = kTile;
     Transform* bt = &b->gameObject().transform();
-    UI::Picture(bt, "Coin", Ctr({0.5f, 0}, {0, 120}, {130, 130}), "ui/circle", kAccentColor)->raycastTarget = false;
+    UI::Picture(bt, "Coin", Ctr({0.5f, 0}, {0, 120}, {130, 130}), "ui/coin", engine::Color::White())->raycastTarget =
+        false;
     UI::Label(bt, "Coins", Ctr({0.5f, 0}, {0, 250}, {340, 70}), packs[i].coins, 54);
     UI::Label(bt, "CoinsWord", Ctr({0.5f, 0}, {0, 300}, {340, 40}), "COINS", 30, kMuted);
     GameObject* price = UI::Panel(bt, "Price", Ctr({0.5f, 1}, {0, -40}, {300, 60}), kPrimary);
@@ -114,7 +116,8 @@ DailyRewardBtnListner* DayTile(Transform* row, int day, int width) {
   glow->SetActive(false);
   b->claimNowObj = glow;
   UI::Label(t, "Day", Ctr({0.5f, 0}, {0, 50}, {320, 60}), "DAY " + std::to_string(day + 1), 44);
-  UI::Picture(t, "Coin", Ctr({0.5f, 0.5f}, {0, -10}, {120, 120}), "ui/circle", kAccentColor)->raycastTarget = false;
+  UI::Picture(t, "Coin", Ctr({0.5f, 0.5f}, {0, -10}, {120, 120}), "ui/coin", engine::Color::White())->raycastTarget =
+      false;
   b->coinsTxt = UI::Label(t, "coinsTxt", Ctr({0.5f, 1}, {0, -120}, {320, 60}), "", 40);
   b->statusTxt = UI::Label(t, "statusTxt", Ctr({0.5f, 1}, {0, -50}, {320, 60}), "", 40);
   engine::Image* claimed = UI::Picture(t, "Claimed", Ctr({0.5f, 0.5f}, {0, -10}, {150, 150}), "ui/check", kOwned);

@@ -58,11 +58,12 @@ const std::vector<AdPlacement> kAdPlacements = {
 
 void BuildCheckout(GameObject& root) {
   // Over the waiting box that the screens show while a purchase runs.
-  Transform* w = Dialog(root, kOrderWaiting + 5, {1000, 560}, "CHECKOUT");
+  // Tall enough that the note sits clear above the buttons.
+  Transform* w = Dialog(root, kOrderWaiting + 5, {1000, 680}, "CHECKOUT");
   auto* c = root.AddComponent<CheckoutListner>();
-  c->productTxt = UI::Label(w, "ProductTxt", P::Centered({0, -60}, {900, 90}), "", 52);
-  c->priceTxt = UI::Label(w, "PriceTxt", P::Centered({0, 40}, {900, 80}), "", 48, kAccent);
-  UI::Label(w, "NoteTxt", P::Centered({0, 110}, {900, 50}), "Local store: no money changes hands.", 30,
+  c->productTxt = UI::Label(w, "ProductTxt", P::Centered({0, -100}, {900, 90}), "", 52);
+  c->priceTxt = UI::Label(w, "PriceTxt", P::Centered({0, 0}, {900, 80}), "", 48, kAccent);
+  UI::Label(w, "NoteTxt", P::Centered({0, 70}, {900, 50}), "Local store: no money changes hands.", 30,
             Color{1, 1, 1, 0.6f});
   UI::MakeButton(w, "Buy", Bottom(-220), "BUY", c, "OnPress_Buy");
   Cancel(UI::MakeButton(w, "Cancel", Bottom(220), "CANCEL", c, "OnPress_Cancel"));

@@ -203,6 +203,10 @@ TEST(OptionsTest, ReadsTheCommandLine) {
   ASSERT_TRUE(desktop) << error;
   EXPECT_FALSE(desktop->headless);
   EXPECT_EQ(desktop->frames, 30);
+
+  auto scriptShot = app::ParseOptions({"--script", "s.script", "--screenshot", "shot.png"}, &error);
+  ASSERT_TRUE(scriptShot) << error;  // taken when the script ends: no --frames
+  EXPECT_EQ(scriptShot->screenshotPath, "shot.png");
 }
 
 TEST(OptionsTest, BadOptionsSayWhatIsWrong) {
@@ -222,6 +226,8 @@ TEST(OptionsTest, BadOptionsSayWhatIsWrong) {
       {{"--screenshot", "a.png"}, "--screenshot needs --frames"},
       {{"--headless", "--fullscreen"}, "are for the desktop game"},
       {{"--script", "s", "--frames", "3"}, "are for the desktop game"},
+      {{"--script", "s", "--screenshot", "a.png", "--frames", "3"}, "are for the desktop game"},
+      {{"--headless", "--script", "s", "--screenshot", "a.png"}, "--screenshot needs --frames"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -313,6 +313,48 @@ TEST_F(Window, DrivingButtonsHideForKeysAndButtonsShowHoverAndPress) {
   EXPECT_EQ(recorder->calls, (std::vector<std::string>{"OnPress_Gas", "OnRelease_Gas", "OnPress_Camera"}));
 }
 
+// The speedometer's needle points where its fill says: the dial's lower left at 0, straight up at
+// half, the lower right at 1 (the 600x600 dial in the middle of the canvas is 200 pixels wide here).
+TEST_F(Window, SpeedNeedlePointsAtItsFill) {
+  engine::Engine::Get().RegisterScene(0, "NeedleTest", [] {
+    engine::GameObject* canvas = engine::UI::MakeCanvas("HUD");
+    engine::Image* needle =
+        engine::UI::Picture(&canvas->transform(), "SpeedNeedle", engine::UI::Placement::Centered({0, 0}, {600, 600}),
+                            "ui/needle", {0.95f, 0.65f, 0.1f, 1});
+    needle->type = engine::Image::Type::Filled;
+    needle->fillMethod = engine::Image::FillMethod::Radial360;
+  });
+  engine::Engine::Get().LoadSceneImmediately(0);
+  frontend::DesktopOptions o;
+  o.width = 640;
+  o.height = 360;
+  o.frames = 1;
+  frontend::DesktopSession session(o);
+  ASSERT_TRUE(session.ok());
+  auto* needle = engine::Find("SpeedNeedle")->GetComponent<engine::Image>();
+  const auto orange = [](Rgb c) { return c.r > 200 && c.g > 120 && c.g < 200 && c.b < 80; };
+  struct Case {
+    float fill;
+    int x, y;  // a point along the needle, 60 pixels out from the dial's centre (320, 180)
+  } cases[] = {{0, 278, 222}, {0.5f, 320, 120}, {1, 362, 222}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fill);
+    needle->fillAmount = c.fill;
+    session.Draw();
+    const std::string png = (dir / "needle.png").string();
+    ASSERT_TRUE(session.Screenshot(png));
+    std::string error;
+    const auto shot = frontend::LoadPng(png, &error);
+    ASSERT_TRUE(shot) << error;
+    EXPECT_TRUE(orange(At(*shot, c.x, c.y))) << "the needle at its fill";
+    for (const Case& other : cases) {
+      if (other.fill != c.fill) {
+        EXPECT_FALSE(orange(At(*shot, other.x, other.y))) << "no needle at " << other.fill;
+      }
+    }
+  }
+}
+
 // SDL's "disk" driver writes what the device plays to a file: the playing clip must be in it.
 TEST_F(Window, MixesTheAudioModelToTheSoundDevice) {
   const std::filesystem::path raw = dir / "out.raw";
@@ -357,6 +399,29 @@ TEST_F(Window, GameScreenshotWithoutADisplay) {
             0);
   ExpectGameScreenshot(png);
   EXPECT_TRUE(std::filesystem::exists(dir / "desktop.json")) << "the settings file is made on first start";
+}
+
+// A script's screenshot is drawn when the script ends, without a display; a script that fails
+// leaves no picture.
+TEST_F(Window, ScriptScreenshotIsTakenAtTheScriptsEnd) {
+  struct Case {
+    const char* script;
+    int code;
+  } cases[] = {{"frames 5\n", 0}, {"frames 5\npress OnPress_NoSuchButton\n", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const std::filesystem::path script = dir / "shot.script", png = dir / "script.png";
+    std::filesystem::remove(png);
+    std::ofstream(script) << c.script;
+    ASSERT_EQ(RunGame({STUNTDRIVE_BINARY, "--data-dir", dir.path().string(), "--script", script.string(), "--events",
+                       (dir / "events.jsonl").string(), "--screenshot", png.string()},
+                      {"SDL_AUDIODRIVER=dummy"}),
+              c.code);
+    if (c.code == 0)
+      ExpectGameScreenshot(png);
+    else
+      EXPECT_FALSE(std::filesystem::exists(png));
+  }
 }
 
 TEST_F(Window, GameScreenshotInAnXWindowUnderXvfb) {

@@ -92,3 +92,19 @@ TEST_F(LevelRunHarness, StandingStillUntilTheTimerRunsOutOnTheLastLifeOpensOutOf
   EXPECT_TRUE(RunUntil([&] { return Hud().timeTxt->text == "00:29"; }, 8));
   EXPECT_FALSE(Game().LevelFail());
 }
+
+// The speedometer's needle stands at the start of its dial at a standstill and follows the speed the
+// HUD shows as the vehicle drives (240 km/h at the dial's end).
+TEST_F(LevelRunHarness, TheSpeedometerNeedleFollowsTheSpeed) {
+  StartRun(0, 2);
+  ASSERT_NE(Hud().speedNeedle, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return Hud().TimerRunning(); }, 20));
+  Frames(1);
+  EXPECT_NEAR(Hud().speedNeedle->fillAmount, 0, 0.01);
+  Hold("OnPress_Gas");
+  Frames(180);
+  const float shown = std::stof(Hud().speedVal->text);
+  EXPECT_GT(shown, 20);
+  EXPECT_NEAR(Hud().speedNeedle->fillAmount, shown / 240, 0.003);
+  Release("OnPress_Gas");
+}

@@ -3,11 +3,14 @@
 // nothing else. The settings' restore, and the store's own rules.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "core/PurchaseController.h"
 #include "core/UIManager.h"
 #include "menus/MenuScene.h"
 #include "menus/StoreListner.h"
 #include "platform/Application.h"
+#include "platform/Files.h"
 #include "support/GameHarness.h"
 
 namespace {
@@ -142,5 +145,33 @@ TEST_F(PurchaseButtonsTest, TheStoreHidesUnlockAllWhenEverythingIsOwnedAndFollow
     Prefs().goldCoins = 1234;  // a grant that announces nothing
     Frames(1);
     EXPECT_EQ(shop->coinsTxt->text, "1234");
+  }
+}
+
+// Each coin pack's card shows the coins and the price its product has in the store's catalogue.
+TEST_F(PurchaseButtonsTest, TheStoreCardsShowWhatEachPackSells) {
+  OpenMenu();
+  CloseAll();
+  Frames(1);
+  engine::Resources::Instantiate("UI/Store");
+  Frames(1);
+  const auto text = engine::Files::ReadAll(engine::Files::ContentFolder() / "store" / "catalogue.json");
+  ASSERT_TRUE(text);
+  const nlohmann::json catalogue = nlohmann::json::parse(*text);
+  const char* const ids[] = {"packone", "packtwo", "packthree", "packfour"};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(ids[i]);
+    nlohmann::json product;
+    for (const nlohmann::json& p : catalogue["consumable"])
+      if (p["id"] == ids[i]) product = p;
+    ASSERT_TRUE(product.is_object());
+    engine::GameObject* card = engine::Find("Pack" + std::to_string(i + 1));
+    ASSERT_NE(card, nullptr);
+    std::string coins = card->transform().Find("Coins")->gameObject().GetComponent<engine::Text>()->text;
+    std::erase(coins, ' ');
+    EXPECT_EQ(coins, std::to_string(product["quantity"].get<int>()));
+    std::string price = card->transform().Find("Price/Text")->gameObject().GetComponent<engine::Text>()->text;
+    std::erase(price, ' ');
+    EXPECT_EQ(price, product["price"].get<std::string>());
   }
 }
