@@ -61,6 +61,7 @@ struct TriggerScratch {
   std::vector<Obb> extra;
   std::vector<TriggerEvent> events;
   std::vector<std::pair<long, long>> stays;
+  std::vector<Ref<Behaviour>> listeners;
 };
 
 }  // namespace physics

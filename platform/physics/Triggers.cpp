@@ -47,14 +47,20 @@ bool Contains(const Obb& box, const Vector3& lo, const Vector3& hi) {
   return true;
 }
 
-void Deliver(PhysicsWorld& world, Collider& self, Collider& other, TriggerPhase phase) {
+// `listeners` is room kept from call to call (a stay is delivered every step).
+void Deliver(PhysicsWorld& world, Collider& self, Collider& other, TriggerPhase phase,
+             std::vector<Ref<Behaviour>>& listeners) {
   world.NotifyTrigger(self, other, phase);
   GameObject* objects[2] = {&self.gameObject(), nullptr};
-  if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != objects[0]) objects[1] = &rb->gameObject();
+  // The body the contact was worked out with, as the step's sync found it (attachedRigidbody would
+  // search the parents again, for every event); a collider switched off since asks afresh.
+  const ColliderRec* rec = Access::Rec(self);
+  Rigidbody* rb = rec && rec->participating ? (rec->owner ? rec->owner->rb : nullptr) : self.attachedRigidbody();
+  if (rb && &rb->gameObject() != objects[0]) objects[1] = &rb->gameObject();
   Ref<Collider> otherRef(&other);
   for (GameObject* o : objects) {
     if (!o) continue;
-    std::vector<Ref<Behaviour>> listeners;
+    listeners.clear();
     for (auto& c : o->components())
       if (c->IsBehaviour()) listeners.emplace_back(static_cast<Behaviour*>(c.get()));
     for (auto& ref : listeners) {
@@ -224,8 +230,8 @@ void PhysicsWorld::Impl::Triggers(float /*dt*/) {
     Collider* t = e.trigger.get();
     Collider* o = e.other.get();
     if (!t || !o) continue;
-    Deliver(*self, *t, *o, e.phase);
-    if (e.trigger && e.other) Deliver(*self, *o, *t, e.phase);
+    Deliver(*self, *t, *o, e.phase, scratch.listeners);
+    if (e.trigger && e.other) Deliver(*self, *o, *t, e.phase, scratch.listeners);
   }
   units.clear();
   boxes.Clear();
