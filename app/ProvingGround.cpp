@@ -147,7 +147,7 @@ void Gate(int number, float z) {
   o->transform().SetLocalPosition({0, height / 2, z});
   auto* volume = o->AddComponent<BoxCollider>();
   volume->size = {width, height, L::gateThickness};
-  volume->isTrigger = true;
+  volume->SetTrigger(true);
   Transform* t = &o->transform();
   const float postX = width / 2 + post / 2;
   for (const float side : {-1.0f, 1.0f})

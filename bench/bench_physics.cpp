@@ -27,7 +27,7 @@ PhysicsWorld& MakeWorld() {
     o->transform().SetLocalPosition(at);
     auto* b = o->AddComponent<BoxCollider>();
     b->size = size;
-    b->isTrigger = trigger;
+    b->SetTrigger(trigger);
   };
   box({0, -0.5f, 0}, {600, 1, 600});
   int placed = 0;

@@ -148,7 +148,7 @@ struct Builder {
     o->tag = tag;
     At(o, at + Vector3(0, kGateHeight / 2, 0), heading);
     auto* volume = o->AddComponent<BoxCollider>();
-    volume->isTrigger = true;
+    volume->SetTrigger(true);
     volume->isStatic = true;
     volume->size = {recipe.roadWidth, kGateHeight, kGateDepth};
     Transform* t = &o->transform();
@@ -177,7 +177,7 @@ struct Builder {
     o->tag = tag;
     At(o, centre, heading);
     auto* volume = o->AddComponent<BoxCollider>();
-    volume->isTrigger = true;
+    volume->SetTrigger(true);
     volume->isStatic = true;  // on a mover it rides with the body instead
     volume->size = size;
     return o;
@@ -614,7 +614,7 @@ struct Builder {
       o->AddComponent<Rotate_Circle>()->speed = item.speed;
     } else if (b == "RotatingRamp") {
       auto* volume = o->AddComponent<BoxCollider>();
-      volume->isTrigger = true;
+      volume->SetTrigger(true);
       volume->size = item.size + Vector3(0, 2, 0);
       o->AddComponent<RotatingRamp>();
       o->AddComponent<Rotate>();
@@ -623,7 +623,7 @@ struct Builder {
       scroll->xSpeed = scroll->ySpeed = item.speed != 0 ? item.speed : 0.2f;
     } else if (b == "Texture_Move") {
       auto* volume = o->AddComponent<BoxCollider>();
-      volume->isTrigger = true;
+      volume->SetTrigger(true);
       volume->size = item.size;
       auto* move = o->AddComponent<Texture_Move>();
       move->rend = model->GetComponent<MeshRenderer>();
@@ -632,7 +632,7 @@ struct Builder {
       if (item.speed != 0) move->scrollSpeed = item.speed;
     } else if (b == "Particle_Handler") {
       auto* volume = o->AddComponent<BoxCollider>();
-      volume->isTrigger = true;
+      volume->SetTrigger(true);
       volume->size = item.size;
       auto* effects = o->AddComponent<Particle_Handler>();
       effects->playerTriger = true;

@@ -196,7 +196,7 @@ void VehicleTriggerHandler::OnCheckpoint(engine::Collider& trigger) {
   HUDListner* hud = Hud();
   if (hud && hud->checkPointImage) hud->checkPointImage->SetActive(true);
   if (GameplayController* game = Game()) game->SetCheckpoint(&trigger.transform());
-  trigger.enabled = false;  // each checkpoint counts once
+  trigger.SetEnabled(false);  // each checkpoint counts once
   if (hud && hud->checkPointImage) StartCoroutine(HideLater(hud->checkPointImage, kFlashSeconds));
 }
 
@@ -269,7 +269,7 @@ void VehicleTriggerHandler::OnUnFreezeAll(engine::Collider&) {
 }
 
 void VehicleTriggerHandler::OnBlock(engine::Collider& trigger) {
-  trigger.enabled = false;
+  trigger.SetEnabled(false);
   if (trigger.transform().childCount() > 0) trigger.transform().GetChild(0)->gameObject().SetActive(true);
 }
 

@@ -269,7 +269,7 @@ engine::Result<Built> Build(const HorseLevel& level, Transform* parent, Transfor
     GameObject* zone = engine::CreateGameObject(f.name, &root->transform());
     zone->transform().SetLocalPosition(f.position);
     auto* volume = zone->AddComponent<engine::BoxCollider>();
-    volume->isTrigger = true;
+    volume->SetTrigger(true);
     volume->size = f.size;
     zone->AddComponent<Game_Failed_Collider>();
     Mesh(&zone->transform(), "Water", MeshKind::Box, {0, 0.03f - f.position.y, 0}, {f.size.x, 0.04f, f.size.z},

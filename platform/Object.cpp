@@ -11,10 +11,15 @@ namespace engine {
 
 // ---------------------------------------------------------------- Transform
 
+Transform::~Transform() {
+  if (reported_) std::erase(reportedMoves_, this);
+}
+
 void Transform::Invalidate(std::uint64_t version) {
   if (!worldValid_ && !rotationValid_) return;  // stale already, and so is everything below
   poseVersion_ = version;
   worldValid_ = fromWorldValid_ = rotationValid_ = false;
+  NoteMove();
   for (Transform* child : children_) child->Invalidate(version);
 }
 
@@ -22,7 +27,18 @@ void Transform::PoseChanged() {
   const std::uint64_t version = ++poseClock_;
   poseVersion_ = version;
   worldValid_ = fromWorldValid_ = rotationValid_ = false;
+  NoteMove();
   for (Transform* child : children_) child->Invalidate(version);
+}
+
+bool Transform::TakeReportedMoves() {
+  if (reportedMoves_.empty()) return false;
+  for (Transform* t : reportedMoves_) {
+    t->reported_ = false;
+    t->localToWorldMatrix();  // up to date again, so that the next move reaches it
+  }
+  reportedMoves_.clear();
+  return true;
 }
 
 namespace {

@@ -66,6 +66,9 @@ struct ParentSpace {
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(owner) {}
+  ~Transform();
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
 
   GameObject& gameObject() const { return owner_; }
 
@@ -103,6 +106,14 @@ class Transform {
   // Kept from one change to the next: asking is cheap when nothing above or here moved.
   const glm::mat4& localToWorldMatrix() const;
   const glm::mat4& worldToLocalMatrix() const;
+
+  // Asks to hear of this object's moves (its own or a parent's): each time its world pose goes out of
+  // date it is noted, once, until TakeReportedMoves. The physics world asks it of the static colliders
+  // it does not look at otherwise.
+  void ReportMoves() const { reportMoves_ = true; }
+  // Whether any such object moved since the last call; the noted ones are asked for their pose again,
+  // so that their next move is noted too.
+  static bool TakeReportedMoves();
 
   // Changes whenever this object's world pose may have changed: it or a parent was moved, scaled or
   // given a new parent. A reader that keeps a copy of the pose compares this instead of the pose.
@@ -150,6 +161,15 @@ class Transform {
   mutable bool worldValid_ = false;
   mutable bool fromWorldValid_ = false;
   mutable bool rotationValid_ = false;
+  mutable bool reportMoves_ = false;
+  bool reported_ = false;  // in reportedMoves_
+  static inline std::vector<Transform*> reportedMoves_;
+  void NoteMove() {
+    if (reportMoves_ && !reported_) {
+      reported_ = true;
+      reportedMoves_.push_back(this);
+    }
+  }
 };
 
 class GameObject final : public Object {

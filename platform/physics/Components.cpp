@@ -125,6 +125,18 @@ Collider::~Collider() {
   if (rec_) rec_->world->UnregisterCollider(rec_);
 }
 
+void Collider::SetEnabled(bool on) {
+  if (on == enabled_) return;
+  enabled_ = on;
+  if (rec_) rec_->world->collidersChanged = true;
+}
+
+void Collider::SetTrigger(bool trigger) {
+  if (trigger == isTrigger_) return;
+  isTrigger_ = trigger;
+  if (rec_) rec_->world->collidersChanged = true;
+}
+
 void Collider::OnAttach() {
   rec_ = PhysicsWorld::Get().impl().RegisterCollider(this);
 }

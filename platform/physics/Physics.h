@@ -112,8 +112,11 @@ class Collider : public Component {
  public:
   ~Collider() override;
 
-  bool enabled = true;
-  bool isTrigger = false;
+  // Set through these, so that the world hears of a change instead of looking at every collider.
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  bool isTrigger() const { return isTrigger_; }
+  void SetTrigger(bool trigger);
   // Keeps its centre and size (track pieces, gates on the track): the world reads them when it
   // joins and when it comes back after being disabled or deactivated, never in between. Its pose
   // is still followed (a moved transform is seen through its version). Ignored on a collider that
@@ -134,6 +137,8 @@ class Collider : public Component {
   friend struct physics::Access;
   friend class PhysicsWorld;
   physics::ColliderRec* rec_ = nullptr;
+  bool enabled_ = true;
+  bool isTrigger_ = false;
 };
 
 class BoxCollider final : public Collider {

@@ -109,6 +109,7 @@ ColliderRec* PhysicsWorld::Impl::RegisterCollider(Collider* c) {
   ColliderRec* raw = rec.get();
   colliders.push_back(std::move(rec));
   ownershipDirty = true;
+  collidersChanged = true;
   return raw;
 }
 
@@ -181,6 +182,7 @@ void PhysicsWorld::Impl::Purge() {
   std::erase_if(colliders, [](const std::unique_ptr<ColliderRec>& c) { return !c->collider; });
   triggerList.clear();
   staticSolids.clear();
+  watched.clear();
   ownershipDirty = true;
 }
 
@@ -229,55 +231,80 @@ void PhysicsWorld::Impl::ResolveOwnership() {
       staticSolids.push_back(c.get());
   }
   staticsDirty = true;
+  collidersChanged = true;  // a collider may have joined a body or left one
 }
 
+// Most colliders of a level are static boxes at rest; they are looked at only when something may have
+// changed them: a collider joined, left or was switched (its setters say so), a static one's transform
+// or a parent moved (the transform reports it), an active flag or a parent changed (the hierarchy's
+// version), or a body took or lost colliders. Otherwise only the others are watched.
 void PhysicsWorld::Impl::CheckColliders() {
   const long hierarchy = GameObject::hierarchyVersion();
-  for (auto& cp : colliders) {
-    ColliderRec* c = cp.get();
-    if (!c->collider) continue;
-    Collider& col = *c->collider;
-    // The common case, a static box that nothing changed, in as few looks as it takes.
-    if (col.isStatic && c->placed && !c->owner && c->activeVersion == hierarchy && col.enabled &&
-        col.isTrigger == c->isTrigger && c->watch.Unmoved(col.transform()))
-      continue;
-    if (c->activeVersion != hierarchy) {
-      c->active = col.gameObject().activeInHierarchy();
-      c->activeVersion = hierarchy;
-    }
-    const bool part = col.enabled && c->active;
-    if (part != c->participating || col.isTrigger != c->isTrigger) {
-      c->participating = part;
-      c->isTrigger = col.isTrigger;
-      c->placed = false;
-      ownershipDirty = true;
-    }
-    // A static box's centre and size are read once; its pose only when its transform's version says
-    // it (or a parent) moved.
-    const bool fixedShape = col.isStatic && !c->owner && c->placed;
-    const Vector3 center = fixedShape ? c->center : col.localCenter(),
-                  half = fixedShape ? c->half : col.localHalfExtents();
-    if (center != c->center || half != c->half) {
-      c->center = center;
-      c->half = half;
-      c->placed = false;
-      staticsDirty = true;
-      if (c->owner) c->owner->shapeDirty = true;
-    }
-    if (!c->participating) continue;
-    const Transform* stop = c->owner && c->owner->rb ? &c->owner->rb->transform() : nullptr;
-    const PoseWatch::Change ch = c->watch.Check(col.transform(), stop);
-    if (!ch.any()) continue;
-    if (ch.structure) ownershipDirty = true;
-    if (c->owner) {
-      c->owner->shapeDirty = true;
-    } else {
-      staticsDirty = true;
-      if (ch.own || ch.structure)
-        c->placed = false;  // placed anew: a trigger does not sweep from its old place
+  if (Transform::TakeReportedMoves()) collidersChanged = true;
+  const bool all = collidersChanged || ownershipDirty || hierarchy != checkedHierarchy;
+  collidersChanged = false;
+  checkedHierarchy = hierarchy;
+  if (all) {
+    watched.clear();
+    for (auto& cp : colliders) {
+      ColliderRec* c = cp.get();
+      if (!c->collider) continue;
+      CheckCollider(*c, hierarchy);
+      const Collider& col = *c->collider;
+      if (col.isStatic && !c->owner && c->placed && c->participating)
+        col.transform().ReportMoves();
       else
-        c->carried = true;
+        watched.push_back(c);
     }
+  } else {
+    for (ColliderRec* c : watched)
+      if (c->collider) CheckCollider(*c, hierarchy);
+  }
+}
+
+void PhysicsWorld::Impl::CheckCollider(ColliderRec& rec, long hierarchy) {
+  ColliderRec* c = &rec;
+  Collider& col = *c->collider;
+  // The common case, a static box that nothing changed, in as few looks as it takes.
+  if (col.isStatic && c->placed && !c->owner && c->activeVersion == hierarchy && col.enabled() &&
+      col.isTrigger() == c->isTrigger && c->watch.Unmoved(col.transform()))
+    return;
+  if (c->activeVersion != hierarchy) {
+    c->active = col.gameObject().activeInHierarchy();
+    c->activeVersion = hierarchy;
+  }
+  const bool part = col.enabled() && c->active;
+  if (part != c->participating || col.isTrigger() != c->isTrigger) {
+    c->participating = part;
+    c->isTrigger = col.isTrigger();
+    c->placed = false;
+    ownershipDirty = true;
+  }
+  // A static box's centre and size are read once; its pose only when its transform's version says
+  // it (or a parent) moved.
+  const bool fixedShape = col.isStatic && !c->owner && c->placed;
+  const Vector3 center = fixedShape ? c->center : col.localCenter(),
+                half = fixedShape ? c->half : col.localHalfExtents();
+  if (center != c->center || half != c->half) {
+    c->center = center;
+    c->half = half;
+    c->placed = false;
+    staticsDirty = true;
+    if (c->owner) c->owner->shapeDirty = true;
+  }
+  if (!c->participating) return;
+  const Transform* stop = c->owner && c->owner->rb ? &c->owner->rb->transform() : nullptr;
+  const PoseWatch::Change ch = c->watch.Check(col.transform(), stop);
+  if (!ch.any()) return;
+  if (ch.structure) ownershipDirty = true;
+  if (c->owner) {
+    c->owner->shapeDirty = true;
+  } else {
+    staticsDirty = true;
+    if (ch.own || ch.structure)
+      c->placed = false;  // placed anew: a trigger does not sweep from its old place
+    else
+      c->carried = true;
   }
 }
 
@@ -351,6 +378,7 @@ void PhysicsWorld::Impl::SyncStatics() {
     }
     c->placed = true;
     c->carried = false;
+    collidersChanged = true;  // placed: it may rest from now on
   }
 }
 

@@ -82,6 +82,11 @@ struct PhysicsWorld::Impl {
   std::vector<physics::ColliderRec*> triggerList;                // participating triggers, in registration order
   std::vector<physics::ColliderRec*> staticSolids;               // participating solid colliders without a body
   bool staticsDirty = true;
+  // The colliders that are not static boxes at rest, watched every sync; the rest are looked at
+  // again when `collidersChanged`, a reported move or the hierarchy's version says so.
+  std::vector<physics::ColliderRec*> watched;
+  bool collidersChanged = true;
+  long checkedHierarchy = -1;
   long nextId = 1;
   long steps = 0;
   bool ownershipDirty = true;
@@ -108,6 +113,7 @@ struct PhysicsWorld::Impl {
 
   void Sync();
   void CheckColliders();
+  void CheckCollider(physics::ColliderRec& c, long hierarchy);
   void ResolveOwnership();
   void SyncBodies();
   void SyncStatics();

@@ -269,7 +269,7 @@ bool HorseRider::Mount() {
     body->isKinematic = true;  // until the end of the frame, when it goes: it must not fall off the saddle
     Destroy(body);
   }
-  if (auto* box = GetComponent<BoxCollider>()) box->enabled = false;
+  if (auto* box = GetComponent<BoxCollider>()) box->SetEnabled(false);
   transform().SetParent(seat, false);
   transform().SetLocalPosition({0, -kMountedDrop, 0});
   transform().SetLocalRotation(Identity());
@@ -284,7 +284,7 @@ void HorseRider::Dismount() {
   const Vector3 at = ht.position() - Flat(ht.right()) * 1.4f + Vector3(0, 0.05f, 0);
   transform().SetParent(nullptr, true);
   transform().SetPositionAndRotation(at, LookRotation(Flat(ht.forward())));
-  if (auto* box = GetComponent<BoxCollider>()) box->enabled = true;
+  if (auto* box = GetComponent<BoxCollider>()) box->SetEnabled(true);
   auto* body = gameObject().AddComponent<Rigidbody>();
   body->mass = 80;
   body->constraints = RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ;

@@ -56,7 +56,7 @@ class ProvingGroundScene : public EngineTest {
 TEST_F(ProvingGroundScene, GatesAreDrawnAsMarkersTheCarDrivesThrough) {
   int gates = 0;
   for (BoxCollider* volume : FindObjectsOfType<BoxCollider>()) {
-    if (!volume->isTrigger) continue;
+    if (!volume->isTrigger()) continue;
     ++gates;
     const std::string gate = volume->gameObject().name;
     const Box3 zone = VolumeOf(*volume);

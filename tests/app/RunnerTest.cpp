@@ -349,7 +349,7 @@ void BuildProbeScene() {
   engine::GameObject* gate = engine::CreateGameObject("Gate");
   gate->tag = "Finish";
   gate->transform().SetPosition({0, 0, 5});
-  gate->AddComponent<engine::BoxCollider>()->isTrigger = true;
+  gate->AddComponent<engine::BoxCollider>()->SetTrigger(true);
   probe->sfx = engine::CreateGameObject("Sfx")->AddComponent<engine::AudioSource>();
   probe->music = engine::CreateGameObject("Music")->AddComponent<engine::AudioSource>();
 }

@@ -146,7 +146,7 @@ TEST_F(LevelRunHarness, ACheckpointCountsOnceAndTheCoinFlashGoesAfterPointEightS
   engine::GameObject* checkpoint = engine::Find("Checkpoint1");
   auto* box = checkpoint->GetComponent<engine::BoxCollider>();
   handler->OnTriggerEnter(*box);
-  EXPECT_FALSE(box->enabled);
+  EXPECT_FALSE(box->enabled());
   EXPECT_TRUE(Hud().checkPointImage->activeSelf());
   const int coins = Prefs().goldCoins;
   handler->OnTriggerEnter(*engine::Find("Coin1")->GetComponent<engine::BoxCollider>());

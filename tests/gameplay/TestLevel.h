@@ -41,7 +41,7 @@ inline engine::GameObject* TriggerVolume(engine::Transform* parent, const std::s
   o->tag = tag;
   auto* box = o->AddComponent<engine::BoxCollider>();
   box->size = size;
-  box->isTrigger = true;
+  box->SetTrigger(true);
   return o;
 }
 

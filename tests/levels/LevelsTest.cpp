@@ -295,7 +295,7 @@ TEST_F(LevelBuild, TriggersAreDrawnOnlyAsMarkers) {
   ASSERT_TRUE(recipe) << recipe.error();
   GameObject* root = BuildLevelObject(*recipe, nullptr);
   for (BoxCollider* volume : root->GetComponentsInChildren<BoxCollider>(true)) {
-    if (!volume->isTrigger) continue;
+    if (!volume->isTrigger()) continue;
     const std::string& tag = volume->gameObject().tag;
     if (tag == "Coin" || tag == "GameCoins" || tag.starts_with("card")) continue;
     // In the volume's own frame, so a gate turned with the track is measured as it stands.
@@ -308,7 +308,7 @@ TEST_F(LevelBuild, TriggersAreDrawnOnlyAsMarkers) {
           << volume->gameObject().name << ": " << r->gameObject().name << " stands in the volume";
     }
     for (BoxCollider* solid : volume->gameObject().GetComponentsInChildren<BoxCollider>(true))
-      EXPECT_TRUE(solid->isTrigger) << volume->gameObject().name << " has a solid part inside";
+      EXPECT_TRUE(solid->isTrigger()) << volume->gameObject().name << " has a solid part inside";
   }
 }
 

@@ -28,7 +28,7 @@ class PhysicsTest : public EngineTest {
     o->transform().SetLocalPosition(center);
     auto* box = o->AddComponent<engine::BoxCollider>();
     box->size = size;
-    box->isTrigger = trigger;
+    box->SetTrigger(trigger);
     return box;
   }
   static engine::BoxCollider* Ground() { return Box("Ground", {0, -0.5f, 0}, {400, 1, 2000}); }

@@ -42,7 +42,7 @@ TEST_F(PhysicsTest, RaycastSeesTheWorldAsCodeLeftIt) {
   box->transform().SetLocalPosition({5, 0, 10});
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
   EXPECT_TRUE(Physics::Raycast({5, 0, 0}, {0, 0, 1}));
-  box->enabled = false;
+  box->SetEnabled(false);
   EXPECT_FALSE(Physics::Raycast({5, 0, 0}, {0, 0, 1}));
 }
 

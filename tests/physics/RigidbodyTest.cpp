@@ -176,7 +176,7 @@ TEST_F(PhysicsTest, SwitchedOffCollidersAndBodiesLeaveTheWorld) {
   Rigidbody* cube = Cube("Cube", {0, 0.5f, 0});
   Seconds(0.5);
   EXPECT_NEAR(cube->position().y, 0.5f, 0.05f);
-  floor->enabled = false;
+  floor->SetEnabled(false);
   Seconds(0.5);
   EXPECT_LT(cube->position().y, -0.5f);  // nothing holds it any more
 

@@ -52,9 +52,9 @@ TEST_F(PhysicsTest, StaticCollidersFollowTheirTransformsAndKeepTheirShapeUntilTh
   // The size is read once: a change is not seen until the box comes back.
   wall->size = {2, 2, 6};
   EXPECT_NEAR(HitAt(5), 9, 1e-4f);
-  wall->enabled = false;
+  wall->SetEnabled(false);
   EXPECT_EQ(HitAt(5), -1);
-  wall->enabled = true;
+  wall->SetEnabled(true);
   EXPECT_NEAR(HitAt(5), 7, 1e-4f);
   wall->size = {2, 2, 2};
 

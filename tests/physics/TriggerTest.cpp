@@ -107,9 +107,9 @@ TEST_F(PhysicsTest, ContactsEndWhenAColliderIsSwitchedOff) {
   log->withStay = false;
   Steps(2);
   EXPECT_EQ(events, std::vector<std::string>{"Body enter Zone"});
-  zone->enabled = false;
+  zone->SetEnabled(false);
   Steps(2);
-  zone->enabled = true;
+  zone->SetEnabled(true);
   Steps(2);
   zone->gameObject().SetActive(false);
   Steps(2);
@@ -132,7 +132,7 @@ TEST_F(PhysicsTest, OnlyActiveEnabledBehavioursHearContacts) {
 TEST_F(PhysicsTest, TeleportsJumpOverTriggersButCarriedBodiesSweepThem) {
   std::vector<std::string> events;
   PhysicsWorld::Get().AddTriggerObserver([&](const Collider& self, const Collider& other, TriggerPhase phase) {
-    if (other.isTrigger) events.push_back(self.gameObject().name + " " + TriggerPhaseName(phase));
+    if (other.isTrigger()) events.push_back(self.gameObject().name + " " + TriggerPhaseName(phase));
   });
   Box("Wall", {0, 5, 10}, {6, 6, 0.1f}, true);
   // Placed by code from one side of the wall to the other: a respawn, not a drive through it.
@@ -158,7 +158,7 @@ TEST_F(PhysicsTest, TriggersOnAMovingBodyMeetStaticColliders) {
   auto* body = ram->AddComponent<Rigidbody>();
   body->isKinematic = true;
   GameObject* nose = CreateGameObject("Nose", &ram->transform());
-  nose->AddComponent<BoxCollider>()->isTrigger = true;
+  nose->AddComponent<BoxCollider>()->SetTrigger(true);
   nose->AddComponent<TriggerLog>()->out = &events;
   for (auto* log : FindObjectsOfType<TriggerLog>()) log->withStay = false;
   for (int i = 1; i <= 30; ++i) {
