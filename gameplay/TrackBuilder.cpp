@@ -400,30 +400,12 @@ struct Builder {
       model->transform().SetLocalRotation(Euler(90, 0, 0));
       model->AddComponent<Rotate>();
       // A few slow glints round the coin, so coins catch the eye from afar.
-      auto* glint = CreateGameObject("Glint", &coin->transform())->AddComponent<ParticleEmitter>();
-      glint->rate = 4;
-      glint->lifetime = 0.7f;
-      glint->speed = 0.8f;
-      glint->spread = 1;
-      glint->startSize = 0.35f;
-      glint->endSize = 0;
-      glint->startColor = {1, 0.95f, 0.6f, 1};
-      glint->endColor = {1, 0.8f, 0.2f, 0};
+      CreateGameObject("Glint", &coin->transform())->AddComponent<ParticleEmitter>()->UseLook("coin-glint");
       // A burst of sparks where the coin was taken. Beside the coin, not on it: the pick-up destroys the coin,
       // and a trigger's own behaviours hear the entry before the vehicle's handler does.
       GameObject* sparks = CreateGameObject(coin->name + "Sparks", track);
       sparks->transform().SetPosition(at + Vector3(0, 1.2f, 0));
-      auto* e = sparks->AddComponent<ParticleEmitter>();
-      e->emitting = false;
-      e->burstOnEnable = 26;
-      e->lifetime = 0.55f;
-      e->speed = 5;
-      e->spread = 1;
-      e->gravity = 7;
-      e->startSize = 0.5f;
-      e->endSize = 0.05f;
-      e->startColor = {1, 0.92f, 0.45f, 1};
-      e->endColor = {kCoin.r, kCoin.g * 0.8f, kCoin.b, 0};
+      sparks->AddComponent<ParticleEmitter>()->UseLook("coin-sparks");
       coin->AddComponent<Particle_Handler>()->particals.emplace_back(sparks);
     }
   }
@@ -435,7 +417,7 @@ struct Builder {
     effects->JustOnce = true;
     for (const char* post : {"PostLeft", "PostRight"}) {
       Transform* t = gate->transform().Find(post);
-      GameObject* spark = Sparks(t, {0, kGateHeight / 2 + 0.2f, 0}, {0.5f, 1, 0.5f, 1});
+      GameObject* spark = Sparks(t, {0, kGateHeight / 2 + 0.2f, 0}, "checkpoint-sparks");
       // Thrown forward over the road, where the follow camera looks, not out to the side.
       spark->transform().SetLocalRotation(Euler(50, 0, std::string_view(post) == "PostLeft" ? -30.0f : 30.0f));
       effects->particals.emplace_back(spark);
@@ -443,34 +425,15 @@ struct Builder {
     // And a flash across the gate as the vehicle passes under its banner.
     GameObject* flash = CreateGameObject("Flash", &gate->transform());
     flash->transform().SetPosition(p.start + Vector3(0, kGateHeight * 0.6f, 0));
-    auto* e = flash->AddComponent<ParticleEmitter>();
-    e->emitting = false;
-    e->burstOnEnable = 60;
-    e->lifetime = 0.45f;
-    e->speed = 7;
-    e->spread = 1;
-    e->startSize = 1.3f;
-    e->endSize = 0.2f;
-    e->startColor = {0.85f, 1, 0.85f, 0.9f};
-    e->endColor = {0.3f, 0.9f, 0.3f, 0};
+    flash->AddComponent<ParticleEmitter>()->UseLook("checkpoint-flash");
     effects->particals.emplace_back(flash);
   }
 
   // A fountain of sparks: a flash when it comes on, then a stream while it stays on.
-  GameObject* Sparks(Transform* parent, const Vector3& at, Color color) {
+  GameObject* Sparks(Transform* parent, const Vector3& at, const char* look) {
     GameObject* o = CreateGameObject("Sparks", parent);
     o->transform().SetLocalPosition(at);
-    auto* e = o->AddComponent<ParticleEmitter>();
-    e->rate = 40;
-    e->lifetime = 0.9f;
-    e->speed = 6;
-    e->spread = 0.6f;
-    e->gravity = 9;
-    e->startSize = 0.45f;
-    e->endSize = 0.1f;
-    e->startColor = {1, 1, 0.8f, 1};
-    e->endColor = {color.r, color.g, color.b, 0};
-    e->burstOnEnable = 40;
+    o->AddComponent<ParticleEmitter>()->UseLook(look);
     return o;
   }
 
@@ -636,7 +599,7 @@ struct Builder {
       volume->size = item.size;
       auto* effects = o->AddComponent<Particle_Handler>();
       effects->playerTriger = true;
-      GameObject* spark = Sparks(&o->transform(), {0, item.size.y, 0}, {1, 0.6f, 0.2f, 1});
+      GameObject* spark = Sparks(&o->transform(), {0, item.size.y, 0}, "scenery-sparks");
       spark->name = "Effect";
       effects->particals.emplace_back(spark);
     } else if (b == "AnimateHeli" || b == "AnimationGateOpen") {

@@ -243,6 +243,20 @@ NamedFile<Material>& Materials() {
   return f;
 }
 
+// What a look sets on an emitter: every setting of ParticleEmitter but its on-off state.
+struct ParticleLook {
+  std::string name;
+  float rate = 30, lifetime = 0.8f, speed = 3, spread = 0.3f, gravity = 0, startSize = 0.5f, endSize = 0.1f;
+  Color startColor{1, 0.85f, 0.4f, 1}, endColor{1, 0.25f, 0.05f, 0};
+  bool emitting = true;
+  int burstOnEnable = 0;
+  int maxParticles = 256;
+};
+NamedFile<ParticleLook>& ParticleLooks() {
+  static NamedFile<ParticleLook> f;
+  return f;
+}
+
 // Accepts {"<listKey>": [...]} or a bare list.
 template <class T>
 void ReadNamedFile(NamedFile<T>& out, const std::string& file, const std::string& listKey,
@@ -298,6 +312,24 @@ SkyMaterial ParseSky(ContentReader& r) {
   return s;
 }
 
+ParticleLook ParseParticleLook(ContentReader& r) {
+  ParticleLook p;
+  p.name = r.String("name");
+  p.rate = r.Float("rate", 0, 1000, p.rate);
+  p.lifetime = r.Float("lifetime", 0.01f, 30, p.lifetime);
+  p.speed = r.Float("speed", 0, 200, p.speed);
+  p.spread = r.Float("spread", 0, 1, p.spread);
+  p.gravity = r.Float("gravity", -100, 100, p.gravity);
+  p.startSize = r.Float("startSize", 0, 50, p.startSize);
+  p.endSize = r.Float("endSize", 0, 50, p.endSize);
+  p.startColor = r.Colour("startColor", p.startColor);
+  p.endColor = r.Colour("endColor", p.endColor);
+  p.emitting = r.Bool("emitting", p.emitting);
+  p.burstOnEnable = r.Int("burstOnEnable", 0, 4096, p.burstOnEnable);
+  p.maxParticles = r.Int("maxParticles", 1, 4096, p.maxParticles);
+  return p;
+}
+
 Material ParseMaterial(ContentReader& r) {
   Material m;
   m.name = r.String("name");
@@ -311,35 +343,55 @@ Material ParseMaterial(ContentReader& r) {
   return m;
 }
 
-}  // namespace
-
-std::shared_ptr<SkyMaterial> LoadSky(const std::string& name) {
-  auto& f = Skies();
-  if (!f.read) ReadNamedFile<SkyMaterial>(f, "skies.json", "skies", ParseSky);
+// The entry of that name, the file read on first use; nullptr (one log line) when the entry or the
+// file is missing or damaged. `what` names an entry in the message ("sky").
+template <class T>
+std::shared_ptr<T> FindNamed(NamedFile<T>& f, const std::string& file, const std::string& listKey,
+                             T (*parse)(ContentReader&), const char* what, const std::string& name) {
+  if (!f.read) ReadNamedFile<T>(f, file, listKey, parse);
   if (f.failed) return nullptr;
   auto it = f.entries.find(name);
   if (it == f.entries.end()) {
-    Log::Error("skies.json: no sky named '" + name + "'");
+    Log::Error(file + ": no " + what + " named '" + name + "'");
     return nullptr;
   }
   return it->second;
 }
 
+}  // namespace
+
+std::shared_ptr<SkyMaterial> LoadSky(const std::string& name) {
+  return FindNamed(Skies(), "skies.json", "skies", ParseSky, "sky", name);
+}
+
 std::shared_ptr<Material> LoadMaterial(const std::string& name) {
-  auto& f = Materials();
-  if (!f.read) ReadNamedFile<Material>(f, "materials.json", "materials", ParseMaterial);
-  if (f.failed) return nullptr;
-  auto it = f.entries.find(name);
-  if (it == f.entries.end()) {
-    Log::Error("materials.json: no material named '" + name + "'");
-    return nullptr;
-  }
-  return std::make_shared<Material>(*it->second);
+  auto m = FindNamed(Materials(), "materials.json", "materials", ParseMaterial, "material", name);
+  return m ? std::make_shared<Material>(*m) : nullptr;
+}
+
+bool ParticleEmitter::UseLook(const std::string& name) {
+  auto look = FindNamed(ParticleLooks(), "particles.json", "particles", ParseParticleLook, "look", name);
+  if (!look) return false;
+  const ParticleLook& p = *look;
+  rate = p.rate;
+  lifetime = p.lifetime;
+  speed = p.speed;
+  spread = p.spread;
+  gravity = p.gravity;
+  startSize = p.startSize;
+  endSize = p.endSize;
+  startColor = p.startColor;
+  endColor = p.endColor;
+  emitting = p.emitting;
+  burstOnEnable = p.burstOnEnable;
+  maxParticles = static_cast<std::size_t>(p.maxParticles);
+  return true;
 }
 
 void ReloadRenderContent() {
   Skies() = {};
   Materials() = {};
+  ParticleLooks() = {};
   ClearAnimatorCache();
 }
 

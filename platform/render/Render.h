@@ -125,6 +125,9 @@ class ParticleEmitter : public Behaviour {
   };
   // At once, whether emitting or not (a flash at a checkpoint, sparks from a coin).
   void Burst(int count);
+  // Takes the settings of the named look of content/particles.json (the designers' file of the
+  // game's effects); false, with one log line, when there is no such look.
+  bool UseLook(const std::string& name);
   const std::vector<Particle>& particles() const { return particles_; }
   // The colour and size of a particle of that age.
   Color ColorAt(float age) const;
@@ -183,7 +186,7 @@ void SetAmbientLight(Color c);
 std::shared_ptr<SkyMaterial> LoadSky(const std::string& name);
 // Named materials from content/materials.json, the same way. Each call returns a fresh copy.
 std::shared_ptr<Material> LoadMaterial(const std::string& name);
-// Forgets the cached sky and material files (tests, content reload).
+// Forgets the cached sky, material and particle files (tests, content reload).
 void ReloadRenderContent();
 
 // ---------------------------------------------------------------- animators

@@ -86,14 +86,26 @@ std::vector<std::string> EntryNames(const std::string& file, const std::string& 
   return names;
 }
 
-void Skies(Check& c) {
-  c.Claim("skies.json");
+// Every named entry of a render content file through `load`, so that each fault is reported.
+void EachNamedEntry(Check& c, const std::string& file, const std::string& listKey,
+                    const std::function<void(const std::string&)>& load) {
+  c.Claim(file);
   ReloadRenderContent();
-  std::vector<std::string> names = EntryNames("skies.json", "skies");
+  std::vector<std::string> names = EntryNames(file, listKey);
   if (names.empty()) names.push_back("");  // still reads the file, so its fault is reported
   c.FaultsLoggedBy([&] {
-    for (const std::string& name : names) LoadSky(name);
+    for (const std::string& name : names) load(name);
   });
+}
+
+void Skies(Check& c) {
+  EachNamedEntry(c, "skies.json", "skies", [](const std::string& name) { LoadSky(name); });
+}
+
+// The particle effects' looks: every entry is given to an emitter.
+void Particles(Check& c) {
+  auto* emitter = engine::CreateGameObject("Emitter")->AddComponent<engine::ParticleEmitter>();
+  EachNamedEntry(c, "particles.json", "particles", [&](const std::string& name) { emitter->UseLook(name); });
 }
 
 // Flags and UI shapes: picture recipes the front end draws, and PNG pictures beside them.
@@ -236,6 +248,7 @@ struct Loader {
 const Loader kLoaders[] = {
     {"vehicles and their catalogue", Vehicles},
     {"skies", Skies},
+    {"particles", Particles},
     {"flags and UI pictures", Pictures},
     {"sounds", Sounds},
     {"links", Links},
@@ -311,6 +324,7 @@ TEST_F(ContentTest, DamagedAndUnclaimedFilesAreNamedWithPlaceAndProblem) {
   Write(copy / "vehicles/buggy.json", R"({"name": "Buggy"})");
   Write(copy / "textures/ui.json", R"({"pictures": [{"name": "ui/dot", "size": [8, 8], "layers": [{"disc": 3}]}]})");
   Write(copy / "skies.json", R"({"skies": [{"name": "x", "kind": "stormy"}]})");
+  Write(copy / "particles.json", R"({"particles": [{"name": "smoke", "spread": 2}]})");
   Write(copy / "sounds/clips.json",
         R"([{"name": "buttonPress", "file": "buttonPress.wav"}, {"name": "", "file": "a.wav"}])");
   const std::vector<std::string> faults = CheckAllContent();
@@ -319,7 +333,7 @@ TEST_F(ContentTest, DamagedAndUnclaimedFilesAreNamedWithPlaceAndProblem) {
         "levels/Levels_Mode1/level01.json at /segments/0/kind: unknown segment kind 'corkscrew'",
         "settings/links.json at /privacyPolicy: not an http", "vehicles/buggy.json at /mass: missing",
         "textures/ui.json at /pictures/0: ", "skies.json at /skies/0/kind: expected",
-        "sounds/clips.json at /1/name: must not be empty"}) {
+        "particles.json at /particles/0/spread: ", "sounds/clips.json at /1/name: must not be empty"}) {
     EXPECT_TRUE(Reported(faults, expected)) << "not reported: " << expected << "\nfaults:\n"
                                             << ::testing::PrintToString(faults);
   }
