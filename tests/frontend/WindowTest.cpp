@@ -202,15 +202,19 @@ class Window : public ::testing::Test {
     unsetenv("SDL_VIDEODRIVER");
     engine::Engine::Reset();
   }
-  // The HUD test scene in a 640x360 window, one frame at a time.
+  // A window of that size over the loaded scene, driven one frame at a time.
+  static std::unique_ptr<frontend::DesktopSession> OpenSession(int width = 640, int height = 360) {
+    frontend::DesktopOptions o;
+    o.width = width;
+    o.height = height;
+    o.frames = 1;
+    return std::make_unique<frontend::DesktopSession>(o);
+  }
+  // The HUD test scene in a 640x360 window.
   static std::unique_ptr<frontend::DesktopSession> OpenHudSession() {
     engine::Engine::Get().RegisterScene(0, "HudTest", BuildHudScene);
     engine::Engine::Get().LoadSceneImmediately(0);
-    frontend::DesktopOptions o;
-    o.width = 640;
-    o.height = 360;
-    o.frames = 1;
-    return std::make_unique<frontend::DesktopSession>(o);
+    return OpenSession();
   }
   TempFolder dir;
 };
@@ -325,11 +329,8 @@ TEST_F(Window, SpeedNeedlePointsAtItsFill) {
     needle->fillMethod = engine::Image::FillMethod::Radial360;
   });
   engine::Engine::Get().LoadSceneImmediately(0);
-  frontend::DesktopOptions o;
-  o.width = 640;
-  o.height = 360;
-  o.frames = 1;
-  frontend::DesktopSession session(o);
+  auto sessionPtr = OpenSession();
+  frontend::DesktopSession& session = *sessionPtr;
   ASSERT_TRUE(session.ok());
   auto* needle = engine::Find("SpeedNeedle")->GetComponent<engine::Image>();
   const auto orange = [](Rgb c) { return c.r > 200 && c.g > 120 && c.g < 200 && c.b < 80; };
@@ -368,11 +369,8 @@ TEST_F(Window, MixesTheAudioModelToTheSoundDevice) {
   });
   engine::Engine::Get().LoadSceneImmediately(0);
   {
-    frontend::DesktopOptions o;
-    o.width = 320;
-    o.height = 180;
-    o.frames = 1;
-    frontend::DesktopSession session(o);
+    auto sessionPtr = OpenSession(320, 180);
+    frontend::DesktopSession& session = *sessionPtr;
     ASSERT_TRUE(session.ok());
     for (int i = 0; i < 30; ++i) {  // half a second in real time: the disk driver plays at that pace
       ASSERT_TRUE(session.Frame(1.0 / 60));
