@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontend/Meshes.h"
+#include "frontend/StaticBatches.h"
 #include "platform/Log.h"
 #include "platform/render/Render.h"
 
@@ -28,6 +29,9 @@ const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+// Colour and glow of a batch's vertices; a mesh drawn on its own leaves them at white and black.
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec3 aEmission;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
@@ -37,8 +41,12 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vLight;
+flat out vec4 vColor;
+flat out vec3 vEmission;
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
+  vColor = aColor;
+  vEmission = aEmission;
   vWorld = w.xyz;
   vNormal = uNormalMat * aNormal;
   vUv = aUv * uUv.xy + uUv.zw;
@@ -52,6 +60,8 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vLight;
+flat in vec4 vColor;
+flat in vec3 vEmission;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform sampler2D uTex;
@@ -78,14 +88,14 @@ float Lit() {
   return lit * 0.25;
 }
 void main() {
-  vec4 base = uColor;
+  vec4 base = uColor * vColor;
   if (uHasTex != 0) base *= texture(uTex, vUv);
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   float diffuse = max(dot(n, -uLightDir), 0.0);
   // Sky light from above, a little bounce from below: faces turned from the sun keep their shape.
   vec3 ambient = uAmbient * (0.8 + 0.3 * n.y);
-  vec3 c = base.rgb * (ambient + uLightColor * diffuse * Lit()) + uEmission;
+  vec3 c = base.rgb * (ambient + uLightColor * diffuse * Lit()) + uEmission + vEmission;
   if (uFog != 0) {
     float d = distance(vWorld, uEye);
     float f = clamp((uFogRange.y - d) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
@@ -112,7 +122,7 @@ out vec2 vNdc;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
   vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: only where no mesh is
 }
 )";
 
@@ -285,7 +295,8 @@ struct Renderer::Frame {
   glm::vec3 lightDir{0, -1, 0};
   glm::vec3 lightColor{1, 1, 1};
   bool lightShadows = true;
-  std::vector<DrawItem> draws;
+  std::vector<DrawItem> draws;  // the meshes drawn one by one (the rest are in the static batches)
+  bool anyMesh = false;
   glm::mat4 lightViewProj{1};
   bool haveShadow = false;
 };
@@ -312,6 +323,13 @@ struct Renderer::Impl {
         uTex = -1, uHasTex = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1, uShadow = -1, uHasShadow = -1,
         uEye = -1, uFog = -1, uFogColor = -1, uFogRange = -1;
   GLint dModel = -1, dLightViewProj = -1;
+  StaticBatches batches;
+  // Kept from frame to frame, so that a frame allocates nothing once the scene has settled.
+  std::vector<engine::MeshRenderer*> visible;
+  std::vector<StaticBatches::Loose> loose;
+  std::vector<DrawItem> draws;
+  std::vector<const DrawItem*> seeThrough;
+  std::vector<ParticleVertex> particles;
 
   ~Impl() {
     for (GpuMesh& m : meshes) {
@@ -361,6 +379,55 @@ struct Renderer::Impl {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     glBindVertexArray(0);
     m.count = static_cast<GLsizei>(d.indices.size());
+  }
+
+  // Sends the chunks the last update rebuilt to the GPU, then lets go of their vertices on the CPU.
+  void UploadBatches() {
+    for (auto& [key, chunk] : batches.chunks()) {
+      if (!chunk.rebuilt) continue;
+      if (!chunk.gpu) chunk.gpu = NewBatchBuffers();
+      auto* g = static_cast<GpuMesh*>(chunk.gpu.get());
+      glBindVertexArray(g->vao);
+      glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(chunk.vertices.size() * sizeof(BatchVertex)),
+                   chunk.vertices.data(), GL_STATIC_DRAW);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ebo);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(chunk.indices.size() * sizeof(std::uint32_t)),
+                   chunk.indices.data(), GL_STATIC_DRAW);
+      g->count = static_cast<GLsizei>(chunk.indices.size());
+      chunk.vertices = {};
+      chunk.indices = {};
+    }
+    glBindVertexArray(0);
+  }
+
+  static std::shared_ptr<void> NewBatchBuffers() {
+    auto* g = new GpuMesh;
+    glGenVertexArrays(1, &g->vao);
+    glBindVertexArray(g->vao);
+    glGenBuffers(1, &g->vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
+    glGenBuffers(1, &g->ebo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ebo);
+    const auto stride = static_cast<GLsizei>(sizeof(BatchVertex));
+    const auto at = [](std::size_t offset) { return reinterpret_cast<void*>(offset); };
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(BatchVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(BatchVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(BatchVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(BatchVertex, color)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(BatchVertex, emission)));
+    return std::shared_ptr<void>(g, [](void* p) {
+      auto* mesh = static_cast<GpuMesh*>(p);
+      glDeleteVertexArrays(1, &mesh->vao);
+      glDeleteBuffers(1, &mesh->vbo);
+      glDeleteBuffers(1, &mesh->ebo);
+      delete mesh;
+    });
   }
 
   bool EnsureScene(int w, int h) {
@@ -512,10 +579,14 @@ void Renderer::Draw(int width, int height, const Options& options, const UiPass&
       ++stats_.cameras;
       const View view = ViewOf(*cam, frame);
       ClearForCamera(*cam);
+      if (frame.anyMesh) {
+        UseMeshShader(frame, view);
+        OpaquePass(frame, view);
+      }
+      // The sky after the opaque meshes, where none of them is: per pixel it is the dearest shader.
       if (view.drawSky) SkyPass(view);
-      if (frame.draws.empty()) continue;
-      UseMeshShader(frame, view);
-      OpaquePass(frame, view);
+      if (!frame.anyMesh) continue;
+      glUseProgram(impl_->mesh);
       TransparentPass(frame, view);
       ParticlePass(view);
     }
@@ -524,7 +595,8 @@ void Renderer::Draw(int width, int height, const Options& options, const UiPass&
     BindSceneTarget(frame);  // the shaders did not build: a black picture under the UI
     ClearToBlack();
   }
-  if (ui) ui();  // the UI pass, over everything at the window's resolution
+  if (ui) ui();                    // the UI pass, over everything at the window's resolution
+  impl_->draws.swap(frame.draws);  // its room is used again next frame
 }
 
 Renderer::Frame Renderer::BeginFrame(int width, int height, const Options& options) {
@@ -565,17 +637,26 @@ Renderer::Frame Renderer::BeginFrame(int width, int height, const Options& optio
   if (glm::length(f.lightDir) < 1e-4f) f.lightDir = {0, -1, 0};
   f.lightDir = glm::normalize(f.lightDir);
 
-  const std::vector<engine::MeshRenderer*> renderers = engine::MeshRenderer::AllVisible();
-  f.draws.reserve(renderers.size());
-  for (const engine::MeshRenderer* r : renderers) {
+  Impl& m = *impl_;
+  m.visible.clear();
+  for (engine::MeshRenderer* r : engine::MeshRenderer::All())
+    if (r->isVisible()) m.visible.push_back(r);
+  m.batches.Update(m.visible, m.loose);
+  m.UploadBatches();
+  f.draws.swap(m.draws);
+  f.draws.clear();
+  for (const StaticBatches::Loose& l : m.loose) {
+    const engine::MeshRenderer* r = l.renderer;
     const engine::Material* mat = r->materials.empty() ? nullptr : r->materials.front().get();
-    const glm::mat4 model = r->transform().localToWorldMatrix();
+    const glm::mat4& model = l.model;
     // Every unit mesh fits in the sphere of radius sqrt(3)/2 round its origin.
     const float stretch = std::max(
         {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
     f.draws.push_back({r, mat, model, 0, glm::vec3(model[3]), stretch * 0.8661f});
   }
-  stats_.meshes = static_cast<int>(f.draws.size());
+  f.anyMesh = !m.visible.empty();
+  stats_.meshes = static_cast<int>(m.visible.size());
+  stats_.batchedMeshes = m.batches.batchedRenderers();
   return f;
 }
 
@@ -605,7 +686,7 @@ Renderer::View Renderer::ViewOf(const engine::Camera& camera, const Frame& frame
 void Renderer::ShadowPass(Frame& frame, const Options& options) {
   Impl& m = *impl_;
   const engine::Camera* mainCam = engine::Camera::main();
-  if (!options.shadows || !frame.lightShadows || !mainCam || frame.draws.empty() || !m.EnsureShadowMap()) return;
+  if (!options.shadows || !frame.lightShadows || !mainCam || !frame.anyMesh || !m.EnsureShadowMap()) return;
   const glm::vec3 lightDir = frame.lightDir;
   const glm::vec3 focus = mainCam->transform().position() + mainCam->transform().forward() * (kShadowReach * 0.6f);
   const glm::vec3 up = std::abs(lightDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
@@ -628,6 +709,14 @@ void Renderer::ShadowPass(Frame& frame, const Options& options) {
   glUseProgram(m.depth);
   glUniformMatrix4fv(m.dLightViewProj, 1, GL_FALSE, glm::value_ptr(frame.lightViewProj));
   const Frustum lightBox(frame.lightViewProj);
+  glUniformMatrix4fv(m.dModel, 1, GL_FALSE, glm::value_ptr(glm::mat4(1)));
+  for (const auto& [key, chunk] : m.batches.chunks()) {
+    if (!key.castShadows || !chunk.gpu || !lightBox.Touches(chunk.centre, chunk.radius)) continue;
+    const auto* g = static_cast<const GpuMesh*>(chunk.gpu.get());
+    glBindVertexArray(g->vao);
+    glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+  }
   for (const DrawItem& d : frame.draws) {
     if (!d.renderer->castShadows || (d.material && d.material->color.a < 0.5f)) continue;
     if (!lightBox.Touches(d.centre, d.radius)) continue;
@@ -652,11 +741,13 @@ void Renderer::ClearForCamera(const engine::Camera& camera) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-// One screen-covering triangle behind everything; the colour comes from each pixel's view direction.
+// One screen-covering triangle on the far plane, drawn after the opaque meshes so that the depth test leaves
+// out every pixel they cover; the colour comes from each pixel's view direction.
 void Renderer::SkyPass(const View& view) {
   const Impl& m = *impl_;
   const engine::SkyMaterial& sky = *engine::RenderSettings::Current().skybox;
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
   glUseProgram(m.sky);
@@ -707,6 +798,9 @@ void Renderer::UseMeshShader(const Frame& frame, const View& view) {
   } else {
     glUniform1i(m.uFog, 0);
   }
+  // What a mesh drawn on its own reads for the batches' per-vertex colour and glow.
+  glVertexAttrib4f(3, 1, 1, 1, 1);
+  glVertexAttrib3f(4, 0, 0, 0);
   glUniform1i(m.uTex, 0);
   glUniform1i(m.uShadow, 1);
   glUniform1i(m.uHasShadow, frame.haveShadow ? 1 : 0);
@@ -717,13 +811,51 @@ void Renderer::UseMeshShader(const Frame& frame, const View& view) {
 
 void Renderer::OpaquePass(const Frame& frame, const View& view) {
   const Frustum frustum(view.viewProj);
+  BatchPass(view);
   for (const DrawItem& d : frame.draws)
     if (!d.seeThrough() && frustum.Touches(d.centre, d.radius)) DrawMesh(d);
 }
 
+// The static batches in view, in the order of their keys (so by picture): their vertices are in world space
+// and carry their colours, so the per-mesh uniforms are set once to leave them as they are.
+void Renderer::BatchPass(const View& view) {
+  const Impl& m = *impl_;
+  if (m.batches.chunks().empty()) return;
+  const Frustum frustum(view.viewProj);
+  const glm::mat4 identity(1);
+  const glm::mat3 identity3(1);
+  glUniformMatrix4fv(m.uModel, 1, GL_FALSE, glm::value_ptr(identity));
+  glUniformMatrix3fv(m.uNormalMat, 1, GL_FALSE, glm::value_ptr(identity3));
+  glUniform4f(m.uUv, 1, 1, 0, 0);
+  glUniform4f(m.uColor, 1, 1, 1, 1);
+  glUniform3f(m.uEmission, 0, 0, 0);
+  glFrontFace(GL_CW);  // mirrored members were turned when baked
+  const std::string* bound = nullptr;
+  for (const auto& [key, chunk] : m.batches.chunks()) {
+    if (!chunk.gpu || !frustum.Touches(chunk.centre, chunk.radius)) continue;
+    if (!bound || *bound != key.texture) {
+      const GLuint tex = Texture(key.texture);
+      glUniform1i(m.uHasTex, tex ? 1 : 0);
+      glBindTexture(GL_TEXTURE_2D, tex);
+      bound = &key.texture;
+    }
+    if (key.twoSided) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
+    }
+    const auto* g = static_cast<const GpuMesh*>(chunk.gpu.get());
+    glBindVertexArray(g->vao);
+    glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+  }
+}
+
 // See-through meshes from far to near, blended, without writing depth.
 void Renderer::TransparentPass(Frame& frame, const View& view) {
-  std::vector<DrawItem*> clear;
+  std::vector<const DrawItem*>& clear = impl_->seeThrough;
+  clear.clear();
   const Frustum frustum(view.viewProj);
   for (DrawItem& d : frame.draws)
     if (d.seeThrough() && frustum.Touches(d.centre, d.radius)) {
@@ -743,12 +875,13 @@ void Renderer::TransparentPass(Frame& frame, const View& view) {
 // Every live particle as a square facing the camera, in one buffer and one draw, added onto the scene
 // (glows need no sorting) and hidden behind what stands in front of them.
 void Renderer::ParticlePass(const View& view) {
-  const Impl& m = *impl_;
+  Impl& m = *impl_;
   const std::vector<engine::ParticleEmitter*> emitters = engine::ParticleEmitter::AllActive();
   if (emitters.empty()) return;
   const glm::vec3 right(view.view[0][0], view.view[1][0], view.view[2][0]);
   const glm::vec3 up(view.view[0][1], view.view[1][1], view.view[2][1]);
-  std::vector<ParticleVertex> vertices;
+  std::vector<ParticleVertex>& vertices = m.particles;
+  vertices.clear();
   const Frustum frustum(view.viewProj);
   for (const engine::ParticleEmitter* e : emitters)
     for (const engine::ParticleEmitter::Particle& p : e->particles()) {
@@ -794,9 +927,10 @@ void Renderer::DrawMesh(const DrawItem& d) {
   } else {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    // The world is left-handed and the view mirrors it into GL's space; a mirrored object mirrors back.
-    glFrontFace(det > 0 ? GL_CW : GL_CCW);
   }
+  // The world is left-handed and the view mirrors it into GL's space; a mirrored object mirrors back.
+  // (For a quad this picks the side whose normal is lit as it is.)
+  glFrontFace(det > 0 ? GL_CW : GL_CCW);
   glUniformMatrix4fv(m.uModel, 1, GL_FALSE, glm::value_ptr(d.model));
   glUniformMatrix3fv(m.uNormalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
   glUniform4f(m.uUv, mat.textureScale.x, mat.textureScale.y, mat.textureOffset.x, mat.textureOffset.y);
