@@ -24,6 +24,8 @@ constexpr float kShadowDepth = 250.0f;
 // The haze under a sky, as fractions of the camera's far clip plane.
 constexpr float kHazeStart = 0.15f;
 constexpr float kHazeEnd = 0.95f;
+// A static batch wider than this (the ground) is mostly behind the rest of the world: drawn after it.
+constexpr float kBackdropRadius = 100.0f;
 
 const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -330,6 +332,13 @@ struct Renderer::Impl {
   std::vector<DrawItem> draws;
   std::vector<const DrawItem*> seeThrough;
   std::vector<ParticleVertex> particles;
+  struct ChunkInView {
+    bool backdrop;
+    float distance;  // from the eye to its centre
+    const StaticBatches::Key* key;
+    const StaticBatches::Chunk* chunk;
+  };
+  std::vector<ChunkInView> chunksInView;
 
   ~Impl() {
     for (GpuMesh& m : meshes) {
@@ -816,12 +825,24 @@ void Renderer::OpaquePass(const Frame& frame, const View& view) {
     if (!d.seeThrough() && frustum.Touches(d.centre, d.radius)) DrawMesh(d);
 }
 
-// The static batches in view, in the order of their keys (so by picture): their vertices are in world space
-// and carry their colours, so the per-mesh uniforms are set once to leave them as they are.
+// The static batches in view, by picture (few state changes) and near to far within one, and the very big
+// ones such as the ground last, so that the depth test spares the many pixels of theirs that the rest
+// covers. Their vertices are in world space and carry their colours, so the per-mesh uniforms are set once
+// to leave them as they are.
 void Renderer::BatchPass(const View& view) {
-  const Impl& m = *impl_;
+  Impl& m = *impl_;
   if (m.batches.chunks().empty()) return;
   const Frustum frustum(view.viewProj);
+  std::vector<Impl::ChunkInView>& inView = m.chunksInView;
+  inView.clear();
+  for (const auto& [key, chunk] : m.batches.chunks())
+    if (chunk.gpu && frustum.Touches(chunk.centre, chunk.radius))
+      inView.push_back({chunk.radius > kBackdropRadius, glm::distance(chunk.centre, view.eye), &key, &chunk});
+  std::sort(inView.begin(), inView.end(), [](const Impl::ChunkInView& a, const Impl::ChunkInView& b) {
+    if (a.backdrop != b.backdrop) return b.backdrop;
+    if (a.key->texture != b.key->texture) return a.key->texture < b.key->texture;
+    return a.distance < b.distance;
+  });
   const glm::mat4 identity(1);
   const glm::mat3 identity3(1);
   glUniformMatrix4fv(m.uModel, 1, GL_FALSE, glm::value_ptr(identity));
@@ -831,8 +852,9 @@ void Renderer::BatchPass(const View& view) {
   glUniform3f(m.uEmission, 0, 0, 0);
   glFrontFace(GL_CW);  // mirrored members were turned when baked
   const std::string* bound = nullptr;
-  for (const auto& [key, chunk] : m.batches.chunks()) {
-    if (!chunk.gpu || !frustum.Touches(chunk.centre, chunk.radius)) continue;
+  for (const auto& [backdrop, distance, keyOf, chunkOf] : inView) {
+    const StaticBatches::Key& key = *keyOf;
+    const StaticBatches::Chunk& chunk = *chunkOf;
     if (!bound || *bound != key.texture) {
       const GLuint tex = Texture(key.texture);
       glUniform1i(m.uHasTex, tex ? 1 : 0);
