@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <string_view>
 #include <vector>
 
 #include "frontend/Meshes.h"
@@ -206,6 +208,28 @@ void main() {
   fragColor = vec4(vColor.rgb * vColor.a * glow, 1.0);
 }
 )";
+
+// The anisotropic filtering the pictures get: kAnisotropy, or as much as the GL offers below it; 1 when it
+// has none (the filter is in GL 4.6 and in an extension that nearly every driver has). A rasteriser that runs
+// on the CPU gets none: llvmpipe offers it, but even at 2x it doubles the cost of a frame.
+constexpr float kAnisotropy = 8;
+float MaxAnisotropy() {
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string_view who = renderer ? renderer : "";
+  if (who.find("llvmpipe") != who.npos || who.find("softpipe") != who.npos) return 1;
+  GLint count = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+  bool offered = false;
+  for (GLint i = 0; i < count && !offered; ++i) {
+    const auto* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+    offered = name && (std::strcmp(name, "GL_ARB_texture_filter_anisotropic") == 0 ||
+                       std::strcmp(name, "GL_EXT_texture_filter_anisotropic") == 0);
+  }
+  if (!offered) return 1;
+  GLfloat most = 1;
+  glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &most);
+  return std::clamp(most, 1.0f, kAnisotropy);
+}
 
 GLuint Compile(GLenum type, const char* src, std::string* log) {
   const GLuint s = glCreateShader(type);
@@ -501,6 +525,7 @@ Renderer::Renderer(PictureLibrary& pictures) : impl_(std::make_unique<Impl>()), 
   m.sky = Link(kSkyVs, kSkyFs, "sky");
   m.particle = Link(kParticleVs, kParticleFs, "particle");
   ok_ = m.mesh && m.depth && m.sky && m.particle;
+  anisotropy_ = MaxAnisotropy();
   glGenVertexArrays(1, &m.particleVao);
   glBindVertexArray(m.particleVao);
   glGenBuffers(1, &m.particleVbo);
@@ -564,7 +589,10 @@ GLuint Renderer::Texture(const std::string& name, float* aspect) {
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p->width, p->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
       glGenerateMipmap(GL_TEXTURE_2D);
+      // Trilinear, and anisotropic where the GL has it: stripes and kerbs seen at a grazing angle far away
+      // blend into their average colour instead of shimmering in moiré.
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      if (anisotropy_ > 1) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY, anisotropy_);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);

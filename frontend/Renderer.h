@@ -80,6 +80,7 @@ class Renderer {
   };
   std::map<std::string, Tex> textures_;
   bool ok_ = false;
+  float anisotropy_ = 1;  // of the pictures' filtering
   Stats stats_;
 };
 
