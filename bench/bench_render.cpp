@@ -3,6 +3,7 @@
 // it starts itself again under xvfb-run (Debian: xvfb, xauth); `bench_render --screenshot FILE` saves one frame of the
 // scene instead.
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -119,6 +121,14 @@ void BuildScene() {
 
 frontend::DesktopSession* session = nullptr;
 
+// CPU time of every thread of the process (the renderer's own threads included): unlike the wall clock,
+// it hardly moves when other programs share the machine.
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void RenderFrame(benchmark::State& state) {
   const bool withMenu = state.range(0) != 0, withShadows = state.range(1) != 0;
   menu->SetActive(withMenu);
@@ -171,27 +181,42 @@ void LoadBusiestLevel() {
   for (int i = 0; i < 150; ++i) Engine::Get().Tick(1.0 / 60);  // past the stop line, driving
 }
 
+// The median frame the renderer must hold on the busiest level (1280x720, llvmpipe, LP_NUM_THREADS=2).
+constexpr double kLevelFrameBoundMs = 8;
+
+// cpu_ms: the CPU time of every thread of the process in one frame; submit_ms: the time of the drawing
+// calls alone (building the frame), before waiting for it to be rasterised.
 void LevelFrame(benchmark::State& state) {
   static bool loaded = false;
   if (!loaded) {
     LoadBusiestLevel();
     loaded = true;
   }
-  std::vector<double> times;
+  std::vector<double> times, cpu, submit;
   for (auto _ : state) {
     Engine::Get().Tick(1.0 / 60);
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = ProcessCpuSeconds();
     session->Draw();
+    submit.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     session->WaitForGpu();
     session->Present();
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    cpu.push_back(ProcessCpuSeconds() - c0);
     state.SetIterationTime(s);
     times.push_back(s);
   }
   std::sort(times.begin(), times.end());
+  std::sort(cpu.begin(), cpu.end());
   if (!times.empty()) state.counters["median_ms"] = times[times.size() / 2] * 1000;
+  if (!cpu.empty()) state.counters["cpu_ms"] = cpu[cpu.size() / 2] * 1000;
+  std::sort(submit.begin(), submit.end());
+  if (!submit.empty()) state.counters["submit_ms"] = submit[submit.size() / 2] * 1000;
   state.counters["meshes"] = static_cast<double>(MeshRenderer::AllVisible().size());
-  state.SetLabel(std::string("busiest level: ") + SceneManager::GetActiveScene().name);
+  const double median = times.empty() ? 0 : times[times.size() / 2] * 1000;
+  state.SetLabel(fmt::format("busiest level: {}, median frame {:.1f} ms: {} the {:.0f} ms bound",
+                             SceneManager::GetActiveScene().name, median,
+                             median <= kLevelFrameBoundMs ? "holds" : "over", kLevelFrameBoundMs));
 }
 // Registered after RenderFrame, so it runs last: it replaces the boxes' scene.
 BENCHMARK(LevelFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);

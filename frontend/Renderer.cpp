@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <string_view>
 #include <vector>
 
 #include "frontend/Meshes.h"
+#include "frontend/StaticBatches.h"
 #include "platform/Log.h"
 #include "platform/render/Render.h"
 
@@ -23,11 +26,16 @@ constexpr float kShadowDepth = 250.0f;
 // The haze under a sky, as fractions of the camera's far clip plane.
 constexpr float kHazeStart = 0.15f;
 constexpr float kHazeEnd = 0.95f;
+// A static batch wider than this (the ground) is mostly behind the rest of the world: drawn after it.
+constexpr float kBackdropRadius = 100.0f;
 
 const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+// Colour and glow of a batch's vertices; a mesh drawn on its own leaves them at white and black.
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec3 aEmission;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
@@ -37,8 +45,12 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vLight;
+flat out vec4 vColor;
+flat out vec3 vEmission;
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
+  vColor = aColor;
+  vEmission = aEmission;
   vWorld = w.xyz;
   vNormal = uNormalMat * aNormal;
   vUv = aUv * uUv.xy + uUv.zw;
@@ -52,6 +64,8 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vLight;
+flat in vec4 vColor;
+flat in vec3 vEmission;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform sampler2D uTex;
@@ -78,14 +92,14 @@ float Lit() {
   return lit * 0.25;
 }
 void main() {
-  vec4 base = uColor;
+  vec4 base = uColor * vColor;
   if (uHasTex != 0) base *= texture(uTex, vUv);
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   float diffuse = max(dot(n, -uLightDir), 0.0);
   // Sky light from above, a little bounce from below: faces turned from the sun keep their shape.
   vec3 ambient = uAmbient * (0.8 + 0.3 * n.y);
-  vec3 c = base.rgb * (ambient + uLightColor * diffuse * Lit()) + uEmission;
+  vec3 c = base.rgb * (ambient + uLightColor * diffuse * Lit()) + uEmission + vEmission;
   if (uFog != 0) {
     float d = distance(vWorld, uEye);
     float f = clamp((uFogRange.y - d) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
@@ -112,7 +126,7 @@ out vec2 vNdc;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
   vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: only where no mesh is
 }
 )";
 
@@ -194,6 +208,28 @@ void main() {
   fragColor = vec4(vColor.rgb * vColor.a * glow, 1.0);
 }
 )";
+
+// The anisotropic filtering the pictures get: kAnisotropy, or as much as the GL offers below it; 1 when it
+// has none (the filter is in GL 4.6 and in an extension that nearly every driver has). A rasteriser that runs
+// on the CPU gets none: llvmpipe offers it, but even at 2x it doubles the cost of a frame.
+constexpr float kAnisotropy = 8;
+float MaxAnisotropy() {
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string_view who = renderer ? renderer : "";
+  if (who.find("llvmpipe") != who.npos || who.find("softpipe") != who.npos) return 1;
+  GLint count = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+  bool offered = false;
+  for (GLint i = 0; i < count && !offered; ++i) {
+    const auto* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+    offered = name && (std::strcmp(name, "GL_ARB_texture_filter_anisotropic") == 0 ||
+                       std::strcmp(name, "GL_EXT_texture_filter_anisotropic") == 0);
+  }
+  if (!offered) return 1;
+  GLfloat most = 1;
+  glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &most);
+  return std::clamp(most, 1.0f, kAnisotropy);
+}
 
 GLuint Compile(GLenum type, const char* src, std::string* log) {
   const GLuint s = glCreateShader(type);
@@ -285,7 +321,8 @@ struct Renderer::Frame {
   glm::vec3 lightDir{0, -1, 0};
   glm::vec3 lightColor{1, 1, 1};
   bool lightShadows = true;
-  std::vector<DrawItem> draws;
+  std::vector<DrawItem> draws;  // the meshes drawn one by one (the rest are in the static batches)
+  bool anyMesh = false;
   glm::mat4 lightViewProj{1};
   bool haveShadow = false;
 };
@@ -312,6 +349,20 @@ struct Renderer::Impl {
         uTex = -1, uHasTex = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1, uShadow = -1, uHasShadow = -1,
         uEye = -1, uFog = -1, uFogColor = -1, uFogRange = -1;
   GLint dModel = -1, dLightViewProj = -1;
+  StaticBatches batches;
+  // Kept from frame to frame, so that a frame allocates nothing once the scene has settled.
+  std::vector<engine::MeshRenderer*> visible;
+  std::vector<StaticBatches::Loose> loose;
+  std::vector<DrawItem> draws;
+  std::vector<const DrawItem*> seeThrough;
+  std::vector<ParticleVertex> particles;
+  struct ChunkInView {
+    bool backdrop;
+    float distance;  // from the eye to its centre
+    const StaticBatches::Key* key;
+    const StaticBatches::Chunk* chunk;
+  };
+  std::vector<ChunkInView> chunksInView;
 
   ~Impl() {
     for (GpuMesh& m : meshes) {
@@ -361,6 +412,55 @@ struct Renderer::Impl {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     glBindVertexArray(0);
     m.count = static_cast<GLsizei>(d.indices.size());
+  }
+
+  // Sends the chunks the last update rebuilt to the GPU, then lets go of their vertices on the CPU.
+  void UploadBatches() {
+    for (auto& [key, chunk] : batches.chunks()) {
+      if (!chunk.rebuilt) continue;
+      if (!chunk.gpu) chunk.gpu = NewBatchBuffers();
+      auto* g = static_cast<GpuMesh*>(chunk.gpu.get());
+      glBindVertexArray(g->vao);
+      glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(chunk.vertices.size() * sizeof(BatchVertex)),
+                   chunk.vertices.data(), GL_STATIC_DRAW);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ebo);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(chunk.indices.size() * sizeof(std::uint32_t)),
+                   chunk.indices.data(), GL_STATIC_DRAW);
+      g->count = static_cast<GLsizei>(chunk.indices.size());
+      chunk.vertices = {};
+      chunk.indices = {};
+    }
+    glBindVertexArray(0);
+  }
+
+  static std::shared_ptr<void> NewBatchBuffers() {
+    auto* g = new GpuMesh;
+    glGenVertexArrays(1, &g->vao);
+    glBindVertexArray(g->vao);
+    glGenBuffers(1, &g->vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
+    glGenBuffers(1, &g->ebo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ebo);
+    const auto stride = static_cast<GLsizei>(sizeof(BatchVertex));
+    const auto at = [](std::size_t offset) { return reinterpret_cast<void*>(offset); };
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(BatchVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(BatchVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(BatchVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(BatchVertex, color)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(BatchVertex, emission)));
+    return std::shared_ptr<void>(g, [](void* p) {
+      auto* mesh = static_cast<GpuMesh*>(p);
+      glDeleteVertexArrays(1, &mesh->vao);
+      glDeleteBuffers(1, &mesh->vbo);
+      glDeleteBuffers(1, &mesh->ebo);
+      delete mesh;
+    });
   }
 
   bool EnsureScene(int w, int h) {
@@ -425,6 +525,7 @@ Renderer::Renderer(PictureLibrary& pictures) : impl_(std::make_unique<Impl>()), 
   m.sky = Link(kSkyVs, kSkyFs, "sky");
   m.particle = Link(kParticleVs, kParticleFs, "particle");
   ok_ = m.mesh && m.depth && m.sky && m.particle;
+  anisotropy_ = MaxAnisotropy();
   glGenVertexArrays(1, &m.particleVao);
   glBindVertexArray(m.particleVao);
   glGenBuffers(1, &m.particleVbo);
@@ -488,7 +589,10 @@ GLuint Renderer::Texture(const std::string& name, float* aspect) {
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p->width, p->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
       glGenerateMipmap(GL_TEXTURE_2D);
+      // Trilinear, and anisotropic where the GL has it: stripes and kerbs seen at a grazing angle far away
+      // blend into their average colour instead of shimmering in moiré.
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      if (anisotropy_ > 1) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY, anisotropy_);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -512,10 +616,14 @@ void Renderer::Draw(int width, int height, const Options& options, const UiPass&
       ++stats_.cameras;
       const View view = ViewOf(*cam, frame);
       ClearForCamera(*cam);
+      if (frame.anyMesh) {
+        UseMeshShader(frame, view);
+        OpaquePass(frame, view);
+      }
+      // The sky after the opaque meshes, where none of them is: per pixel it is the dearest shader.
       if (view.drawSky) SkyPass(view);
-      if (frame.draws.empty()) continue;
-      UseMeshShader(frame, view);
-      OpaquePass(frame, view);
+      if (!frame.anyMesh) continue;
+      glUseProgram(impl_->mesh);
       TransparentPass(frame, view);
       ParticlePass(view);
     }
@@ -524,7 +632,8 @@ void Renderer::Draw(int width, int height, const Options& options, const UiPass&
     BindSceneTarget(frame);  // the shaders did not build: a black picture under the UI
     ClearToBlack();
   }
-  if (ui) ui();  // the UI pass, over everything at the window's resolution
+  if (ui) ui();                    // the UI pass, over everything at the window's resolution
+  impl_->draws.swap(frame.draws);  // its room is used again next frame
 }
 
 Renderer::Frame Renderer::BeginFrame(int width, int height, const Options& options) {
@@ -565,17 +674,26 @@ Renderer::Frame Renderer::BeginFrame(int width, int height, const Options& optio
   if (glm::length(f.lightDir) < 1e-4f) f.lightDir = {0, -1, 0};
   f.lightDir = glm::normalize(f.lightDir);
 
-  const std::vector<engine::MeshRenderer*> renderers = engine::MeshRenderer::AllVisible();
-  f.draws.reserve(renderers.size());
-  for (const engine::MeshRenderer* r : renderers) {
+  Impl& m = *impl_;
+  m.visible.clear();
+  for (engine::MeshRenderer* r : engine::MeshRenderer::All())
+    if (r->isVisible()) m.visible.push_back(r);
+  m.batches.Update(m.visible, m.loose);
+  m.UploadBatches();
+  f.draws.swap(m.draws);
+  f.draws.clear();
+  for (const StaticBatches::Loose& l : m.loose) {
+    const engine::MeshRenderer* r = l.renderer;
     const engine::Material* mat = r->materials.empty() ? nullptr : r->materials.front().get();
-    const glm::mat4 model = r->transform().localToWorldMatrix();
+    const glm::mat4& model = l.model;
     // Every unit mesh fits in the sphere of radius sqrt(3)/2 round its origin.
     const float stretch = std::max(
         {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
     f.draws.push_back({r, mat, model, 0, glm::vec3(model[3]), stretch * 0.8661f});
   }
-  stats_.meshes = static_cast<int>(f.draws.size());
+  f.anyMesh = !m.visible.empty();
+  stats_.meshes = static_cast<int>(m.visible.size());
+  stats_.batchedMeshes = m.batches.batchedRenderers();
   return f;
 }
 
@@ -605,7 +723,7 @@ Renderer::View Renderer::ViewOf(const engine::Camera& camera, const Frame& frame
 void Renderer::ShadowPass(Frame& frame, const Options& options) {
   Impl& m = *impl_;
   const engine::Camera* mainCam = engine::Camera::main();
-  if (!options.shadows || !frame.lightShadows || !mainCam || frame.draws.empty() || !m.EnsureShadowMap()) return;
+  if (!options.shadows || !frame.lightShadows || !mainCam || !frame.anyMesh || !m.EnsureShadowMap()) return;
   const glm::vec3 lightDir = frame.lightDir;
   const glm::vec3 focus = mainCam->transform().position() + mainCam->transform().forward() * (kShadowReach * 0.6f);
   const glm::vec3 up = std::abs(lightDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
@@ -628,6 +746,14 @@ void Renderer::ShadowPass(Frame& frame, const Options& options) {
   glUseProgram(m.depth);
   glUniformMatrix4fv(m.dLightViewProj, 1, GL_FALSE, glm::value_ptr(frame.lightViewProj));
   const Frustum lightBox(frame.lightViewProj);
+  glUniformMatrix4fv(m.dModel, 1, GL_FALSE, glm::value_ptr(glm::mat4(1)));
+  for (const auto& [key, chunk] : m.batches.chunks()) {
+    if (!key.castShadows || !chunk.gpu || !lightBox.Touches(chunk.centre, chunk.radius)) continue;
+    const auto* g = static_cast<const GpuMesh*>(chunk.gpu.get());
+    glBindVertexArray(g->vao);
+    glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+  }
   for (const DrawItem& d : frame.draws) {
     if (!d.renderer->castShadows || (d.material && d.material->color.a < 0.5f)) continue;
     if (!lightBox.Touches(d.centre, d.radius)) continue;
@@ -652,11 +778,13 @@ void Renderer::ClearForCamera(const engine::Camera& camera) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-// One screen-covering triangle behind everything; the colour comes from each pixel's view direction.
+// One screen-covering triangle on the far plane, drawn after the opaque meshes so that the depth test leaves
+// out every pixel they cover; the colour comes from each pixel's view direction.
 void Renderer::SkyPass(const View& view) {
   const Impl& m = *impl_;
   const engine::SkyMaterial& sky = *engine::RenderSettings::Current().skybox;
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
   glUseProgram(m.sky);
@@ -707,6 +835,9 @@ void Renderer::UseMeshShader(const Frame& frame, const View& view) {
   } else {
     glUniform1i(m.uFog, 0);
   }
+  // What a mesh drawn on its own reads for the batches' per-vertex colour and glow.
+  glVertexAttrib4f(3, 1, 1, 1, 1);
+  glVertexAttrib3f(4, 0, 0, 0);
   glUniform1i(m.uTex, 0);
   glUniform1i(m.uShadow, 1);
   glUniform1i(m.uHasShadow, frame.haveShadow ? 1 : 0);
@@ -717,13 +848,64 @@ void Renderer::UseMeshShader(const Frame& frame, const View& view) {
 
 void Renderer::OpaquePass(const Frame& frame, const View& view) {
   const Frustum frustum(view.viewProj);
+  BatchPass(view);
   for (const DrawItem& d : frame.draws)
     if (!d.seeThrough() && frustum.Touches(d.centre, d.radius)) DrawMesh(d);
 }
 
+// The static batches in view, by picture (few state changes) and near to far within one, and the very big
+// ones such as the ground last, so that the depth test spares the many pixels of theirs that the rest
+// covers. Their vertices are in world space and carry their colours, so the per-mesh uniforms are set once
+// to leave them as they are.
+void Renderer::BatchPass(const View& view) {
+  Impl& m = *impl_;
+  if (m.batches.chunks().empty()) return;
+  const Frustum frustum(view.viewProj);
+  std::vector<Impl::ChunkInView>& inView = m.chunksInView;
+  inView.clear();
+  for (const auto& [key, chunk] : m.batches.chunks())
+    if (chunk.gpu && frustum.Touches(chunk.centre, chunk.radius))
+      inView.push_back({chunk.radius > kBackdropRadius, glm::distance(chunk.centre, view.eye), &key, &chunk});
+  std::sort(inView.begin(), inView.end(), [](const Impl::ChunkInView& a, const Impl::ChunkInView& b) {
+    if (a.backdrop != b.backdrop) return b.backdrop;
+    if (a.key->texture != b.key->texture) return a.key->texture < b.key->texture;
+    return a.distance < b.distance;
+  });
+  const glm::mat4 identity(1);
+  const glm::mat3 identity3(1);
+  glUniformMatrix4fv(m.uModel, 1, GL_FALSE, glm::value_ptr(identity));
+  glUniformMatrix3fv(m.uNormalMat, 1, GL_FALSE, glm::value_ptr(identity3));
+  glUniform4f(m.uUv, 1, 1, 0, 0);
+  glUniform4f(m.uColor, 1, 1, 1, 1);
+  glUniform3f(m.uEmission, 0, 0, 0);
+  glFrontFace(GL_CW);  // mirrored members were turned when baked
+  const std::string* bound = nullptr;
+  for (const auto& [backdrop, distance, keyOf, chunkOf] : inView) {
+    const StaticBatches::Key& key = *keyOf;
+    const StaticBatches::Chunk& chunk = *chunkOf;
+    if (!bound || *bound != key.texture) {
+      const GLuint tex = Texture(key.texture);
+      glUniform1i(m.uHasTex, tex ? 1 : 0);
+      glBindTexture(GL_TEXTURE_2D, tex);
+      bound = &key.texture;
+    }
+    if (key.twoSided) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
+    }
+    const auto* g = static_cast<const GpuMesh*>(chunk.gpu.get());
+    glBindVertexArray(g->vao);
+    glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+  }
+}
+
 // See-through meshes from far to near, blended, without writing depth.
 void Renderer::TransparentPass(Frame& frame, const View& view) {
-  std::vector<DrawItem*> clear;
+  std::vector<const DrawItem*>& clear = impl_->seeThrough;
+  clear.clear();
   const Frustum frustum(view.viewProj);
   for (DrawItem& d : frame.draws)
     if (d.seeThrough() && frustum.Touches(d.centre, d.radius)) {
@@ -743,12 +925,13 @@ void Renderer::TransparentPass(Frame& frame, const View& view) {
 // Every live particle as a square facing the camera, in one buffer and one draw, added onto the scene
 // (glows need no sorting) and hidden behind what stands in front of them.
 void Renderer::ParticlePass(const View& view) {
-  const Impl& m = *impl_;
+  Impl& m = *impl_;
   const std::vector<engine::ParticleEmitter*> emitters = engine::ParticleEmitter::AllActive();
   if (emitters.empty()) return;
   const glm::vec3 right(view.view[0][0], view.view[1][0], view.view[2][0]);
   const glm::vec3 up(view.view[0][1], view.view[1][1], view.view[2][1]);
-  std::vector<ParticleVertex> vertices;
+  std::vector<ParticleVertex>& vertices = m.particles;
+  vertices.clear();
   const Frustum frustum(view.viewProj);
   for (const engine::ParticleEmitter* e : emitters)
     for (const engine::ParticleEmitter::Particle& p : e->particles()) {
@@ -794,9 +977,10 @@ void Renderer::DrawMesh(const DrawItem& d) {
   } else {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    // The world is left-handed and the view mirrors it into GL's space; a mirrored object mirrors back.
-    glFrontFace(det > 0 ? GL_CW : GL_CCW);
   }
+  // The world is left-handed and the view mirrors it into GL's space; a mirrored object mirrors back.
+  // (For a quad this picks the side whose normal is lit as it is.)
+  glFrontFace(det > 0 ? GL_CW : GL_CCW);
   glUniformMatrix4fv(m.uModel, 1, GL_FALSE, glm::value_ptr(d.model));
   glUniformMatrix3fv(m.uNormalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
   glUniform4f(m.uUv, mat.textureScale.x, mat.textureScale.y, mat.textureOffset.x, mat.textureOffset.y);

@@ -4,8 +4,10 @@
 // optional shadow map, and linear fog; then the UI over it. Needs a current GL context for its whole life.
 //
 // One frame, in this order: the shadow pass (depth from the light), then for each camera its clear,
-// the sky pass, the opaque pass, the transparent pass (far to near) and the particles, then the scaled picture is
-// stretched to the window, and last the UI pass at the window's own resolution.
+// the opaque pass (the static batches, then the meshes drawn one by one), the sky where no mesh is, the
+// transparent pass (far to near) and the particles, then the scaled picture is stretched to the window,
+// and last the UI pass at the window's own resolution. Static geometry is merged into batches on its
+// own (frontend/StaticBatches.h).
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,7 +45,8 @@ class Renderer {
 
   struct Stats {
     int cameras = 0;
-    int meshes = 0;
+    int meshes = 0;         // visible mesh renderers
+    int batchedMeshes = 0;  // of them, those drawn in the static batches
     int drawCalls = 0;
   };
   Stats lastStats() const { return stats_; }
@@ -62,6 +65,7 @@ class Renderer {
   void ClearForCamera(const engine::Camera& camera);
   void SkyPass(const View& view);
   void OpaquePass(const Frame& frame, const View& view);
+  void BatchPass(const View& view);
   void TransparentPass(Frame& frame, const View& view);
   void ParticlePass(const View& view);
   void UseMeshShader(const Frame& frame, const View& view);
@@ -76,6 +80,7 @@ class Renderer {
   };
   std::map<std::string, Tex> textures_;
   bool ok_ = false;
+  float anisotropy_ = 1;  // of the pictures' filtering
   Stats stats_;
 };
 

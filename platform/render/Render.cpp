@@ -113,6 +113,10 @@ void MeshRenderer::OnDetach() {
   std::erase(RenderSystem::Of().renderers, this);
 }
 
+const std::vector<MeshRenderer*>& MeshRenderer::All() {
+  return RenderSystem::Of().renderers;
+}
+
 std::vector<MeshRenderer*> MeshRenderer::AllVisible() {
   std::vector<MeshRenderer*> out;
   for (MeshRenderer* r : RenderSystem::Of().renderers)

@@ -80,6 +80,8 @@ class MeshRenderer : public Component {
 
   // Enabled renderers on active objects, in creation order.
   static std::vector<MeshRenderer*> AllVisible();
+  // Every renderer, visible or not, in creation order (for walking them without a copy each frame).
+  static const std::vector<MeshRenderer*>& All();
 
  protected:
   void OnAttach() override;

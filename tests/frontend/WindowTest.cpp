@@ -190,6 +190,41 @@ void ExpectGameScreenshot(const std::filesystem::path& png) {
 }
 }  // namespace
 
+// Static meshes of every kind the batches treat apart: a picture with a scale, a mirrored wedge, a
+// two-sided quad, glow, a turned bevelled box, on a ground that the sun shades.
+void BuildBatchScene() {
+  using namespace engine;
+  GameObject* cam = CreateGameObject("Main Camera");
+  cam->tag = "MainCamera";
+  cam->transform().localPosition = {0, 3, -9};
+  cam->transform().LookAt({0, 1, 0});
+  cam->AddComponent<Camera>()->backgroundColor = {0.2f, 0.3f, 0.5f, 1};
+  cam->GetComponent<Camera>()->clearFlags = Camera::Clear::SolidColor;
+  GameObject* sun = CreateGameObject("Sun");
+  sun->transform().localRotation = LookRotation(glm::normalize(Vector3(0.4f, -0.7f, 0.6f)));
+  sun->AddComponent<Light>();
+  const auto mesh = [](const char* name, MeshKind kind, Vector3 at, Vector3 scale, Color c, Vector3 euler = {}) {
+    GameObject* o = CreateGameObject(name);
+    o->transform().localPosition = at;
+    o->transform().localScale = scale;
+    o->transform().SetLocalEulerAngles(euler);
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->mesh = kind;
+    r->material().color = c;
+    return r;
+  };
+  mesh("Ground", MeshKind::Box, {0, -0.5f, 0}, {30, 1, 30}, {0.4f, 0.6f, 0.3f, 1});
+  MeshRenderer* road = mesh("Road", MeshKind::Box, {-2.5f, 0.6f, 0}, {2, 1.2f, 3}, Color::White());
+  road->material().texture = "surface/road";
+  road->material().textureScale = {1, 2};
+  road->material().textureOffset = {0, 0.25f};
+  mesh("Mirrored", MeshKind::Wedge, {1.5f, 0.75f, 0}, {-2, 1.5f, 3}, {0.9f, 0.5f, 0.1f, 1}, {0, 30, 0});
+  mesh("Sign", MeshKind::Quad, {0, 2.5f, 3}, {3, 1.5f, 1}, {0.9f, 0.9f, 0.2f, 1}, {0, 200, 0});
+  MeshRenderer* glow = mesh("Glow", MeshKind::Sphere, {4, 1, 2}, {1.5f, 1.5f, 1.5f}, {0.2f, 0.2f, 0.2f, 1});
+  glow->material().emissionColor = {0.5f, 0.3f, 0, 1};
+  mesh("Bevel", MeshKind::ChamferBox, {-5, 1, 2}, {1.5f, 2, 1.5f}, {0.5f, 0.5f, 0.9f, 1}, {10, 40, 0});
+}
+
 class Window : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -246,6 +281,38 @@ TEST_F(Window, DrawsCamerasInDepthOrderWithSkyMeshesAndUi) {
   const Rgb panel = At(*shot, 50, 30);
   EXPECT_TRUE(panel.g > 240 && panel.r < 10) << "the green UI panel at the canvas's top-left";
   EXPECT_GT(CountPixels(*shot, 100, 250, 540, 360, White), 200) << "the title text";
+}
+
+// The first frames draw every mesh on its own; once they have stood still, in batches baked into world
+// space. The picture must not change when they are merged.
+TEST_F(Window, StaticBatchesDrawTheSamePictureAsMeshesOneByOne) {
+  engine::Engine::Get().RegisterScene(0, "BatchTest", BuildBatchScene);
+  engine::Engine::Get().LoadSceneImmediately(0);
+  frontend::DesktopOptions o;
+  o.width = 320;
+  o.height = 180;
+  o.frames = 1;
+  frontend::DesktopSession session(o);
+  ASSERT_TRUE(session.ok());
+  session.Draw();
+  ASSERT_TRUE(session.Screenshot((dir / "loose.png").string()));
+  for (int i = 0; i < 40; ++i) session.Draw();
+  ASSERT_TRUE(session.Screenshot((dir / "batched.png").string()));
+  std::string error;
+  const auto loose = frontend::LoadPng(dir / "loose.png", &error);
+  const auto batched = frontend::LoadPng(dir / "batched.png", &error);
+  ASSERT_TRUE(loose && batched) << error;
+  ASSERT_EQ(loose->rgba.size(), batched->rgba.size());
+  std::set<std::uint32_t> colours;
+  int differing = 0;
+  for (int y = 0; y < loose->height; ++y)
+    for (int x = 0; x < loose->width; ++x) {
+      const Rgb a = At(*loose, x, y), b = At(*batched, x, y);
+      colours.insert(loose->Pixel(x, y));
+      if (std::abs(a.r - b.r) > 3 || std::abs(a.g - b.g) > 3 || std::abs(a.b - b.b) > 3) ++differing;
+    }
+  EXPECT_GT(colours.size(), 50u) << "the scene is drawn at all";
+  EXPECT_LE(differing, 10) << "pixels that changed when the meshes were merged";
 }
 
 TEST_F(Window, KeysClicksAndFocusReachTheGame) {
