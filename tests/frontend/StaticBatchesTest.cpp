@@ -19,8 +19,8 @@ class StaticBatchesTest : public EngineTest {
  protected:
   MeshRenderer* Mesh(const char* name, MeshKind kind, glm::vec3 at, glm::vec3 scale = {1, 1, 1}) {
     engine::GameObject* o = engine::CreateGameObject(name);
-    o->transform().localPosition = at;
-    o->transform().localScale = scale;
+    o->transform().SetLocalPosition(at);
+    o->transform().SetLocalScale(scale);
     auto* r = o->AddComponent<MeshRenderer>();
     r->mesh = kind;
     return r;
@@ -84,7 +84,10 @@ TEST_F(StaticBatchesTest, AStillMeshJoinsAfterSettlingWithItsVerticesInWorldSpac
 // Whatever changes, the mesh is drawn on its own in the same frame, and what stays is rebuilt without it.
 TEST_F(StaticBatchesTest, AnyChangeTakesAMeshOutOfItsBatchAtOnce) {
   const std::vector<std::pair<const char*, std::function<void(MeshRenderer*)>>> changes = {
-      {"moved", [](MeshRenderer* r) { r->transform().localPosition.y += 0.01f; }},
+      {"moved",
+       [](MeshRenderer* r) {
+         r->transform().SetLocalPosition(r->transform().localPosition() + engine::Vector3(0, 0.01f, 0));
+       }},
       {"turned",
        [](MeshRenderer* r) {
          r->transform().SetLocalEulerAngles({0, 5, 0});

@@ -196,17 +196,17 @@ void BuildBatchScene() {
   using namespace engine;
   GameObject* cam = CreateGameObject("Main Camera");
   cam->tag = "MainCamera";
-  cam->transform().localPosition = {0, 3, -9};
+  cam->transform().SetLocalPosition({0, 3, -9});
   cam->transform().LookAt({0, 1, 0});
   cam->AddComponent<Camera>()->backgroundColor = {0.2f, 0.3f, 0.5f, 1};
   cam->GetComponent<Camera>()->clearFlags = Camera::Clear::SolidColor;
   GameObject* sun = CreateGameObject("Sun");
-  sun->transform().localRotation = LookRotation(glm::normalize(Vector3(0.4f, -0.7f, 0.6f)));
+  sun->transform().SetLocalRotation(LookRotation(glm::normalize(Vector3(0.4f, -0.7f, 0.6f))));
   sun->AddComponent<Light>();
   const auto mesh = [](const char* name, MeshKind kind, Vector3 at, Vector3 scale, Color c, Vector3 euler = {}) {
     GameObject* o = CreateGameObject(name);
-    o->transform().localPosition = at;
-    o->transform().localScale = scale;
+    o->transform().SetLocalPosition(at);
+    o->transform().SetLocalScale(scale);
     o->transform().SetLocalEulerAngles(euler);
     auto* r = o->AddComponent<MeshRenderer>();
     r->mesh = kind;
