@@ -611,7 +611,12 @@ void Renderer::Draw(int width, int height, const Options& options, const UiPass&
     ShadowPass(frame, options);
     BindSceneTarget(frame);
     const std::vector<engine::Camera*> cameras = engine::Camera::AllActive();
-    if (cameras.empty()) ClearToBlack();
+    if (cameras.empty()) {
+      // No camera on (a result screen after the celebration stage is put away): the scene's sky
+      // behind the screens rather than a black hole.
+      ClearToBlack();
+      if (engine::RenderSettings::Current().skybox) SkyPass(SkyBackdrop(frame));
+    }
     for (const engine::Camera* cam : cameras) {
       ++stats_.cameras;
       const View view = ViewOf(*cam, frame);
@@ -716,6 +721,16 @@ Renderer::View Renderer::ViewOf(const engine::Camera& camera, const Frame& frame
   v.eye = camera.transform().position();
   v.farClip = camera.farClipPlane;
   v.drawSky = camera.clearFlags == engine::Camera::Clear::Skybox && engine::RenderSettings::Current().skybox;
+  return v;
+}
+
+// A view of the sky alone, looking out just above the horizon.
+Renderer::View Renderer::SkyBackdrop(const Frame& frame) {
+  View v;
+  v.view = glm::lookAt(glm::vec3(0), glm::vec3(0, 0.25f, 1), glm::vec3(0, 1, 0));
+  v.proj = glm::perspective(glm::radians(60.0f), frame.aspect, 0.3f, 1000.0f);
+  v.viewProj = v.proj * v.view;
+  v.drawSky = true;
   return v;
 }
 

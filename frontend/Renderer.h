@@ -62,6 +62,7 @@ class Renderer {
   void BindSceneTarget(const Frame& frame);
   void ClearToBlack();
   static View ViewOf(const engine::Camera& camera, const Frame& frame);
+  static View SkyBackdrop(const Frame& frame);
   void ClearForCamera(const engine::Camera& camera);
   void SkyPass(const View& view);
   void OpaquePass(const Frame& frame, const View& view);

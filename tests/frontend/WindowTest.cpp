@@ -386,6 +386,22 @@ TEST_F(Window, DrivingButtonsHideForKeysAndButtonsShowHoverAndPress) {
 
 // The speedometer's needle points where its fill says: the dial's lower left at 0, straight up at
 // half, the lower right at 1 (the 600x600 dial in the middle of the canvas is 200 pixels wide here).
+// A result screen after the celebration stage is put away has no camera under it: the sky is drawn.
+TEST_F(Window, WithNoCameraOnTheSkyIsDrawnBehindTheScreens) {
+  engine::Engine::Get().RegisterScene(0, "NoCamera",
+                                      [] { engine::RenderSettings::SetSkybox(engine::LoadSky("env0-clear-day")); });
+  engine::Engine::Get().LoadSceneImmediately(0);
+  auto session = OpenSession(320, 180);
+  ASSERT_TRUE(session->ok());
+  session->Draw();
+  const std::string png = (dir / "sky.png").string();
+  ASSERT_TRUE(session->Screenshot(png));
+  std::string error;
+  const auto shot = frontend::LoadPng(png, &error);
+  ASSERT_TRUE(shot) << error;
+  EXPECT_GT(CountPixels(*shot, 0, 0, 320, 60, Bluish), 320 * 60 * 9 / 10) << "the sky's top, not black";
+}
+
 TEST_F(Window, SpeedNeedlePointsAtItsFill) {
   engine::Engine::Get().RegisterScene(0, "NeedleTest", [] {
     engine::GameObject* canvas = engine::UI::MakeCanvas("HUD");
