@@ -373,6 +373,7 @@ void PhysicsWorld::Impl::SyncStatics() {
     if (sweep) {
       if (c->movedStep != thisStep) c->prevWorldBox = before;
       c->movedStep = thisStep;
+      sweptStaticsStep = thisStep;
     } else {
       c->movedStep = -1;
     }

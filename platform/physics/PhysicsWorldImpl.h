@@ -62,6 +62,7 @@ struct TriggerScratch {
   std::vector<TriggerEvent> events;
   std::vector<std::pair<long, long>> stays;
   std::vector<Ref<Behaviour>> listeners;
+  std::vector<ColliderRec*> nearStatics;
 };
 
 }  // namespace physics
@@ -87,6 +88,7 @@ struct PhysicsWorld::Impl {
   std::vector<physics::ColliderRec*> watched;
   bool collidersChanged = true;
   long checkedHierarchy = -1;
+  long sweptStaticsStep = -1;  // the last step in which a parent carried a static box
   long nextId = 1;
   long steps = 0;
   bool ownershipDirty = true;

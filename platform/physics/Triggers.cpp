@@ -31,6 +31,18 @@ void PhysicsWorld::Impl::DropContactsOf(long id) {
 
 namespace {
 
+// The static solid boxes whose bounds in Bullet's tree reach a box.
+struct NearStatics : btBroadphaseAabbCallback {
+  explicit NearStatics(std::vector<ColliderRec*>& found) : out(found) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex() == static_cast<int>(RecKind::Collider))
+      out.push_back(static_cast<ColliderRec*>(o->getUserPointer()));
+    return true;
+  }
+  std::vector<ColliderRec*>& out;
+};
+
 bool AabbsTouch(const Vector3& alo, const Vector3& ahi, const Vector3& blo, const Vector3& bhi) {
   return alo.x <= bhi.x && ahi.x >= blo.x && alo.y <= bhi.y && ahi.y >= blo.y && alo.z <= bhi.z && ahi.z >= blo.z;
 }
@@ -182,9 +194,20 @@ void PhysicsWorld::Impl::Triggers(float /*dt*/) {
     for (const Unit& u : units)
       if (u.body != t.owner && u.Touches(lo, hi)) evaluate(t, *now, motion, u, lo, hi);
     // Static solid boxes only matter to triggers that move with a body; a box becomes a unit only
-    // when its bounds reach the trigger's.
+    // when its bounds reach the trigger's. Bullet's tree of bounds finds the near ones, unless one was
+    // carried this step (its bounds in the tree are only where it is now).
     if (t.owner) {
-      for (const ColliderRec* c : staticSolids) {
+      const std::vector<ColliderRec*>* candidates = &staticSolids;
+      if (sweptStaticsStep != steps) {
+        scratch.nearStatics.clear();
+        NearStatics query(scratch.nearStatics);
+        broadphase.aabbTest(ToBt(lo), ToBt(hi), query);
+        // In the order they were made, as the full list is: the events come out the same.
+        std::sort(scratch.nearStatics.begin(), scratch.nearStatics.end(),
+                  [](const ColliderRec* a, const ColliderRec* b) { return a->id < b->id; });
+        candidates = &scratch.nearStatics;
+      }
+      for (const ColliderRec* c : *candidates) {
         if (!c->collider || !c->participating || c->owner || !c->placed) continue;
         Vector3 from = c->worldBox.center, sl = c->worldLo, sh = c->worldHi;
         if (c->movedStep == steps) {
