@@ -288,11 +288,8 @@ TEST_F(Window, DrawsCamerasInDepthOrderWithSkyMeshesAndUi) {
 TEST_F(Window, StaticBatchesDrawTheSamePictureAsMeshesOneByOne) {
   engine::Engine::Get().RegisterScene(0, "BatchTest", BuildBatchScene);
   engine::Engine::Get().LoadSceneImmediately(0);
-  frontend::DesktopOptions o;
-  o.width = 320;
-  o.height = 180;
-  o.frames = 1;
-  frontend::DesktopSession session(o);
+  auto sessionPtr = OpenSession(320, 180);
+  frontend::DesktopSession& session = *sessionPtr;
   ASSERT_TRUE(session.ok());
   session.Draw();
   ASSERT_TRUE(session.Screenshot((dir / "loose.png").string()));
