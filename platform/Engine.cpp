@@ -52,6 +52,8 @@ Engine::~Engine() {
   routines_.clear();
   invokes_.clear();
   behaviours_.clear();
+  for (auto& list : callers_) list.clear();
+  callersDirty_ = true;
   for (auto& o : objects_) o->transform_.parent_ = nullptr;
   ++GameObject::hierarchyVersion_;
   objects_.clear();
@@ -266,10 +268,32 @@ GameObject* Engine::Construct(const std::function<GameObject*()>& build) {
   return root;
 }
 
+std::vector<Behaviour*>& Engine::CallersOf(std::uint8_t hollow) {
+  if (callersDirty_) {
+    callersDirty_ = false;
+    const std::uint8_t kinds[3] = {Behaviour::kHollowFixedUpdate, Behaviour::kHollowUpdate,
+                                   Behaviour::kHollowLateUpdate};
+    for (int k = 0; k < 3; ++k) {
+      callers_[k].clear();
+      for (Behaviour* b : behaviours_)
+        if (!(b->hollow_ & kinds[k])) callers_[k].push_back(b);
+    }
+  }
+  const int k = hollow == Behaviour::kHollowFixedUpdate ? 0 : hollow == Behaviour::kHollowUpdate ? 1 : 2;
+  return callers_[k];
+}
+
+// A destroyed behaviour leaves the lists at once: a scene loaded from inside an Update destroys
+// behaviours while a list is being walked.
+void Engine::ForgetCallers(const std::function<bool(Behaviour*)>& gone) {
+  for (auto& list : callers_) std::erase_if(list, gone);
+}
+
 void Engine::ComponentAttached(Component* c) {
   auto* b = dynamic_cast<Behaviour*>(c);
   if (!b) return;
   behaviours_.push_back(b);
+  callersDirty_ = true;
   GameObject& o = c->gameObject();
   if (o.born_ && o.activeInHierarchy()) {
     b->awoken_ = true;
@@ -366,6 +390,7 @@ void Engine::ProcessDestroys() {
         StopRoutines(b);
         CancelInvokes(b, {});
         std::erase(behaviours_, b);
+        ForgetCallers([b](Behaviour* x) { return x == b; });
       }
       c->OnDetach();
       std::erase_if(o.components_, [c](const auto& p) { return p.get() == c; });
@@ -402,6 +427,7 @@ void Engine::DestroyNow(GameObject* object) {
     for (auto& c : o->components_) c->OnDetach();
   }
   std::erase_if(behaviours_, [&](Behaviour* b) { return gone.contains(b); });
+  ForgetCallers([&](Behaviour* b) { return gone.contains(b); });
   if (Transform* p = object->transform_.parent_) std::erase(p->children_, &object->transform_);
   object->transform_.parent_ = nullptr;
   ++GameObject::hierarchyVersion_;  // the cut tree is no longer below its parent

@@ -167,6 +167,7 @@ class Engine {
   void PostToMainThread(std::function<void()> fn);
 
  private:
+  friend class Behaviour;  // tells of the per-frame calls it leaves out
   struct InvokeEntry {
     Ref<Behaviour> owner;
     std::string name;
@@ -209,20 +210,30 @@ class Engine {
   void Resume(Routine& r);
   std::vector<Behaviour*> Snapshot() const { return behaviours_; }
   // Calls f for each started, active and enabled behaviour that overrides the call `hollow` names, in
-  // attach order; behaviours attached meanwhile wait for the next frame (they have not started).
+  // attach order; behaviours attached meanwhile wait for the next frame (they have not started). Each
+  // call has its own list of the behaviours that may override it, made again after a change.
   template <class F>
   void EachBehaviour(std::uint8_t hollow, F&& f) {
-    const std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n && i < behaviours_.size(); ++i) {
-      Behaviour* b = behaviours_[i];
+    std::vector<Behaviour*>& list = CallersOf(hollow);
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n && i < list.size(); ++i) {
+      Behaviour* b = list[i];
       if (!(b->hollow_ & hollow) && b->started_ && b->isActiveAndEnabled() && !b->gameObject().destroying_) f(*b);
     }
   }
+  // A behaviour was attached or found not to override a per-frame call.
+  void BehaviourCallsChanged() { callersDirty_ = true; }
   void CompactRoutines();
   int NextSceneHandle() { return nextSceneHandle_++; }
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Behaviour*> behaviours_;  // every attached behaviour, in attach order
+  // Per call (FixedUpdate, Update, LateUpdate): the behaviours not known to leave it out, in attach
+  // order; behaviours leave them as they are destroyed, and they are made again when callersDirty_.
+  std::vector<Behaviour*> callers_[3];
+  bool callersDirty_ = true;
+  std::vector<Behaviour*>& CallersOf(std::uint8_t hollow);
+  void ForgetCallers(const std::function<bool(Behaviour*)>& gone);
   std::vector<Ref<Behaviour>> pendingStart_;
   std::vector<GameObject*> constructing_;
   int constructDepth_ = 0;

@@ -291,6 +291,20 @@ int GameObject::SendMessage(std::string_view operation, const Value& arg) {
 Component::~Component() = default;
 Behaviour::~Behaviour() = default;
 
+// The base versions do nothing; being called means the behaviour does not override them.
+void Behaviour::FixedUpdate() {
+  hollow_ |= kHollowFixedUpdate;
+  Engine::Get().BehaviourCallsChanged();
+}
+void Behaviour::Update() {
+  hollow_ |= kHollowUpdate;
+  Engine::Get().BehaviourCallsChanged();
+}
+void Behaviour::LateUpdate() {
+  hollow_ |= kHollowLateUpdate;
+  Engine::Get().BehaviourCallsChanged();
+}
+
 void Behaviour::SetEnabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;

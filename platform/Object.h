@@ -346,9 +346,9 @@ class Behaviour : public Component {
   virtual void Start() {}
   // A behaviour that does not override one of these three is called once and then passed over (most
   // behaviours have one of them at most, and the frame walks every behaviour three times).
-  virtual void FixedUpdate() { hollow_ |= kHollowFixedUpdate; }
-  virtual void Update() { hollow_ |= kHollowUpdate; }
-  virtual void LateUpdate() { hollow_ |= kHollowLateUpdate; }
+  virtual void FixedUpdate();
+  virtual void Update();
+  virtual void LateUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationFocus(bool /*focused*/) {}

@@ -71,6 +71,37 @@ TEST_F(LifeCycleTest, DestroyIsDeferredToTheEndOfTheFrame) {
   EXPECT_EQ(calls[calls.size() - 2], "o.OnDisable");
 }
 
+// A behaviour without an Update of its own drops out of the frame's walk after its first one; the
+// others keep their order, and those a scene load inside an Update destroys are not called after it.
+TEST_F(LifeCycleTest, TheFrameWalksOnlyBehavioursWithWorkAndNeverOneDestroyedMeanwhile) {
+  struct Quiet : Behaviour {};
+  struct Counter : Behaviour {
+    std::vector<std::string>* order = nullptr;
+    std::string name;
+    void Update() override { order->push_back(name); }
+  };
+  std::vector<std::string> order;
+  Engine::Get().RegisterScene(1, "Empty", [] {});
+  auto* loader = CreateGameObject("loader")->AddComponent<Probe>("loader");
+  DontDestroyOnLoad(&loader->gameObject());  // it stays; what it loads away are the others
+  for (const char* name : {"a", "quiet", "b"}) {
+    GameObject* o = CreateGameObject(name);
+    if (std::string_view(name) == "quiet") {
+      o->AddComponent<Quiet>();
+      continue;
+    }
+    auto* c = o->AddComponent<Counter>();
+    c->order = &order;
+    c->name = name;
+  }
+  Frames(2);
+  EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "a", "b"}));
+  order.clear();
+  loader->onUpdate = [] { Engine::Get().LoadSceneImmediately(1); };
+  Frames(1);
+  EXPECT_TRUE(order.empty()) << "a and b went with their scene before their turn";
+}
+
 TEST_F(LifeCycleTest, ObjectCreatedInUpdateStartsNextFrame) {
   auto* o = CreateGameObject("o");
   auto* p = o->AddComponent<Probe>("o");
