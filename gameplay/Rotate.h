@@ -8,4 +8,9 @@ class Rotate : public engine::Behaviour {
 
   void Start() override;
   void Update() override;
+
+ private:
+  engine::Quaternion tilt_{1, 0, 0, 0};
+  engine::Vector2 tiltOf_{0, 0};  // the x and z of `angle` that `tilt_` was worked out for
+  bool tiltKnown_ = false;
 };

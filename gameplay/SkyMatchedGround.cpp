@@ -21,9 +21,9 @@ SkyMatchedGround::Look SkyMatchedGround::LookFor(std::string_view skyName) {
 }
 
 void SkyMatchedGround::Update() {
-  const std::shared_ptr<SkyMaterial> sky = RenderSettings::skybox();
-  if (tinted_ && sky.get() == seen_) return;
-  seen_ = sky.get();
+  const SkyMaterial* sky = RenderSettings::skybox().get();
+  if (tinted_ && sky == seen_) return;
+  seen_ = sky;
   tinted_ = true;
   const Look look = LookFor(sky ? std::string_view(sky->name) : std::string_view());
   for (MeshRenderer* ground : grounds) {

@@ -30,9 +30,15 @@ struct Obb {
     return {pose.position, glm::mat3_cast(pose.rotation), halfExtents};
   }
   // The box placed by `pose` (a box given in the frame that pose maps to the world).
-  Obb Transformed(const Pose& pose) const { return {pose * center, glm::mat3_cast(pose.rotation) * axes, half}; }
+  Obb Transformed(const Pose& pose) const { return Transformed(pose, glm::mat3_cast(pose.rotation)); }
+  // The same, with the pose's rotation as a matrix already (several boxes of one body).
+  Obb Transformed(const Pose& pose, const glm::mat3& rotation) const { return {pose * center, rotation * axes, half}; }
   // Half size of the world-aligned box around it.
-  Vector3 AabbHalf() const;
+  Vector3 AabbHalf() const {
+    Vector3 h(0);
+    for (int i = 0; i < 3; ++i) h += glm::abs(axes[i]) * half[i];
+    return h;
+  }
 };
 
 struct Interval {

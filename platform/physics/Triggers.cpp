@@ -111,7 +111,10 @@ void PhysicsWorld::Impl::Triggers(float /*dt*/) {
     u.id = b.id;
     u.body = &b;
     u.primary = b.primary->collider;
-    auto add = [&](const Obb& local) { boxes.Add(u, local.Transformed(b.objectPose), b.prevPose * local.center); };
+    const glm::mat3 turn = glm::mat3_cast(b.objectPose.rotation);
+    auto add = [&](const Obb& local) {
+      boxes.Add(u, local.Transformed(b.objectPose, turn), b.prevPose * local.center);
+    };
     for (const ColliderRec* c : b.colliders)
       if (c->collider && c->participating) add(Obb::From(c->local, c->scaledHalf));
     if (b.listener) {

@@ -151,7 +151,7 @@ void ParticleEmitter::OnDetach() {
 std::vector<ParticleEmitter*> ParticleEmitter::AllActive() {
   std::vector<ParticleEmitter*> out;
   for (ParticleEmitter* e : RenderSystem::Of().emitters)
-    if (e->isActiveAndEnabled() && !e->particles_.empty()) out.push_back(e);
+    if (e->isActiveAndEnabled() && e->liveCount() > 0) out.push_back(e);
   return out;
 }
 
@@ -161,12 +161,26 @@ float ParticleEmitter::Unit() {
 }
 
 void ParticleEmitter::Spawn() {
-  if (particles_.size() >= maxParticles) return;
+  if (liveCount() >= maxParticles) return;
   // A direction in the cone round the object's up: tilt by up to `spread` of a right angle.
   const float turn = Unit() * 6.2831853f, tilt = Unit() * std::clamp(spread, 0.0f, 1.0f) * 1.5707963f;
   const Vector3 local(std::sin(tilt) * std::cos(turn), std::cos(tilt), std::sin(tilt) * std::sin(turn));
   const Vector3 dir = transform().rotation() * local;
-  particles_.push_back({transform().position(), dir * (speed * (0.7f + 0.6f * Unit())), 0});
+  born_.push_back({transform().position(), dir * (speed * (0.7f + 0.6f * Unit())), clock_});
+  viewStale_ = true;
+}
+
+const std::vector<ParticleEmitter::Particle>& ParticleEmitter::particles() const {
+  if (!viewStale_) return view_;
+  view_.clear();
+  for (std::size_t i = head_; i < born_.size(); ++i) {
+    const Born& b = born_[i];
+    const float age = static_cast<float>(clock_ - b.time);
+    const Vector3 fall(0, -gravity * age, 0);
+    view_.push_back({b.origin + b.velocity * age + fall * (age / 2), b.velocity + fall, age});
+  }
+  viewStale_ = false;
+  return view_;
 }
 
 void ParticleEmitter::Burst(int count) {
@@ -189,18 +203,22 @@ void ParticleEmitter::OnEnable() {
 }
 
 void ParticleEmitter::OnDisable() {
-  particles_.clear();
+  born_.clear();
+  head_ = 0;
   owed_ = 0;
+  viewStale_ = true;
 }
 
 void ParticleEmitter::Update() {
   const float dt = Time::deltaTime();
-  for (Particle& p : particles_) {
-    p.age += dt;
-    p.velocity.y -= gravity * dt;
-    p.position += p.velocity * dt;
+  clock_ += dt;
+  while (head_ < born_.size() && clock_ - born_[head_].time >= lifetime) ++head_;
+  // The dead are dropped from the front once they are half of the list.
+  if (head_ >= 32 && head_ * 2 >= born_.size()) {
+    born_.erase(born_.begin(), born_.begin() + static_cast<std::ptrdiff_t>(head_));
+    head_ = 0;
   }
-  std::erase_if(particles_, [&](const Particle& p) { return p.age >= lifetime; });
+  viewStale_ = true;
   if (!emitting) return;
   owed_ += std::max(0.0f, rate) * dt;
   for (; owed_ >= 1; owed_ -= 1) Spawn();
@@ -212,7 +230,7 @@ namespace RenderSettings {
 Settings& Current() {
   return RenderSystem::Of().settings;
 }
-std::shared_ptr<SkyMaterial> skybox() {
+const std::shared_ptr<SkyMaterial>& skybox() {
   return Current().skybox;
 }
 void SetSkybox(std::shared_ptr<SkyMaterial> sky) {

@@ -130,7 +130,9 @@ class ParticleEmitter : public Behaviour {
   // Takes the settings of the named look of content/particles.json (the designers' file of the
   // game's effects); false, with one log line, when there is no such look.
   bool UseLook(const std::string& name);
-  const std::vector<Particle>& particles() const { return particles_; }
+  // The live particles as they are now, oldest first.
+  const std::vector<Particle>& particles() const;
+  std::size_t liveCount() const { return born_.size() - head_; }
   // The colour and size of a particle of that age.
   Color ColorAt(float age) const;
   float SizeAt(float age) const;
@@ -148,7 +150,19 @@ class ParticleEmitter : public Behaviour {
   void Spawn();
   float Unit();  // 0..1 from the emitter's own sequence: the game's random source stays untouched
 
-  std::vector<Particle> particles_;
+  // A particle is kept as where, how and when it was born; where it is now is worked out only when
+  // it is looked at (drawn), so a frame costs nothing per particle. All share one lifetime, so the
+  // oldest die first: born_[head_..] are alive.
+  struct Born {
+    Vector3 origin;
+    Vector3 velocity;
+    double time;
+  };
+  std::vector<Born> born_;
+  std::size_t head_ = 0;
+  double clock_ = 0;  // the emitter's own time
+  mutable std::vector<Particle> view_;
+  mutable bool viewStale_ = true;
   float owed_ = 0;  // particles due but not yet spawned
   std::uint32_t seed_ = 0x9E3779B9u;
 };
@@ -177,7 +191,7 @@ struct Settings {
   float fogStart = 100, fogEnd = 600;
 };
 Settings& Current();
-std::shared_ptr<SkyMaterial> skybox();
+const std::shared_ptr<SkyMaterial>& skybox();  // valid until the next SetSkybox
 void SetSkybox(std::shared_ptr<SkyMaterial> sky);
 Color ambientLight();
 void SetAmbientLight(Color c);

@@ -115,17 +115,19 @@ struct Frame {
   Vector2 size{kCanvasWidth, kCanvasHeight};
 };
 
-Frame FrameOf(const GameObject& o) {
-  const Transform* parentT = o.transform().parent();
-  if (o.GetComponent<Canvas>() && !HasCanvasAbove(o)) return Frame{};
-  const Frame parent = parentT ? FrameOf(parentT->gameObject()) : Frame{};
-  const RectTransform* rt = o.GetComponent<RectTransform>();
+// `t`'s frame, placed in its parent's; `top` is the outermost canvas above it (it fills the screen) or
+// null when there is none.
+Frame FrameBelow(const Transform& t, const Transform* top) {
+  if (&t == top) return Frame{};
+  const Transform* parentT = t.parent();
+  const Frame parent = parentT ? FrameBelow(*parentT, top) : Frame{};
+  const RectTransform* rt = t.gameObject().GetComponent<RectTransform>();
   const Vector2 aMin = rt ? rt->anchorMin : Vector2(0, 0);
   const Vector2 aMax = rt ? rt->anchorMax : Vector2(1, 1);
   const Vector2 pivot = rt ? rt->pivot : Vector2(0.5f, 0.5f);
   const Vector2 delta = rt ? rt->sizeDelta : Vector2(0, 0);
-  const Vector3& lp = o.transform().localPosition();
-  const Vector3& ls = o.transform().localScale();
+  const Vector3& lp = t.localPosition();
+  const Vector3& ls = t.localScale();
   Frame f;
   f.size = parent.size * (aMax - aMin) + delta;
   const Vector2 reference = parent.size * (aMin + (aMax - aMin) * pivot) + Vector2(lp.x, lp.y);
@@ -133,6 +135,15 @@ Frame FrameOf(const GameObject& o) {
   f.scale = parent.scale * Vector2(ls.x, ls.y);
   f.origin = pivotOnCanvas - f.scale * pivot * f.size;
   return f;
+}
+
+// A canvas inside another is laid out as any rectangle; only the outermost fills the screen. One walk
+// up finds it, so a deep widget costs a look at each parent once.
+Frame FrameOf(const GameObject& o) {
+  const Transform* top = nullptr;
+  for (const Transform* t = &o.transform(); t; t = t->parent())
+    if (t->gameObject().GetComponent<Canvas>()) top = t;
+  return FrameBelow(o.transform(), top);
 }
 
 Rect ToRect(const Frame& f) {
