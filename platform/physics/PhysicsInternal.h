@@ -25,6 +25,11 @@ class PoseWatch {
     bool any() const { return own || parents || structure; }
   };
   void Record(const Transform& t, const Transform* stop = nullptr);
+  // After writing `t`'s own pose when it was Unmoved() just before: its parents are as recorded.
+  void RecordOwn(const Transform& t) {
+    version_ = t.poseVersion();
+    first_ = {&t, t.localPosition(), t.localRotation(), t.localScale()};
+  }
   // Nothing here or above moved since the record (the transform's version is the record's).
   bool Unmoved(const Transform& t) const { return recorded_ && first_.t == &t && t.poseVersion() == version_; }
   // Inline for the common case: checked for every collider every step.

@@ -518,7 +518,7 @@ void PhysicsWorld::Impl::SetPose(BodyRec& b, const Pose& pose, bool teleport) {
     b.body->setInterpolationWorldTransform(t);
     b.prevPose = pose;
   }
-  if (b.inWorld) world.updateSingleAabb(b.body.get());
+  if (b.inWorld && (teleport || !stepSync)) world.updateSingleAabb(b.body.get());
   if (teleport && b.listener && b.inWorld) b.listener->OnTeleported();
 }
 
@@ -606,13 +606,19 @@ void PhysicsWorld::Impl::Push() {
     const Pose bullet = FromBt(b.body->getWorldTransform());
     b.objectPose = {bullet.position - bullet.rotation * b.com, bullet.rotation};
     Transform& t = b.rb->transform();
+    const bool parentsAsRecorded = b.watch.Unmoved(t);  // nothing above moved since the sync
     t.SetPositionAndRotation(b.objectPose.position, b.objectPose.rotation);
-    b.watch.Record(t);
+    if (parentsAsRecorded)
+      b.watch.RecordOwn(t);
+    else
+      b.watch.Record(t);
   }
 }
 
 void PhysicsWorld::Impl::FixedStep(float dt) {
+  stepSync = true;
   Sync();
+  stepSync = false;
   for (auto& b : bodies)
     if (b->rb && b->inWorld && b->listener) b->listener->PreStep(dt);
   inBulletStep = true;

@@ -95,6 +95,9 @@ struct PhysicsWorld::Impl {
   bool needPurge = false;
   bool busy = false;          // reporting triggers: records are only marked, dropped later
   bool inBulletStep = false;  // inside Bullet's step: nothing may touch the world
+  // The step's own sync: a body moved there gets its bounds from the step itself, which refreshes
+  // those of every body (they never sleep) before it asks anything of them.
+  bool stepSync = false;
 
   // A trigger touching something: the trigger collider's record id and the other side's id (a body
   // record, or a static collider record).
