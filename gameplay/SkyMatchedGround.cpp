@@ -26,7 +26,9 @@ void SkyMatchedGround::Update() {
   seen_ = sky;
   tinted_ = true;
   const Look look = LookFor(sky ? std::string_view(sky->name) : std::string_view());
-  for (MeshRenderer* ground : grounds) {
+  for (const Ref<MeshRenderer>& ref : grounds) {
+    MeshRenderer* ground = ref.get();
+    if (!ground) continue;
     ground->material().texture = look.texture;
     ground->material().color = look.tint;
   }

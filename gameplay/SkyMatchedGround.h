@@ -17,7 +17,13 @@ struct SkyMaterial;
 
 class SkyMatchedGround : public engine::Behaviour {
  public:
-  std::vector<engine::MeshRenderer*> grounds;  // the ground's meshes, and those of hills on it
+  // The ground's meshes, or those of every hill on it (one behaviour for all of them: a level has dozens).
+  std::vector<engine::Ref<engine::MeshRenderer>> grounds;
+  // One more, tinted at the next frame even when the sky stays the same.
+  void Add(engine::MeshRenderer* ground) {
+    grounds.emplace_back(ground);
+    tinted_ = false;
+  }
 
   // The ground's picture and tint under the sky of that name; plain grass under any other sky.
   struct Look {

@@ -304,6 +304,9 @@ void Behaviour::LateUpdate() {
   hollow_ |= kHollowLateUpdate;
   Engine::Get().BehaviourCallsChanged();
 }
+void Behaviour::OnTriggerStay(Collider& /*other*/) {
+  hollow_ |= kHollowTriggerStay;
+}
 
 void Behaviour::SetEnabled(bool value) {
   if (enabled_ == value) return;
@@ -312,11 +315,11 @@ void Behaviour::SetEnabled(bool value) {
 }
 
 bool Behaviour::HasOperation(std::string_view name) const {
-  return operations_.contains(std::string(name));
+  return operations_.contains(name);
 }
 
 bool Behaviour::CallOperation(std::string_view name, const Value& arg) {
-  auto it = operations_.find(std::string(name));
+  auto it = operations_.find(name);
   if (it == operations_.end()) {
     Log::Error("'" + gameObject().name + "' has no operation '" + std::string(name) + "'");
     return false;

@@ -356,7 +356,9 @@ class Behaviour : public Component {
   virtual void OnApplicationQuit() {}
   // Trigger contacts, once per fixed step; `other` is the other collider (see docs/physics.md).
   virtual void OnTriggerEnter(Collider& /*other*/) {}
-  virtual void OnTriggerStay(Collider& /*other*/) {}
+  virtual void OnTriggerStay(Collider& other);
+  // False once the base OnTriggerStay was called: a stay is delivered every step, and most do not hear it.
+  bool HearsTriggerStay() const { return !(hollow_ & kHollowTriggerStay); }
   virtual void OnTriggerExit(Collider& /*other*/) {}
 
  protected:
@@ -385,9 +387,15 @@ class Behaviour : public Component {
   bool awoken_ = false;
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
-  static constexpr std::uint8_t kHollowFixedUpdate = 1, kHollowUpdate = 2, kHollowLateUpdate = 4;
-  std::uint8_t hollow_ = 0;  // which of the three per-frame calls it does not override
-  std::unordered_map<std::string, Operation> operations_;
+  static constexpr std::uint8_t kHollowFixedUpdate = 1, kHollowUpdate = 2, kHollowLateUpdate = 4,
+                                kHollowTriggerStay = 8;
+  std::uint8_t hollow_ = 0;  // which of the per-step calls it does not override
+  // Found by a view of the name, without a string made for each press.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, Operation, NameHash, std::equal_to<>> operations_;
 };
 
 // Creation and destruction. Objects are created in the active scene (or in the scene being built).

@@ -74,7 +74,10 @@ void Deliver(PhysicsWorld& world, Collider& self, Collider& other, TriggerPhase 
     if (!o) continue;
     listeners.clear();
     for (auto& c : o->components())
-      if (c->IsBehaviour()) listeners.emplace_back(static_cast<Behaviour*>(c.get()));
+      if (c->IsBehaviour()) {
+        auto* b = static_cast<Behaviour*>(c.get());
+        if (phase != TriggerPhase::Stay || b->HearsTriggerStay()) listeners.emplace_back(b);
+      }
     for (auto& ref : listeners) {
       Behaviour* b = ref.get();
       if (!b || !b->isActiveAndEnabled() || b->gameObject().IsBeingDestroyed()) continue;
