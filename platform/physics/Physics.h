@@ -182,7 +182,9 @@ class PhysicsWorld final : public System {
   Vector3 gravity() const;
   void SetGravity(const Vector3& g);
 
-  bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask, RaycastHit* hit);
+  // `ignore`: a body whose boxes the ray passes through (null: none).
+  bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask, RaycastHit* hit,
+               const Rigidbody* ignore = nullptr);
 
   // Brings Bullet up to date with the objects now (the step does it anyway).
   void Sync();
@@ -218,6 +220,9 @@ inline bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit*
                     int layerMask = DefaultRaycastLayers) {
   return Raycast(origin, direction, maxDistance, layerMask, hit);
 }
+// The same, passing through the boxes of one body (a camera looking past its own vehicle).
+bool RaycastPast(const Rigidbody& ignore, const Vector3& origin, const Vector3& direction, float maxDistance,
+                 int layerMask, RaycastHit* hit);
 Vector3 gravity();
 }  // namespace Physics
 

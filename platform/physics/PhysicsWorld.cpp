@@ -703,11 +703,12 @@ namespace {
 struct ClosestFiltered : btCollisionWorld::RayResultCallback {
   btVector3 from, to;
   int layerMask = Physics::AllLayers;
+  const btCollisionObject* skip = nullptr;
   mutable RayHit best;
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (!o->hasContactResponse()) return false;
+    if (o == skip || !o->hasContactResponse()) return false;
     RayBoxes(o, from, to, best, false, [&](int child) {
       const Collider* c = ColliderOf(o, child);
       if (!c) return false;
@@ -722,7 +723,7 @@ struct ClosestFiltered : btCollisionWorld::RayResultCallback {
 }  // namespace physics
 
 bool PhysicsWorld::Impl::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
-                                 RaycastHit* hit) {
+                                 RaycastHit* hit, const Rigidbody* ignore) {
   Sync();
   const float len = glm::length(direction);
   if (!(len > 1e-9f) || !(maxDistance > 0)) return false;
@@ -732,6 +733,8 @@ bool PhysicsWorld::Impl::Raycast(const Vector3& origin, const Vector3& direction
   cb.from = ToBt(origin);
   cb.to = ToBt(origin + dir * reach);
   cb.layerMask = layerMask;
+  if (ignore)
+    if (const BodyRec* b = Access::Rec(*ignore)) cb.skip = b->body.get();
   world.rayTest(cb.from, cb.to, cb);
   if (!cb.best.object) return false;
   Collider* c = ColliderOf(cb.best.object, cb.best.child);
@@ -831,8 +834,8 @@ void PhysicsWorld::SetGravity(const Vector3& g) {
 }
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
-                           RaycastHit* hit) {
-  return impl_->Raycast(origin, direction, maxDistance, layerMask, hit);
+                           RaycastHit* hit, const Rigidbody* ignore) {
+  return impl_->Raycast(origin, direction, maxDistance, layerMask, hit, ignore);
 }
 
 void PhysicsWorld::Sync() {
@@ -864,6 +867,10 @@ void PhysicsWorld::AfterFixedStep(float dt) {
 namespace Physics {
 bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask, RaycastHit* hit) {
   return PhysicsWorld::Get().Raycast(origin, direction, maxDistance, layerMask, hit);
+}
+bool RaycastPast(const Rigidbody& ignore, const Vector3& origin, const Vector3& direction, float maxDistance,
+                 int layerMask, RaycastHit* hit) {
+  return PhysicsWorld::Get().Raycast(origin, direction, maxDistance, layerMask, hit, &ignore);
 }
 Vector3 gravity() {
   return PhysicsWorld::Get().gravity();

@@ -136,7 +136,8 @@ struct PhysicsWorld::Impl {
 
   void FixedStep(float dt);
   void Triggers(float dt);
-  bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask, RaycastHit* hit);
+  bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask, RaycastHit* hit,
+               const Rigidbody* ignore);
 };
 
 }  // namespace engine

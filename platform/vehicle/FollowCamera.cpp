@@ -172,19 +172,10 @@ Vector3 FollowCamera::KeepInSight(const Vector3& from, const Vector3& wanted, fl
 
 bool FollowCamera::FirstObstacle(const Vector3& from, const Vector3& direction, float range, RaycastHit* hit) const {
   const VehicleController* v = target();
-  const Rigidbody* own = v ? v->rigidbody() : nullptr;
-  float travelled = 0;
-  // Past the vehicle's own boxes: a ray that starts inside a box does not meet it.
-  for (int i = 0; i < 8; ++i) {
-    if (!Physics::Raycast(from + direction * travelled, direction, range - travelled, obstacleLayers, hit))
-      return false;
-    if (!own || hit->rigidbody != own) {
-      hit->distance += travelled;
-      return true;
-    }
-    travelled += hit->distance + 0.01f;
-  }
-  return false;
+  // Through the vehicle's own boxes: the ray starts inside them.
+  if (const Rigidbody* own = v ? v->rigidbody() : nullptr)
+    return Physics::RaycastPast(*own, from, direction, range, obstacleLayers, hit);
+  return Physics::Raycast(from, direction, range, obstacleLayers, hit);
 }
 
 // ------------------------------------------------------------------ CinematicCameraRig

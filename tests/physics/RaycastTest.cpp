@@ -62,3 +62,23 @@ TEST_F(PhysicsTest, RaycastNamesTheChildColliderOfABody) {
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, Physics::AllLayers, &hit));
   EXPECT_EQ(hit.collider->gameObject().name, "Root");
 }
+
+// A camera looks past its own vehicle: every box of the body is passed through, the wall behind is met.
+TEST_F(PhysicsTest, RaycastPastABodyGoesThroughAllOfItsBoxes) {
+  GameObject* root = CreateGameObject("Vehicle");
+  root->transform().SetLocalPosition({0, 0, 10});
+  auto* body = root->AddComponent<Rigidbody>();
+  body->isKinematic = true;
+  root->AddComponent<BoxCollider>();
+  GameObject* tail = CreateGameObject("Tail", &root->transform());
+  tail->transform().SetLocalPosition({0, 0, 2});
+  tail->AddComponent<BoxCollider>();
+  Box("Wall", {0, 0, 20}, {4, 4, 1});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::RaycastPast(*body, {0, 0, 0}, {0, 0, 1}, 100, Physics::AllLayers, &hit));
+  EXPECT_EQ(hit.collider->gameObject().name, "Wall");
+  EXPECT_NEAR(hit.distance, 19.5f, 1e-3f);
+  EXPECT_EQ(hit.rigidbody, nullptr);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, Physics::AllLayers, &hit));
+  EXPECT_EQ(hit.collider->gameObject().name, "Vehicle") << "without it the body is met first";
+}
