@@ -1,7 +1,8 @@
 #pragma once
 // Scenery that is only looked at: trees, rocks, buildings, stands with a crowd, flags, the finales'
 // helicopter and aeroplane, and grassy hills on the ground far below a track in the air, each an object tree of the
-// engine's unit meshes. None has a collider, so none can touch the driven line. The dressing pass places them along a
+// engine's unit meshes. Along a level none has a collider, so none can touch the driven line; on the free-drive map,
+// where one drives anywhere, trunks, rocks, walls, stands and poles are solid. The dressing pass places them along a
 // level, the same way every time for the same level file.
 #include <string>
 #include <string_view>
@@ -32,8 +33,9 @@ float RoomFromTrack(const LevelRecipe& recipe, const std::vector<LevelContent::S
                     const engine::Vector3& p);
 
 // Builds one prop standing on `at` (its foot), turned `heading` degrees about Y; `size` scales it.
+// `solid`: with a static box round what a vehicle would run into (the sky-borne ones and hills have none).
 engine::GameObject* Build(Kind kind, engine::Transform* parent, const engine::Vector3& at, float heading,
-                          float size = 1);
+                          float size = 1, bool solid = false);
 
 // Where the dressing pass puts a prop.
 struct Placement {

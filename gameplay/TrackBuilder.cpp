@@ -647,7 +647,7 @@ struct Builder {
     }
     Transform* props = &CreateGameObject("Props", &root->transform())->transform();
     for (const Props::Placement& p : Props::Dress(recipe, placed, groundY, recipe.roadWidth / 2 + 3))
-      Props::Build(p.kind, props, p.at, p.heading, p.size);
+      Props::Build(p.kind, props, p.at, p.heading, p.size, recipe.freeMode);
   }
 
   // A gate (or a helicopter over one) with an animator: "GateOpen" lifts it, "HeliGate" lowers it.

@@ -64,6 +64,30 @@ TEST_F(PropModels, EveryKindIsMeshesWithoutColliders) {
   EXPECT_FALSE(Props::KindOf("castle", &kind));
 }
 
+// On the free-drive map one drives anywhere: what stands on the ground stops a vehicle, at its size.
+TEST_F(PropModels, SolidPropsStopARayAtTheirTrunkOrWall) {
+  struct Case {
+    const char* name;
+    float size;
+    float hitAt;  // where a ray along +X at 1 m up from x = -20 meets it; 0: it passes
+  };
+  const Case cases[] = {{"tree", 1, -0.25f},    {"pine", 2, -0.45f},  {"rock", 1, -0.9f},
+                        {"building", 1, -5.0f}, {"stand", 1, -8.0f},  {"flag", 1, -0.075f},
+                        {"hill", 1, 0},         {"helicopter", 1, 0}, {"aeroplane", 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Props::Kind kind{};
+    ASSERT_TRUE(Props::KindOf(c.name, &kind));
+    engine::GameObject* prop = Props::Build(kind, nullptr, {0, 0, 0}, 0, c.size, true);
+    engine::RaycastHit hit;
+    const bool met = engine::Physics::Raycast({-20, 1, 0}, {1, 0, 0}, 40, engine::Physics::AllLayers, &hit);
+    EXPECT_EQ(met, c.hitAt != 0);
+    if (met) EXPECT_NEAR(hit.point.x, c.hitAt, 1e-3f);
+    engine::Destroy(prop);
+    engine::Engine::Get().Tick(0.02);
+  }
+}
+
 namespace {
 // A level with the stop line at the start and 100 m of straight to the finish along +Z, and `props`.
 engine::Result<LevelRecipe, engine::ContentError> WithProps(
