@@ -101,9 +101,16 @@ UISystem& Sys() {
   return Engine::Get().GetOrCreateSystem<UISystem>();
 }
 
+// Whether the object carries a canvas: a look at the few canvases there are, not at its components.
+bool HasCanvas(const GameObject& o) {
+  for (const Canvas* c : Sys().canvases)
+    if (&c->gameObject() == &o) return true;
+  return false;
+}
+
 bool HasCanvasAbove(const GameObject& o) {
   for (const Transform* t = o.transform().parent(); t; t = t->parent())
-    if (t->gameObject().GetComponent<Canvas>()) return true;
+    if (HasCanvas(t->gameObject())) return true;
   return false;
 }
 
@@ -142,7 +149,7 @@ Frame FrameBelow(const Transform& t, const Transform* top) {
 Frame FrameOf(const GameObject& o) {
   const Transform* top = nullptr;
   for (const Transform* t = &o.transform(); t; t = t->parent())
-    if (t->gameObject().GetComponent<Canvas>()) top = t;
+    if (HasCanvas(t->gameObject())) top = t;
   return FrameBelow(o.transform(), top);
 }
 
