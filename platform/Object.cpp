@@ -324,8 +324,8 @@ bool Behaviour::CallOperation(std::string_view name, const Value& arg) {
     Log::Error("'" + gameObject().name + "' has no operation '" + std::string(name) + "'");
     return false;
   }
-  Operation op = it->second;  // the operation may replace the table entry while it runs
-  op(arg);
+  const std::shared_ptr<const Operation> op = it->second;  // it may replace its own entry while it runs
+  (*op)(arg);
   return true;
 }
 
@@ -352,23 +352,27 @@ T ArgAs(const Value& v) {
 }
 }  // namespace
 
+void Behaviour::SetOperation(std::string name, Operation op) {
+  operations_[std::move(name)] = std::make_shared<const Operation>(std::move(op));
+}
+
 void Behaviour::Expose(std::string name, std::function<void()> fn) {
-  operations_[std::move(name)] = [fn = std::move(fn)](const Value&) { fn(); };
+  SetOperation(std::move(name), [fn = std::move(fn)](const Value&) { fn(); });
 }
 void Behaviour::Expose(std::string name, std::function<void(int)> fn) {
-  operations_[std::move(name)] = [fn = std::move(fn)](const Value& v) { fn(ArgAs<int>(v)); };
+  SetOperation(std::move(name), [fn = std::move(fn)](const Value& v) { fn(ArgAs<int>(v)); });
 }
 void Behaviour::Expose(std::string name, std::function<void(float)> fn) {
-  operations_[std::move(name)] = [fn = std::move(fn)](const Value& v) { fn(ArgAs<float>(v)); };
+  SetOperation(std::move(name), [fn = std::move(fn)](const Value& v) { fn(ArgAs<float>(v)); });
 }
 void Behaviour::Expose(std::string name, std::function<void(bool)> fn) {
-  operations_[std::move(name)] = [fn = std::move(fn)](const Value& v) { fn(ArgAs<bool>(v)); };
+  SetOperation(std::move(name), [fn = std::move(fn)](const Value& v) { fn(ArgAs<bool>(v)); });
 }
 void Behaviour::Expose(std::string name, std::function<void(const std::string&)> fn) {
-  operations_[std::move(name)] = [fn = std::move(fn)](const Value& v) { fn(ArgAs<std::string>(v)); };
+  SetOperation(std::move(name), [fn = std::move(fn)](const Value& v) { fn(ArgAs<std::string>(v)); });
 }
 void Behaviour::Expose(std::string name, std::function<void(GameObject*)> fn) {
-  operations_[std::move(name)] = [fn = std::move(fn)](const Value& v) { fn(ArgAs<GameObject*>(v)); };
+  SetOperation(std::move(name), [fn = std::move(fn)](const Value& v) { fn(ArgAs<GameObject*>(v)); });
 }
 
 void Behaviour::Invoke(std::string name, float delay) {

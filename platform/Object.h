@@ -395,7 +395,9 @@ class Behaviour : public Component {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  std::unordered_map<std::string, Operation, NameHash, std::equal_to<>> operations_;
+  // Shared, so that a call holds its operation without copying it.
+  std::unordered_map<std::string, std::shared_ptr<const Operation>, NameHash, std::equal_to<>> operations_;
+  void SetOperation(std::string name, Operation op);
 };
 
 // Creation and destruction. Objects are created in the active scene (or in the scene being built).

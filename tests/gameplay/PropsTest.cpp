@@ -82,7 +82,9 @@ TEST_F(PropModels, SolidPropsStopARayAtTheirTrunkOrWall) {
     engine::RaycastHit hit;
     const bool met = engine::Physics::Raycast({-20, 1, 0}, {1, 0, 0}, 40, engine::Physics::AllLayers, &hit);
     EXPECT_EQ(met, c.hitAt != 0);
-    if (met) EXPECT_NEAR(hit.point.x, c.hitAt, 1e-3f);
+    if (met) {
+      EXPECT_NEAR(hit.point.x, c.hitAt, 1e-3f);
+    }
     engine::Destroy(prop);
     engine::Engine::Get().Tick(0.02);
   }
