@@ -213,8 +213,8 @@ void ParticleEmitter::Update() {
   const float dt = Time::deltaTime();
   clock_ += dt;
   while (head_ < born_.size() && clock_ - born_[head_].time >= lifetime) ++head_;
-  // The dead are dropped from the front once they are half of the list.
-  if (head_ >= 32 && head_ * 2 >= born_.size()) {
+  // The dead are dropped from the front once they are all or half of the list.
+  if (head_ == born_.size() || (head_ >= 32 && head_ * 2 >= born_.size())) {
     born_.erase(born_.begin(), born_.begin() + static_cast<std::ptrdiff_t>(head_));
     head_ = 0;
   }
