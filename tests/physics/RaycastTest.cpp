@@ -46,15 +46,23 @@ TEST_F(PhysicsTest, RaycastSeesTheWorldAsCodeLeftIt) {
   EXPECT_FALSE(Physics::Raycast({5, 0, 0}, {0, 0, 1}));
 }
 
-TEST_F(PhysicsTest, RaycastNamesTheChildColliderOfABody) {
-  GameObject* root = CreateGameObject("Root");
+namespace {
+// A kinematic body at z = 10 with a unit box of its own and one on a child `offset` away.
+Rigidbody* BodyWithTwoBoxes(const char* name, const char* child, const Vector3& offset) {
+  GameObject* root = CreateGameObject(name);
   root->transform().SetLocalPosition({0, 0, 10});
   auto* body = root->AddComponent<Rigidbody>();
   body->isKinematic = true;
   root->AddComponent<BoxCollider>();
-  GameObject* arm = CreateGameObject("Arm", &root->transform());
-  arm->transform().SetLocalPosition({5, 0, 0});
-  arm->AddComponent<BoxCollider>();
+  GameObject* part = CreateGameObject(child, &root->transform());
+  part->transform().SetLocalPosition(offset);
+  part->AddComponent<BoxCollider>();
+  return body;
+}
+}  // namespace
+
+TEST_F(PhysicsTest, RaycastNamesTheChildColliderOfABody) {
+  Rigidbody* body = BodyWithTwoBoxes("Root", "Arm", {5, 0, 0});
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast({5, 0, 0}, {0, 0, 1}, 100, Physics::AllLayers, &hit));
   EXPECT_EQ(hit.collider->gameObject().name, "Arm");
@@ -65,14 +73,7 @@ TEST_F(PhysicsTest, RaycastNamesTheChildColliderOfABody) {
 
 // A camera looks past its own vehicle: every box of the body is passed through, the wall behind is met.
 TEST_F(PhysicsTest, RaycastPastABodyGoesThroughAllOfItsBoxes) {
-  GameObject* root = CreateGameObject("Vehicle");
-  root->transform().SetLocalPosition({0, 0, 10});
-  auto* body = root->AddComponent<Rigidbody>();
-  body->isKinematic = true;
-  root->AddComponent<BoxCollider>();
-  GameObject* tail = CreateGameObject("Tail", &root->transform());
-  tail->transform().SetLocalPosition({0, 0, 2});
-  tail->AddComponent<BoxCollider>();
+  Rigidbody* body = BodyWithTwoBoxes("Vehicle", "Tail", {0, 0, 2});
   Box("Wall", {0, 0, 20}, {4, 4, 1});
   RaycastHit hit;
   ASSERT_TRUE(Physics::RaycastPast(*body, {0, 0, 0}, {0, 0, 1}, 100, Physics::AllLayers, &hit));
