@@ -234,41 +234,23 @@ float RoomFromTrack(const LevelRecipe& recipe, const std::vector<LevelContent::S
   return room;
 }
 
-// The solid part of a prop one can drive into, as a box in its own frame (centre, size); false for
-// those that stand only in the sky or are too low to stop a wheel.
-bool SolidBox(Kind kind, Vector3* centre, Vector3* size) {
-  switch (kind) {
-    case Kind::Tree:
-      *centre = {0, 1.5f, 0};
-      *size = {0.5f, 3, 0.5f};
-      return true;
-    case Kind::Pine:
-      *centre = {0, 1, 0};
-      *size = {0.45f, 2, 0.45f};
-      return true;
-    case Kind::Rock:
-      *centre = {0.2f, 0.5f, 0};
-      *size = {2.2f, 1.2f, 1.7f};
-      return true;
-    case Kind::Building:
-      *centre = {0, 4, 0};
-      *size = {10, 8, 8};
-      return true;
-    case Kind::Stand:
-      *centre = {0, 1.75f, 2.1f};
-      *size = {16, 3.5f, 5.6f};
-      return true;
-    case Kind::Flag:
-      *centre = {0, 3, 0};
-      *size = {0.15f, 6, 0.15f};
-      return true;
-    case Kind::Helicopter:
-    case Kind::Aeroplane:
-    case Kind::Hill:
-      return false;
-  }
-  return false;
-}
+// The solid part of a prop one can drive into, as a box in its own frame; none for those that stand
+// only in the sky and for hills, too low to stop a wheel.
+struct Solid {
+  bool any;
+  Vector3 centre, size;
+};
+constexpr Solid kSolids[] = {
+    {true, {0, 1.5f, 0}, {0.5f, 3, 0.5f}},        // tree: the trunk
+    {true, {0, 1, 0}, {0.45f, 2, 0.45f}},         // pine: the trunk
+    {true, {0.2f, 0.5f, 0}, {2.2f, 1.2f, 1.7f}},  // rock
+    {true, {0, 4, 0}, {10, 8, 8}},                // building: the walls
+    {true, {0, 1.75f, 2.1f}, {16, 3.5f, 5.6f}},   // stand: the steps
+    {true, {0, 3, 0}, {0.15f, 6, 0.15f}},         // flag: the pole
+    {false, {}, {}},                              // helicopter
+    {false, {}, {}},                              // aeroplane
+    {false, {}, {}},                              // hill
+};
 
 GameObject* Build(Kind kind, Transform* parent, const Vector3& at, float heading, float size, bool solid) {
   static constexpr const char* kObjectNames[] = {"PropTree",       "PropPine",      "PropRock",
@@ -306,11 +288,10 @@ GameObject* Build(Kind kind, Transform* parent, const Vector3& at, float heading
       Hill(m);
       break;
   }
-  Vector3 centre, extent;
-  if (solid && SolidBox(kind, &centre, &extent)) {
+  if (const Solid& s = kSolids[static_cast<int>(kind)]; solid && s.any) {
     auto* box = root->AddComponent<BoxCollider>();
-    box->center = centre;
-    box->size = extent;
+    box->center = s.centre;
+    box->size = s.size;
     box->isStatic = true;  // scenery never moves: read once
   }
   return root;
