@@ -251,6 +251,7 @@ constexpr Solid kSolids[] = {
     {false, {}, {}},                              // aeroplane
     {false, {}, {}},                              // hill
 };
+static_assert(std::size(kSolids) == static_cast<std::size_t>(Kind::Hill) + 1, "one row per kind");
 
 GameObject* Build(Kind kind, Transform* parent, const Vector3& at, float heading, float size, bool solid) {
   static constexpr const char* kObjectNames[] = {"PropTree",       "PropPine",      "PropRock",
