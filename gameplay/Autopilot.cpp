@@ -86,37 +86,53 @@ bool Autopilot::IsOn() {
   return current && !current->gameObject().IsBeingDestroyed();
 }
 
+int Autopilot::IndexOf(const char* op) {
+  const char* ops[] = {kBrake, kGas, kLeft, kBoost, kRight};  // by name
+  for (int i = 0; i < 5; ++i)
+    if (op == ops[i]) return i;  // the constants themselves, as the autopilot passes them
+  for (int i = 0; i < 5; ++i)
+    if (std::string_view(op) == ops[i]) return i;
+  return -1;
+}
+
 Button* Autopilot::ButtonFor(const char* op) {
-  Ref<Button>& known = buttons_[op];
+  const int i = IndexOf(op);
+  if (i < 0) return nullptr;
+  Ref<Button>& known = buttons_[static_cast<std::size_t>(i)];
   if (Button* b = known.get(); b && b->IsInteractable()) return b;
   const auto buttons = UI::ButtonsPressBoundTo(op);
   known = buttons.empty() ? nullptr : buttons.front();
+  const RectTransform* rect = known ? known->GetComponent<RectTransform>() : nullptr;
+  if (!rect) known = nullptr;
+  if (known) centres_[static_cast<std::size_t>(i)] = rect->WorldRect().Center();
   return known.get();
 }
 
 // A finger on the button's centre, delivered as the player's touch is (next frame, same queue), the
 // button known already instead of found by the ray cast.
 bool Autopilot::Set(const char* op, bool down) {
-  auto it = held_.find(std::string_view(op));
-  if (down == (it != held_.end())) return true;
+  const int i = IndexOf(op);
+  if (i < 0) return false;
+  std::optional<Held>& held = held_[static_cast<std::size_t>(i)];
+  if (down == held.has_value()) return true;
   if (!down) {
-    UI::PointerUpDirect(it->second.point, it->second.pointer);
-    held_.erase(it);
+    UI::PointerUpDirect(held->point, held->pointer);
+    held.reset();
     return true;
   }
   Button* button = ButtonFor(op);
   if (!button) return false;
-  auto* rect = button->GetComponent<RectTransform>();
-  if (!rect) return false;
-  const Held h{rect->WorldRect().Center(), PointerOf(op)};
-  held_.emplace(op, h);
-  UI::PointerDownOn(*button, h.pointer);
+  held = Held{centres_[static_cast<std::size_t>(i)], PointerOf(op)};
+  UI::PointerDownOn(*button, held->pointer, held->point);
   return true;
 }
 
 void Autopilot::ReleaseAll() {
-  for (const auto& [op, h] : held_) UI::PointerUpDirect(h.point, h.pointer);
-  held_.clear();
+  for (std::optional<Held>& held : held_)
+    if (held) {
+      UI::PointerUpDirect(held->point, held->pointer);
+      held.reset();
+    }
 }
 
 void Autopilot::OnDisable() {
@@ -199,7 +215,7 @@ void Autopilot::Drive(VehicleController& vehicle, const std::vector<RacingLinePo
   const bool gas = speed < wanted - 1;
   const bool brake = !boost && !holding && speed > wanted + 4;
   // The stop line and the skip button zero the gas under a held button: lift the finger, press again.
-  if (gas && held_.count(kGas) && DrivingInput::gas == 0) Set(kGas, false);
+  if (gas && held_[static_cast<std::size_t>(IndexOf(kGas))] && DrivingInput::gas == 0) Set(kGas, false);
   Set(kGas, gas && !brake);
   Set(kBrake, brake);
   Set(kBoost, boost);

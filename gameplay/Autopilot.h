@@ -3,7 +3,8 @@
 // buttons only: pointer down and up on the on-screen buttons bound to the driving operations, and a
 // press of boost when a boost-pointer pad stops the game. Whatever it finishes, a player can finish.
 // It steers toward a point of the line ahead and holds the speed the line asks for there.
-#include <map>
+#include <array>
+#include <optional>
 #include <string>
 
 #include "gameplay/LevelContent.h"
@@ -47,10 +48,13 @@ class Autopilot : public engine::Behaviour {
   void ReleaseAll();
   void Drive(engine::VehicleController& vehicle, const std::vector<RacingLinePoint>& line);
 
-  std::map<std::string, Held, std::less<>> held_;
-  // The button of each operation, found once and kept while it takes presses: finding it again for
-  // every press would cost more than the physics step.
-  std::map<std::string, engine::Ref<engine::Button>> buttons_;
+  // Per driving operation, in the order of their names (releases go out in that order).
+  static int IndexOf(const char* op);
+  std::array<std::optional<Held>, 5> held_;
+  // The button of each operation and its centre, found once and kept while it takes presses: finding
+  // it again for every press would cost more than the physics step.
+  std::array<engine::Ref<engine::Button>, 5> buttons_;
+  std::array<engine::Vector2, 5> centres_{};
   std::size_t progress_ = 0;
   float steerBalance_ = 0;  // steering held in proportion: the share of frames each side is pressed
   engine::Ref<LevelRacingLine> line_;

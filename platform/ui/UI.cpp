@@ -512,8 +512,10 @@ void PointerMove(Vector2 p, int pointer) {
 }
 void PointerDownOn(Selectable& widget, int pointer) {
   const auto* rt = widget.GetComponent<RectTransform>();
-  const Vector2 p = rt ? rt->WorldRect().Center() : Vector2(0, 0);
-  Sys().queue_.push_back({UISystem::PointerEvent::Kind::Down, p, pointer, Ref<Selectable>(&widget), true});
+  PointerDownOn(widget, pointer, rt ? rt->WorldRect().Center() : Vector2(0, 0));
+}
+void PointerDownOn(Selectable& widget, int pointer, Vector2 at) {
+  Sys().queue_.push_back({UISystem::PointerEvent::Kind::Down, at, pointer, Ref<Selectable>(&widget), true});
 }
 void PointerUpDirect(Vector2 p, int pointer) {
   Sys().queue_.push_back({UISystem::PointerEvent::Kind::Up, p, pointer, {}, true});

@@ -268,6 +268,8 @@ void Click(Vector2 p, int pointer = 0);
 // whole UI while the widget's canvas is the topmost (a screen opened above it gets the press through
 // the ray cast, as a finger's). The up, at the point of the down, releases whatever the pointer holds.
 void PointerDownOn(Selectable& widget, int pointer);
+// The same at a point the caller worked out already (the widget's centre, kept while it stays put).
+void PointerDownOn(Selectable& widget, int pointer, Vector2 at);
 void PointerUpDirect(Vector2 p, int pointer);
 // Whether a pointer is held on this widget.
 bool IsHeld(const Selectable& widget);
