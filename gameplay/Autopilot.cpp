@@ -15,6 +15,9 @@ using namespace engine;
 namespace {
 constexpr int kFirstPointer = 1000;  // apart from the mouse (0) and the runner's holds
 constexpr const char* kObjectName = "Autopilot";
+// Going slower than this (km/h) for this long (s) with the gas down is stuck; it then backs off this long.
+constexpr float kStuckSpeed = 10, kStuckTime = 1.5f, kBackingTime = 2.5f;
+constexpr float kMeantToMove = 20;  // km/h the line asks for: anything but the stop at its end
 
 // Each button has a finger of its own, as a player holds gas with one and steers with another.
 int PointerOf(std::string_view op) {
@@ -204,6 +207,8 @@ void Autopilot::Drive(VehicleController& vehicle, const std::vector<RacingLinePo
     steerBalance_ += 1;
   }
   steerBalance_ = std::clamp(steerBalance_, -1.0f, 1.0f);
+
+  if (BackOffWhenStuck(vehicle, speed, wanted, angle)) return;
   Set(kRight, right);
   Set(kLeft, left);
 
@@ -219,4 +224,24 @@ void Autopilot::Drive(VehicleController& vehicle, const std::vector<RacingLinePo
   Set(kGas, gas && !brake);
   Set(kBrake, brake);
   Set(kBoost, boost);
+}
+
+// Stuck: the gas down and crawling though the line asks for speed (a wheel hung over the road's edge,
+// the body resting on it). A player backs off and tries again: brake at a standstill reverses, the
+// wheels turned away from the line so the nose swings toward it. True while it backs off.
+bool Autopilot::BackOffWhenStuck(VehicleController& vehicle, float speed, float wanted, float angle) {
+  const bool grounded = vehicle.groundedWheels() > 0;
+  const bool pushing = DrivingInput::gas > 0 && grounded && wanted > kMeantToMove;
+  stuckFor_ = pushing && std::abs(speed) < kStuckSpeed ? stuckFor_ + Time::deltaTime() : 0;
+  if (stuckFor_ > kStuckTime) backingFor_ = kBackingTime;
+  if (!grounded) backingFor_ = 0;  // off the edge after all: it falls, and drives on from the respawn
+  if (backingFor_ <= 0) return false;
+  backingFor_ -= Time::deltaTime();
+  stuckFor_ = 0;
+  Set(kRight, angle < 0);
+  Set(kLeft, angle > 0);
+  Set(kGas, false);
+  Set(kBrake, true);
+  Set(kBoost, false);
+  return true;
 }

@@ -47,6 +47,7 @@ class Autopilot : public engine::Behaviour {
   engine::Button* ButtonFor(const char* op);
   void ReleaseAll();
   void Drive(engine::VehicleController& vehicle, const std::vector<RacingLinePoint>& line);
+  bool BackOffWhenStuck(engine::VehicleController& vehicle, float speed, float wanted, float angle);
 
   // Per driving operation, in the order of their names (releases go out in that order).
   static int IndexOf(const char* op);
@@ -57,6 +58,8 @@ class Autopilot : public engine::Behaviour {
   std::array<engine::Vector2, 5> centres_{};
   std::size_t progress_ = 0;
   float steerBalance_ = 0;  // steering held in proportion: the share of frames each side is pressed
+  float stuckFor_ = 0;      // seconds of full gas going nowhere
+  float backingFor_ = 0;    // seconds left of backing off after being stuck
   engine::Ref<LevelRacingLine> line_;
   engine::Ref<engine::VehicleController> vehicle_;  // null again when the vehicle is replaced
 };

@@ -251,13 +251,32 @@ struct Builder {
   }
 
   // A full circle of chords standing on the road, its exit shifted sideways so it clears the entry.
+  // Each chord is a flat panel whose ends run along the cylinder's axis, so two chords meet on the line
+  // where their faces cross and the join is a hollow. Ends cut square to the helix instead would cross
+  // that line at the lean, leaving a step at one side of every join that catches a wheel or the body.
+  // The visible road is the panels' own boxes, so it is seamless where the driven surface is.
   void Loop(const TrackSegment& s, const SegmentPlacement& p) {
     const float shift = LevelContent::LoopShift(recipe, s);
+    const float lean = LevelContent::LoopLean(s.radius, shift);
+    const Vector3 axis = LevelContent::Right(p.heading - lean);
+    // Across the axis the road is wider than it is square to its own way, by the lean.
+    const float across = recipe.roadWidth / std::cos(glm::radians(lean));
+    // The entry and exit chords reach under the straight road, whose end is square to the track: the
+    // chord's end runs at the lean to it, so one side of the road would have a notch there.
+    const float underStraight = recipe.roadWidth * std::tan(glm::radians(lean)) + 0.3f;
+    // A loop's load presses the chassis a few centimetres into the road once the springs bottom out;
+    // a chord's end must lie deeper under its neighbour than that, or the body meets its end face.
+    const float overlap = 2;
     const int steps = 45;  // 8 degrees a chord: the joins inside a loop are hollows, so the overlap hides
     for (int k = 0; k < steps; ++k) {
       const float t0 = static_cast<float>(k) / steps, t1 = static_cast<float>(k + 1) / steps;
       const auto a = LevelContent::LoopAt(p, s.radius, shift, t0), b = LevelContent::LoopAt(p, s.radius, shift, t1);
-      Panel(Numbered("Loop"), a.position, b.position, a.normal + b.normal, recipe.roadWidth, 0.3f, kRampPaint);
+      const Vector3 chord = b.position - a.position, mid = (a.position + b.position) * 0.5f;
+      const float sideways = glm::dot(chord, axis);  // the helix's drift along the axis over this chord
+      const Vector3 around = chord - axis * sideways;
+      const bool end = k == 0 || k == steps - 1;
+      Panel(Numbered("Loop"), mid - around * 0.5f, mid + around * 0.5f, a.normal + b.normal,
+            across + std::abs(sideways), end ? std::max(underStraight, overlap) : overlap, kRampPaint);
     }
   }
 

@@ -559,6 +559,32 @@ struct Outcome {
   std::vector<std::string> events;  // every trigger contact with its frame, and where the vehicle stopped
 };
 
+// One line of the drive: frame, position, forward speed (km/h), the up vector's height, wheels on the
+// ground, and the pedals and steering as pressed.
+void Trace(int frame) {
+  auto* vehicle = FindObjectOfType<VehicleController>();
+  if (!vehicle) return;
+  const Vector3 p = vehicle->transform().position(), up = vehicle->transform().up();
+  std::printf(
+      "TRACE %5d pos %8.2f %7.2f %8.2f  v %6.1f  up %5.2f %5.2f %5.2f  wheels %d  gas %.0f brake %.0f steer %+.0f nos "
+      "%.0f\n",
+      frame, p.x, p.y, p.z, vehicle->forwardSpeed(), up.x, up.y, up.z, vehicle->groundedWheels(), DrivingInput::gas,
+      DrivingInput::brake, DrivingInput::steer, DrivingInput::nos);
+}
+
+// Where each segment of the level starts, to read a trace against.
+void PrintSegments(const Result<LevelRecipe>& recipe) {
+  if (!recipe) return;
+  const auto placed = LevelContent::LayOut(*recipe);
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    const char* kind = "?";
+    for (const LevelContent::SegmentKind& k : LevelContent::SegmentKinds())
+      if (k.kind == recipe->segments[i].kind) kind = k.name;
+    std::printf("SEGMENT %2zu %-10s from %8.2f %7.2f %8.2f to %8.2f %7.2f %8.2f\n", i, kind, placed[i].start.x,
+                placed[i].start.y, placed[i].start.z, placed[i].end.x, placed[i].end.y, placed[i].end.z);
+  }
+}
+
 Outcome Drive(int sceneIndex) {
   ResetGlobalState();
   app::RegisterLevelTestScenes();
@@ -576,8 +602,13 @@ Outcome Drive(int sceneIndex) {
   // A level ends at its finish; the free-drive map, which has none, after a minute (once round).
   const int frames = run && run->timeLimit > 0 ? 60 * (run->timeLimit + 30) : 60 * 60;
   int frame = 0;
-  for (; run && frame < frames && !run->complete && !run->failed && !run->outOfTime; ++frame)
+  // SWEEP_TRACE=N: every N frames where the vehicle is, how fast, which way is up and what it presses.
+  const char* traceText = std::getenv("SWEEP_TRACE");
+  const int trace = traceText ? std::max(1, std::atoi(traceText)) : 0;
+  for (; run && frame < frames && !run->complete && !run->failed && !run->outOfTime; ++frame) {
     Engine::Get().Tick(1.0 / 60);
+    if (trace && frame % trace == 0) Trace(frame);
+  }
   out.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   out.gameSeconds = frame / 60.0;
   if (run) {
@@ -776,6 +807,8 @@ TEST(LevelSweep, DISABLED_OneVehicleOnOneLevel) {
   const bool free = std::string(level) == "free";
   ASSERT_TRUE(free || std::sscanf(level, "%d-%d", &mode, &index) == 2) << level;
   app::SetLevelTestVehicle(catalogue->vehicles()[vehicle].file);
+  if (std::getenv("SWEEP_TRACE"))
+    PrintSegments(free ? LevelContent::LoadFreeMap() : LevelContent::LoadRecipe(mode, index));
   const Outcome o = Drive(free ? app::kLevelTestFreeScene : app::kLevelTestFirstScene + mode * 20 + index);
   app::SetLevelTestVehicle("vehicles/sedan.json");
   ASSERT_TRUE(o.ran) << level;

@@ -25,10 +25,16 @@ struct Drive {
 // TALSORN 2 (a mover and the pointer pad), 6 (the pointer pad), 16 (loop, mover and turntable).
 constexpr Drive kLevels[] = {{0, 0, 2}, {0, 0, 11}, {0, 0, 18}, {0, 1, 2}, {0, 1, 6}, {0, 1, 16}};
 
+// Drives that once failed: tall or long vehicles whose body caught on the joins of a loop's chords
+// (KORVEX 8, 14, 19 and TALSORN 10, 14).
+constexpr Drive kOnceFailed[] = {{11, 0, 8},  {18, 0, 8},  {4, 0, 14},  {12, 0, 14}, {26, 0, 14},
+                                 {20, 0, 19}, {25, 0, 19}, {26, 1, 10}, {14, 1, 14}};
+
 std::vector<Drive> CrossSection() {
   std::vector<Drive> out;
   for (int v = 0; v < 27; ++v)
     for (Drive d : kLevels) out.push_back({v, d.mode, d.index});
+  out.insert(out.end(), std::begin(kOnceFailed), std::end(kOnceFailed));
   return out;
 }
 
