@@ -147,9 +147,11 @@ void BuildDailyReward(GameObject& root) {
   auto* d = root.AddComponent<DailyRewardListner>();
   d->coinsTxt = CoinsBadge(w, {0, 0}, {200, 60});
   d->dynamicRewardImages = VehiclePictures();
-  GameObject* viewport = UI::Element(w, "Viewport", Ctr({0, 0.5f}, {890, 0}, {1700, 440}));
-  viewport->AddComponent<engine::RectMask>();
+  // Four whole tiles wide, centred: a tile not wholly inside is hidden, so a wider view shows a gap.
   const float pitch = static_cast<float>(d->tileWidth + d->tileSpacing);
+  GameObject* viewport =
+      UI::Element(w, "Viewport", Ctr({0, 0.5f}, {890, 0}, {4 * pitch - static_cast<float>(d->tileSpacing), 440}));
+  viewport->AddComponent<engine::RectMask>();
   GameObject* row = UI::Element(&viewport->transform(), "Tiles", P::At({0, 0.5f}, {0, 0}, {pitch * 8, 440}));
   d->buttonsParent = row;
   viewport->AddComponent<ViewportClip>()->content = &row->transform();
