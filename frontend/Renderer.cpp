@@ -29,7 +29,10 @@ constexpr float kHazeEnd = 0.95f;
 // A static batch wider than this (the ground) is mostly behind the rest of the world: drawn after it.
 constexpr float kBackdropRadius = 100.0f;
 
-const char* kMeshVs = R"(#version 330 core
+// The lit mesh shader. What is the same across a flat face (its colour, how it faces the sun and the sky)
+// is worked out per vertex; per pixel there is the picture, one filtered shadow tap and the fog. It is
+// built twice, with and without a picture (TEXTURED), so that no pixel branches on a uniform.
+const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -39,73 +42,64 @@ layout(location = 4) in vec3 aEmission;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
+uniform mat4 uShadowMat;  // world to shadow-map texture coordinates, depth bias included
 uniform vec4 uUv;
-out vec3 vWorld;
-out vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec3 uLightDir;
+uniform vec3 uEye;
+out vec3 vToEye;
 out vec2 vUv;
-out vec4 vLight;
-flat out vec4 vColor;
+out vec3 vShadow;
+out vec3 vBase;
+out vec2 vFacing;  // the sun's angle of incidence and the normal's height, for the front side
 flat out vec3 vEmission;
+flat out float vAlpha;
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
-  vColor = aColor;
-  vEmission = aEmission;
-  vWorld = w.xyz;
-  vNormal = uNormalMat * aNormal;
+  vec4 base = uColor * aColor;
+  vec3 n = normalize(uNormalMat * aNormal);
+  vBase = base.rgb;
+  vAlpha = base.a;
+  vFacing = vec2(dot(n, -uLightDir), n.y);
+  vEmission = uEmission + aEmission;
+  vToEye = w.xyz - uEye;
   vUv = aUv * uUv.xy + uUv.zw;
-  vLight = uLightViewProj * w;
+  vShadow = (uShadowMat * w).xyz;
   gl_Position = uViewProj * w;
 }
 )";
 
-const char* kMeshFs = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
+const char* kMeshFs = R"(
+in vec3 vToEye;
 in vec2 vUv;
-in vec4 vLight;
-flat in vec4 vColor;
+in vec3 vShadow;
+in vec3 vBase;
+in vec2 vFacing;
 flat in vec3 vEmission;
-uniform vec4 uColor;
-uniform vec3 uEmission;
+flat in float vAlpha;
 uniform sampler2D uTex;
-uniform int uHasTex;
-uniform vec3 uLightDir;
+uniform sampler2DShadow uShadow;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform sampler2DShadow uShadow;
-uniform int uHasShadow;
-uniform vec3 uEye;
-uniform int uFog;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
+uniform vec2 uFogRange;  // start, 1 / (end - start); no fog: far beyond any pixel
 out vec4 fragColor;
-float Lit() {
-  if (uHasShadow == 0) return 1.0;
-  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-  if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-  // Four linear-filtered comparisons a texel apart: sixteen texels blended, a soft edge for four taps.
-  vec2 t = 1.0 / vec2(textureSize(uShadow, 0));
-  float z = p.z - 0.0015;
-  float lit = texture(uShadow, vec3(p.xy + vec2(-0.5, -0.5) * t, z)) + texture(uShadow, vec3(p.xy + vec2(0.5, -0.5) * t, z)) +
-              texture(uShadow, vec3(p.xy + vec2(-0.5, 0.5) * t, z)) + texture(uShadow, vec3(p.xy + vec2(0.5, 0.5) * t, z));
-  return lit * 0.25;
-}
 void main() {
-  vec4 base = uColor * vColor;
-  if (uHasTex != 0) base *= texture(uTex, vUv);
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  float diffuse = max(dot(n, -uLightDir), 0.0);
+  vec4 base = vec4(vBase, vAlpha);
+#ifdef TEXTURED
+  base *= texture(uTex, vUv);
+#endif
+  // A two-sided face seen from behind is lit as its back.
+  vec2 facing = gl_FrontFacing ? vFacing : -vFacing;
   // Sky light from above, a little bounce from below: faces turned from the sun keep their shape.
-  vec3 ambient = uAmbient * (0.8 + 0.3 * n.y);
-  vec3 c = base.rgb * (ambient + uLightColor * diffuse * Lit()) + uEmission + vEmission;
-  if (uFog != 0) {
-    float d = distance(vWorld, uEye);
-    float f = clamp((uFogRange.y - d) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-    c = mix(uFogColor, c, f * f * (3.0 - 2.0 * f));
-  }
-  fragColor = vec4(c, base.a);
+  vec3 ambient = uAmbient * (0.8 + 0.3 * facing.y);
+  // One linear-filtered comparison: four texels blended, a soft edge. Outside the map (its border is the
+  // farthest depth) everything is lit.
+  float lit = texture(uShadow, vec3(vShadow.xy, min(vShadow.z, 1.0)));
+  vec3 c = base.rgb * (ambient + uLightColor * (max(facing.x, 0.0) * lit)) + vEmission;
+  float f = clamp(1.0 - (length(vToEye) - uFogRange.x) * uFogRange.y, 0.0, 1.0);
+  fragColor = vec4(mix(uFogColor, c, f * f * (3.0 - 2.0 * f)), base.a);
 }
 )";
 
@@ -305,7 +299,7 @@ struct Renderer::DrawItem {
   const engine::MeshRenderer* renderer;
   const engine::Material* material;
   glm::mat4 model;
-  float depth;  // distance along the view, for sorting see-through ones
+  float depth;  // how far it is, for sorting
   glm::vec3 centre{0};
   float radius = 0;  // a sphere round the unit mesh as the model matrix places it
 
@@ -336,18 +330,51 @@ struct Renderer::View {
   bool drawSky = false;
 };
 
+namespace {
+
+// The lit mesh shader, one build of it, with its uniforms' locations.
+struct LitProgram {
+  GLuint id = 0;
+  GLint uModel = -1, uNormalMat = -1, uViewProj = -1, uShadowMat = -1, uUv = -1, uColor = -1, uEmission = -1,
+        uLightDir = -1, uEye = -1, uTex = -1, uShadow = -1, uLightColor = -1, uAmbient = -1, uFogColor = -1,
+        uFogRange = -1;
+
+  void Build(bool textured) {
+    const std::string defines = std::string("#version 330 core\n") + (textured ? "#define TEXTURED\n" : "");
+    id = Link((defines + kMeshVs).c_str(), (defines + kMeshFs).c_str(), textured ? "textured mesh" : "mesh");
+    if (!id) return;
+    const auto at = [&](const char* name) { return glGetUniformLocation(id, name); };
+    uModel = at("uModel");
+    uNormalMat = at("uNormalMat");
+    uViewProj = at("uViewProj");
+    uShadowMat = at("uShadowMat");
+    uUv = at("uUv");
+    uColor = at("uColor");
+    uEmission = at("uEmission");
+    uLightDir = at("uLightDir");
+    uEye = at("uEye");
+    uTex = at("uTex");
+    uShadow = at("uShadow");
+    uLightColor = at("uLightColor");
+    uAmbient = at("uAmbient");
+    uFogColor = at("uFogColor");
+    uFogRange = at("uFogRange");
+  }
+};
+
+}  // namespace
+
 struct Renderer::Impl {
-  GLuint mesh = 0, depth = 0, sky = 0, particle = 0, emptyVao = 0;
+  std::array<LitProgram, 2> lit;  // without and with a picture
+  const LitProgram* litInUse = nullptr;
+  GLuint depth = 0, sky = 0, particle = 0, emptyVao = 0;
   GLuint particleVao = 0, particleVbo = 0;
   GLint pViewProj = -1;
   std::array<GpuMesh, std::size(engine::kMeshKinds)> meshes{};
   GLuint shadowFbo = 0, shadowTex = 0;
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
   int sceneW = 0, sceneH = 0;
-  // Uniform locations of the mesh shader.
-  GLint uModel = -1, uNormalMat = -1, uViewProj = -1, uLightViewProj = -1, uUv = -1, uColor = -1, uEmission = -1,
-        uTex = -1, uHasTex = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1, uShadow = -1, uHasShadow = -1,
-        uEye = -1, uFog = -1, uFogColor = -1, uFogRange = -1;
+  GLuint litEverywhere = 0;  // a one-texel shadow map at the farthest depth: what a frame without shadows reads
   GLint dModel = -1, dLightViewProj = -1;
   StaticBatches batches;
   // Kept from frame to frame, so that a frame allocates nothing once the scene has settled.
@@ -355,6 +382,7 @@ struct Renderer::Impl {
   std::vector<StaticBatches::Loose> loose;
   std::vector<DrawItem> draws;
   std::vector<const DrawItem*> seeThrough;
+  std::vector<DrawItem*> solid;
   std::vector<ParticleVertex> particles;
   struct ChunkInView {
     bool backdrop;
@@ -374,7 +402,8 @@ struct Renderer::Impl {
     glDeleteVertexArrays(1, &particleVao);
     glDeleteBuffers(1, &particleVbo);
     glDeleteProgram(particle);
-    glDeleteProgram(mesh);
+    for (const LitProgram& p : lit) glDeleteProgram(p.id);
+    glDeleteTextures(1, &litEverywhere);
     glDeleteProgram(depth);
     glDeleteProgram(sky);
     glDeleteFramebuffers(1, &shadowFbo);
@@ -463,6 +492,16 @@ struct Renderer::Impl {
     });
   }
 
+  // The build of the lit shader for a mesh with or without a picture, made current.
+  const LitProgram& UseLit(bool textured) {
+    const LitProgram& p = lit[textured ? 1 : 0];
+    if (litInUse != &p) {
+      glUseProgram(p.id);
+      litInUse = &p;
+    }
+    return p;
+  }
+
   bool EnsureScene(int w, int h) {
     if (sceneFbo && sceneW == w && sceneH == h) return true;
     FreeScene();
@@ -488,18 +527,28 @@ struct Renderer::Impl {
     return true;
   }
 
-  bool EnsureShadowMap() {
-    if (shadowFbo) return true;
-    glGenTextures(1, &shadowTex);
-    glBindTexture(GL_TEXTURE_2D, shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                 nullptr);
+  // A depth texture read with hardware comparison and linear filtering (one tap blends four texels), its
+  // border at the farthest depth so that what lies outside it is lit; filled with the farthest depth.
+  static GLuint NewShadowTexture(int size) {
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    const std::vector<float> farthest(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), 1.0f);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, farthest.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float border[4] = {1, 1, 1, 1};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    return tex;
+  }
+
+  bool EnsureShadowMap() {
+    if (shadowFbo) return true;
+    shadowTex = NewShadowTexture(kShadowSize);
     glGenFramebuffers(1, &shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
@@ -520,11 +569,12 @@ struct Renderer::Impl {
 
 Renderer::Renderer(PictureLibrary& pictures) : impl_(std::make_unique<Impl>()), pictures_(pictures) {
   Impl& m = *impl_;
-  m.mesh = Link(kMeshVs, kMeshFs, "mesh");
+  m.lit[0].Build(false);
+  m.lit[1].Build(true);
   m.depth = Link(kDepthVs, kDepthFs, "shadow");
   m.sky = Link(kSkyVs, kSkyFs, "sky");
   m.particle = Link(kParticleVs, kParticleFs, "particle");
-  ok_ = m.mesh && m.depth && m.sky && m.particle;
+  ok_ = m.lit[0].id && m.lit[1].id && m.depth && m.sky && m.particle;
   anisotropy_ = MaxAnisotropy();
   glGenVertexArrays(1, &m.particleVao);
   glBindVertexArray(m.particleVao);
@@ -545,25 +595,8 @@ Renderer::Renderer(PictureLibrary& pictures) : impl_(std::make_unique<Impl>()), 
   for (auto kind : engine::kMeshKinds) m.Upload(kind);
   glGenVertexArrays(1, &m.emptyVao);
   if (!ok_) return;
-  const auto at = [&](const char* name) { return glGetUniformLocation(m.mesh, name); };
-  m.uModel = at("uModel");
-  m.uNormalMat = at("uNormalMat");
-  m.uViewProj = at("uViewProj");
-  m.uLightViewProj = at("uLightViewProj");
-  m.uUv = at("uUv");
-  m.uColor = at("uColor");
-  m.uEmission = at("uEmission");
-  m.uTex = at("uTex");
-  m.uHasTex = at("uHasTex");
-  m.uLightDir = at("uLightDir");
-  m.uLightColor = at("uLightColor");
-  m.uAmbient = at("uAmbient");
-  m.uShadow = at("uShadow");
-  m.uHasShadow = at("uHasShadow");
-  m.uEye = at("uEye");
-  m.uFog = at("uFog");
-  m.uFogColor = at("uFogColor");
-  m.uFogRange = at("uFogRange");
+  glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);  // the baked sky's faces blend across their edges
+  m.litEverywhere = Impl::NewShadowTexture(1);
   m.dModel = glGetUniformLocation(m.depth, "uModel");
   m.dLightViewProj = glGetUniformLocation(m.depth, "uLightViewProj");
 }
@@ -628,7 +661,6 @@ void Renderer::Draw(int width, int height, const Options& options, const UiPass&
       // The sky after the opaque meshes, where none of them is: per pixel it is the dearest shader.
       if (view.drawSky) SkyPass(view);
       if (!frame.anyMesh) continue;
-      glUseProgram(impl_->mesh);
       TransparentPass(frame, view);
       ParticlePass(view);
     }
@@ -824,54 +856,70 @@ void Renderer::SkyPass(const View& view) {
   glDepthMask(GL_TRUE);
 }
 
-// The mesh shader's per-camera uniforms: view, light, fog and the shadow map.
+// The lit shader's per-camera uniforms, in both its builds: view, light, fog and the shadow map.
 void Renderer::UseMeshShader(const Frame& frame, const View& view) {
-  const Impl& m = *impl_;
+  Impl& m = *impl_;
   const engine::RenderSettings::Settings& settings = engine::RenderSettings::Current();
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  glUseProgram(m.mesh);
-  glUniformMatrix4fv(m.uViewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
-  glUniformMatrix4fv(m.uLightViewProj, 1, GL_FALSE, glm::value_ptr(frame.lightViewProj));
-  glUniform3fv(m.uLightDir, 1, glm::value_ptr(frame.lightDir));
-  glUniform3fv(m.uLightColor, 1, glm::value_ptr(frame.lightColor));
-  glUniform3fv(m.uAmbient, 1, glm::value_ptr(Rgb(settings.ambientLight)));
-  glUniform3fv(m.uEye, 1, glm::value_ptr(view.eye));
   // A scene's own fog as it is set; under a sky, haze of the horizon's colour that thickens toward the far
-  // clip plane, so the world fades into the sky instead of ending at a cut.
+  // clip plane, so the world fades into the sky instead of ending at a cut; else none.
+  glm::vec3 fogColor(0);
+  glm::vec2 fogRange(1e30f, 0);
+  const auto fogBetween = [&](float start, float end) { fogRange = {start, 1 / std::max(end - start, 0.001f)}; };
   if (settings.fog) {
-    glUniform1i(m.uFog, 1);
-    glUniform3fv(m.uFogColor, 1, glm::value_ptr(Rgb(settings.fogColor)));
-    glUniform2f(m.uFogRange, settings.fogStart, settings.fogEnd);
+    fogColor = Rgb(settings.fogColor);
+    fogBetween(settings.fogStart, settings.fogEnd);
   } else if (view.drawSky) {
-    glUniform1i(m.uFog, 1);
-    glUniform3fv(m.uFogColor, 1, glm::value_ptr(Rgb(settings.skybox->horizon)));
-    glUniform2f(m.uFogRange, view.farClip * kHazeStart, view.farClip * kHazeEnd);
-  } else {
-    glUniform1i(m.uFog, 0);
+    fogColor = Rgb(settings.skybox->horizon);
+    fogBetween(view.farClip * kHazeStart, view.farClip * kHazeEnd);
   }
+  // Shadow-map texture coordinates from the light's clip space, a little nearer the light than the caster.
+  const glm::mat4 toTexture =
+      glm::translate(glm::mat4(1), glm::vec3(0.5f, 0.5f, 0.5f - 0.0015f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
+  const glm::mat4 shadowMat = frame.haveShadow ? toTexture * frame.lightViewProj : glm::mat4(0);
+  for (const LitProgram& p : m.lit) {
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+    glUniformMatrix4fv(p.uShadowMat, 1, GL_FALSE, glm::value_ptr(shadowMat));
+    glUniform3fv(p.uLightDir, 1, glm::value_ptr(frame.lightDir));
+    glUniform3fv(p.uLightColor, 1, glm::value_ptr(frame.lightColor));
+    glUniform3fv(p.uAmbient, 1, glm::value_ptr(Rgb(settings.ambientLight)));
+    glUniform3fv(p.uEye, 1, glm::value_ptr(view.eye));
+    glUniform3fv(p.uFogColor, 1, glm::value_ptr(fogColor));
+    glUniform2fv(p.uFogRange, 1, glm::value_ptr(fogRange));
+    glUniform1i(p.uTex, 0);
+    glUniform1i(p.uShadow, 1);
+  }
+  m.litInUse = &m.lit.back();
   // What a mesh drawn on its own reads for the batches' per-vertex colour and glow.
   glVertexAttrib4f(3, 1, 1, 1, 1);
   glVertexAttrib3f(4, 0, 0, 0);
-  glUniform1i(m.uTex, 0);
-  glUniform1i(m.uShadow, 1);
-  glUniform1i(m.uHasShadow, frame.haveShadow ? 1 : 0);
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, frame.haveShadow ? m.shadowTex : 0);
+  glBindTexture(GL_TEXTURE_2D, frame.haveShadow ? m.shadowTex : m.litEverywhere);
   glActiveTexture(GL_TEXTURE0);
 }
 
-void Renderer::OpaquePass(const Frame& frame, const View& view) {
+// Near to far, so that the depth test spares what the nearer meshes cover: first the meshes drawn one by
+// one (the vehicle before the road it hides), then the static batches.
+void Renderer::OpaquePass(Frame& frame, const View& view) {
+  std::vector<DrawItem*>& solid = impl_->solid;
+  solid.clear();
   const Frustum frustum(view.viewProj);
+  for (DrawItem& d : frame.draws)
+    if (!d.seeThrough() && frustum.Touches(d.centre, d.radius)) {
+      d.depth = glm::distance(d.centre, view.eye) - d.radius;
+      solid.push_back(&d);
+    }
+  std::sort(solid.begin(), solid.end(), [](const DrawItem* a, const DrawItem* b) { return a->depth < b->depth; });
+  for (const DrawItem* d : solid) DrawMesh(*d);
   BatchPass(view);
-  for (const DrawItem& d : frame.draws)
-    if (!d.seeThrough() && frustum.Touches(d.centre, d.radius)) DrawMesh(d);
 }
 
-// The static batches in view, by picture (few state changes) and near to far within one, and the very big
-// ones such as the ground last, so that the depth test spares the many pixels of theirs that the rest
-// covers. Their vertices are in world space and carry their colours, so the per-mesh uniforms are set once
-// to leave them as they are.
+// The static batches in view near to far, and the very big ones such as the ground last, so that the depth
+// test spares the many pixels of theirs that the rest covers. Their vertices are in world space and carry
+// their colours, so the per-mesh uniforms are set once (in both builds of the shader) to leave them as
+// they are.
 void Renderer::BatchPass(const View& view) {
   Impl& m = *impl_;
   if (m.batches.chunks().empty()) return;
@@ -880,19 +928,22 @@ void Renderer::BatchPass(const View& view) {
   inView.clear();
   for (const auto& [key, chunk] : m.batches.chunks())
     if (chunk.gpu && frustum.Touches(chunk.centre, chunk.radius))
-      inView.push_back({chunk.radius > kBackdropRadius, glm::distance(chunk.centre, view.eye), &key, &chunk});
+      inView.push_back(
+          {chunk.radius > kBackdropRadius, glm::distance(chunk.centre, view.eye) - chunk.radius, &key, &chunk});
   std::sort(inView.begin(), inView.end(), [](const Impl::ChunkInView& a, const Impl::ChunkInView& b) {
     if (a.backdrop != b.backdrop) return b.backdrop;
-    if (a.key->texture != b.key->texture) return a.key->texture < b.key->texture;
     return a.distance < b.distance;
   });
   const glm::mat4 identity(1);
   const glm::mat3 identity3(1);
-  glUniformMatrix4fv(m.uModel, 1, GL_FALSE, glm::value_ptr(identity));
-  glUniformMatrix3fv(m.uNormalMat, 1, GL_FALSE, glm::value_ptr(identity3));
-  glUniform4f(m.uUv, 1, 1, 0, 0);
-  glUniform4f(m.uColor, 1, 1, 1, 1);
-  glUniform3f(m.uEmission, 0, 0, 0);
+  for (bool textured : {false, true}) {
+    const LitProgram& p = m.UseLit(textured);
+    glUniformMatrix4fv(p.uModel, 1, GL_FALSE, glm::value_ptr(identity));
+    glUniformMatrix3fv(p.uNormalMat, 1, GL_FALSE, glm::value_ptr(identity3));
+    glUniform4f(p.uUv, 1, 1, 0, 0);
+    glUniform4f(p.uColor, 1, 1, 1, 1);
+    glUniform3f(p.uEmission, 0, 0, 0);
+  }
   glFrontFace(GL_CW);  // mirrored members were turned when baked
   const std::string* bound = nullptr;
   for (const auto& [backdrop, distance, keyOf, chunkOf] : inView) {
@@ -900,7 +951,7 @@ void Renderer::BatchPass(const View& view) {
     const StaticBatches::Chunk& chunk = *chunkOf;
     if (!bound || *bound != key.texture) {
       const GLuint tex = Texture(key.texture);
-      glUniform1i(m.uHasTex, tex ? 1 : 0);
+      m.UseLit(tex != 0);
       glBindTexture(GL_TEXTURE_2D, tex);
       bound = &key.texture;
     }
@@ -919,6 +970,7 @@ void Renderer::BatchPass(const View& view) {
 
 // See-through meshes from far to near, blended, without writing depth.
 void Renderer::TransparentPass(Frame& frame, const View& view) {
+  impl_->litInUse = nullptr;  // the sky's shader may be in use
   std::vector<const DrawItem*>& clear = impl_->seeThrough;
   clear.clear();
   const Frustum frustum(view.viewProj);
@@ -979,7 +1031,7 @@ void Renderer::ParticlePass(const View& view) {
 }
 
 void Renderer::DrawMesh(const DrawItem& d) {
-  const Impl& m = *impl_;
+  Impl& m = *impl_;
   static const engine::Material kPlain;
   const engine::Material& mat = d.material ? *d.material : kPlain;
   const GpuMesh& g = m.meshes[static_cast<std::size_t>(d.renderer->mesh)];
@@ -996,13 +1048,13 @@ void Renderer::DrawMesh(const DrawItem& d) {
   // The world is left-handed and the view mirrors it into GL's space; a mirrored object mirrors back.
   // (For a quad this picks the side whose normal is lit as it is.)
   glFrontFace(det > 0 ? GL_CW : GL_CCW);
-  glUniformMatrix4fv(m.uModel, 1, GL_FALSE, glm::value_ptr(d.model));
-  glUniformMatrix3fv(m.uNormalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
-  glUniform4f(m.uUv, mat.textureScale.x, mat.textureScale.y, mat.textureOffset.x, mat.textureOffset.y);
-  glUniform4f(m.uColor, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
-  glUniform3f(m.uEmission, mat.emissionColor.r, mat.emissionColor.g, mat.emissionColor.b);
   const GLuint tex = Texture(mat.texture);
-  glUniform1i(m.uHasTex, tex ? 1 : 0);
+  const LitProgram& p = m.UseLit(tex != 0);
+  glUniformMatrix4fv(p.uModel, 1, GL_FALSE, glm::value_ptr(d.model));
+  glUniformMatrix3fv(p.uNormalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
+  glUniform4f(p.uUv, mat.textureScale.x, mat.textureScale.y, mat.textureOffset.x, mat.textureOffset.y);
+  glUniform4f(p.uColor, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+  glUniform3f(p.uEmission, mat.emissionColor.r, mat.emissionColor.g, mat.emissionColor.b);
   glBindTexture(GL_TEXTURE_2D, tex);
   glBindVertexArray(g.vao);
   glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);

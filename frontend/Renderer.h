@@ -65,7 +65,7 @@ class Renderer {
   static View SkyBackdrop(const Frame& frame);
   void ClearForCamera(const engine::Camera& camera);
   void SkyPass(const View& view);
-  void OpaquePass(const Frame& frame, const View& view);
+  void OpaquePass(Frame& frame, const View& view);
   void BatchPass(const View& view);
   void TransparentPass(Frame& frame, const View& view);
   void ParticlePass(const View& view);
