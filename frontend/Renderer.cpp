@@ -8,6 +8,7 @@
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,7 @@ namespace frontend {
 namespace {
 
 constexpr int kShadowSize = 1024;
+constexpr int kSkyFace = 512;          // texels along a side of the baked sky's faces: about two pixels of the view
 constexpr float kShadowReach = 45.0f;  // half the side of the shadowed square around the view, metres
 constexpr float kShadowDepth = 250.0f;
 // The haze under a sky, as fractions of the camera's far clip plane.
@@ -114,13 +116,15 @@ const char* kDepthFs = R"(#version 330 core
 void main() {}
 )";
 
-// One triangle that covers the screen; the sky colour comes from the view direction of each pixel.
+// The sky's colour for each view direction, worked out once per sky into the six faces of a cube map
+// (it is the dearest shader per pixel: noise for the clouds, a hash for the stars, the sun's glow): one
+// triangle over a face, its direction from uInvViewProj.
 const char* kSkyVs = R"(#version 330 core
 out vec2 vNdc;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
   vNdc = p;
-  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: only where no mesh is
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -174,6 +178,26 @@ void main() {
   }
   fragColor = vec4(c, 1.0);
 }
+)";
+
+// The sky as the camera sees it: one triangle over the screen on the far plane (only where no mesh is),
+// the view direction worked out per vertex, one look-up in the baked cube per pixel.
+const char* kSkyCubeVs = R"(#version 330 core
+uniform mat4 uInvViewProj;
+out vec3 vDir;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+  vDir = far.xyz / far.w;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyCubeFs = R"(#version 330 core
+in vec3 vDir;
+uniform samplerCube uSky;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uSky, vDir).rgb, 1.0); }
 )";
 
 // Particles: camera-facing squares built on the CPU, one batch a frame, a soft round spot each.
@@ -367,7 +391,11 @@ struct LitProgram {
 struct Renderer::Impl {
   std::array<LitProgram, 2> lit;  // without and with a picture
   const LitProgram* litInUse = nullptr;
-  GLuint depth = 0, sky = 0, particle = 0, emptyVao = 0;
+  GLuint depth = 0, sky = 0, skyCube = 0, particle = 0, emptyVao = 0;
+  GLint cInvViewProj = -1;
+  // The current sky baked into a cube map, and the values it was baked from.
+  GLuint skyTex = 0, skyFbo = 0;
+  std::optional<engine::SkyMaterial> bakedSky;
   GLuint particleVao = 0, particleVbo = 0;
   GLint pViewProj = -1;
   std::array<GpuMesh, std::size(engine::kMeshKinds)> meshes{};
@@ -406,6 +434,9 @@ struct Renderer::Impl {
     glDeleteTextures(1, &litEverywhere);
     glDeleteProgram(depth);
     glDeleteProgram(sky);
+    glDeleteProgram(skyCube);
+    glDeleteTextures(1, &skyTex);
+    glDeleteFramebuffers(1, &skyFbo);
     glDeleteFramebuffers(1, &shadowFbo);
     glDeleteTextures(1, &shadowTex);
     FreeScene();
@@ -573,8 +604,10 @@ Renderer::Renderer(PictureLibrary& pictures) : impl_(std::make_unique<Impl>()), 
   m.lit[1].Build(true);
   m.depth = Link(kDepthVs, kDepthFs, "shadow");
   m.sky = Link(kSkyVs, kSkyFs, "sky");
+  m.skyCube = Link(kSkyCubeVs, kSkyCubeFs, "baked sky");
+  m.cInvViewProj = glGetUniformLocation(m.skyCube, "uInvViewProj");
   m.particle = Link(kParticleVs, kParticleFs, "particle");
-  ok_ = m.lit[0].id && m.lit[1].id && m.depth && m.sky && m.particle;
+  ok_ = m.lit[0].id && m.lit[1].id && m.depth && m.sky && m.skyCube && m.particle;
   anisotropy_ = MaxAnisotropy();
   glGenVertexArrays(1, &m.particleVao);
   glBindVertexArray(m.particleVao);
@@ -641,6 +674,7 @@ void Renderer::Draw(int width, int height, const Options& options, const UiPass&
   stats_ = {};
   Frame frame = BeginFrame(width, height, options);
   if (ok_) {
+    if (const auto& sky = engine::RenderSettings::Current().skybox) BakeSky(*sky);
     ShadowPass(frame, options);
     BindSceneTarget(frame);
     const std::vector<engine::Camera*> cameras = engine::Camera::AllActive();
@@ -825,20 +859,55 @@ void Renderer::ClearForCamera(const engine::Camera& camera) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-// One screen-covering triangle on the far plane, drawn after the opaque meshes so that the depth test leaves
-// out every pixel they cover; the colour comes from each pixel's view direction.
-void Renderer::SkyPass(const View& view) {
-  const Impl& m = *impl_;
-  const engine::SkyMaterial& sky = *engine::RenderSettings::Current().skybox;
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
+namespace {
+
+bool SameSky(const engine::SkyMaterial& a, const engine::SkyMaterial& b) {
+  const auto same = [](const engine::Color& x, const engine::Color& y) {
+    return x.r == y.r && x.g == y.g && x.b == y.b;
+  };
+  return a.kind == b.kind && same(a.top, b.top) && same(a.horizon, b.horizon) && same(a.bottom, b.bottom) &&
+         a.sunDirection == b.sunDirection && same(a.sunColor, b.sunColor) && a.sunSize == b.sunSize &&
+         a.clouds == b.clouds && a.stars == b.stars;
+}
+
+// For each face of a cube map, the matrix that takes the face's clip space (x, y, 1, 1) to the world
+// direction its texels stand for, in GL's order (+X, -X, +Y, -Y, +Z, -Z).
+glm::mat4 CubeFace(int face) {
+  static const glm::vec3 axes[6][3] = {{{0, 0, -1}, {0, -1, 0}, {1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {-1, 0, 0}},
+                                       {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},   {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}},
+                                       {{1, 0, 0}, {0, -1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
+  const auto& a = axes[face];
+  return glm::mat4(glm::vec4(a[0], 0), glm::vec4(a[1], 0), glm::vec4(a[2], 0), glm::vec4(0, 0, 0, 1));
+}
+
+}  // namespace
+
+// Bakes the current sky into the cube map when it is not the one baked last: a few milliseconds once, when a
+// scene sets its sky.
+void Renderer::BakeSky(const engine::SkyMaterial& sky) {
+  Impl& m = *impl_;
+  if (m.bakedSky && SameSky(*m.bakedSky, sky)) return;
+  if (!m.skyTex) {
+    glGenTextures(1, &m.skyTex);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, m.skyTex);
+    for (int face = 0; face < 6; ++face)
+      glTexImage2D(static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), 0, GL_RGBA8, kSkyFace, kSkyFace, 0,
+                   GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+      glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &m.skyFbo);
+  }
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  glBindFramebuffer(GL_FRAMEBUFFER, m.skyFbo);
+  glViewport(0, 0, kSkyFace, kSkyFace);
+  glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  glDepthMask(GL_FALSE);
   glUseProgram(m.sky);
-  glm::mat4 rotOnly = view.view;
-  rotOnly[3] = glm::vec4(0, 0, 0, 1);
-  const glm::mat4 inv = glm::inverse(view.proj * rotOnly);
-  glUniformMatrix4fv(glGetUniformLocation(m.sky, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
   glUniform3fv(glGetUniformLocation(m.sky, "uTop"), 1, glm::value_ptr(Rgb(sky.top)));
   glUniform3fv(glGetUniformLocation(m.sky, "uHorizon"), 1, glm::value_ptr(Rgb(sky.horizon)));
   glUniform3fv(glGetUniformLocation(m.sky, "uBottom"), 1, glm::value_ptr(Rgb(sky.bottom)));
@@ -850,6 +919,34 @@ void Renderer::SkyPass(const View& view) {
   glUniform1f(glGetUniformLocation(m.sky, "uSunSize"), std::clamp(sky.sunSize, 0.0f, 1.0f) * 0.5f + 0.005f);
   glUniform1f(glGetUniformLocation(m.sky, "uClouds"), std::clamp(sky.clouds, 0.0f, 1.0f));
   glUniform1f(glGetUniformLocation(m.sky, "uStars"), std::clamp(sky.stars, 0.0f, 1.0f));
+  glBindVertexArray(m.emptyVao);
+  const GLint invViewProj = glGetUniformLocation(m.sky, "uInvViewProj");
+  for (int face = 0; face < 6; ++face) {
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                           static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), m.skyTex, 0);
+    glUniformMatrix4fv(invViewProj, 1, GL_FALSE, glm::value_ptr(CubeFace(face)));
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  m.bakedSky = sky;
+}
+
+// The baked sky on the far plane, drawn after the opaque meshes so that the depth test leaves out every
+// pixel they cover.
+void Renderer::SkyPass(const View& view) {
+  const Impl& m = *impl_;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glUseProgram(m.skyCube);
+  glm::mat4 rotOnly = view.view;
+  rotOnly[3] = glm::vec4(0, 0, 0, 1);
+  const glm::mat4 inv = glm::inverse(view.proj * rotOnly);
+  glUniformMatrix4fv(m.cInvViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+  glBindTexture(GL_TEXTURE_CUBE_MAP, m.skyTex);
   glBindVertexArray(m.emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;

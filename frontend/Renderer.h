@@ -18,7 +18,8 @@
 
 namespace engine {
 class Camera;
-}
+struct SkyMaterial;
+}  // namespace engine
 
 namespace frontend {
 
@@ -64,6 +65,7 @@ class Renderer {
   static View ViewOf(const engine::Camera& camera, const Frame& frame);
   static View SkyBackdrop(const Frame& frame);
   void ClearForCamera(const engine::Camera& camera);
+  void BakeSky(const engine::SkyMaterial& sky);
   void SkyPass(const View& view);
   void OpaquePass(Frame& frame, const View& view);
   void BatchPass(const View& view);
