@@ -25,4 +25,10 @@ struct MeshData {
 // face narrowed to 0.8 of the width and 0.6 of the length.
 MeshData MakeMesh(engine::MeshKind kind);
 
+// The round meshes (Cylinder, Sphere) have kRoundSegments around. For what is seen from far away they
+// can be made with fewer (at least 3); the other kinds are as MakeMesh makes them.
+constexpr int kRoundSegments = 24;
+bool IsRound(engine::MeshKind kind);
+MeshData MakeMesh(engine::MeshKind kind, int segments);
+
 }  // namespace frontend

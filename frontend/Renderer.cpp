@@ -315,6 +315,7 @@ struct ParticleVertex {
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei count = 0;
+  GLsizei farCount = 0;  // a static batch's far version, after its near one in the index buffer; 0: none
 };
 
 }  // namespace
@@ -485,11 +486,14 @@ struct Renderer::Impl {
       glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(chunk.vertices.size() * sizeof(BatchVertex)),
                    chunk.vertices.data(), GL_STATIC_DRAW);
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ebo);
+      chunk.indices.insert(chunk.indices.end(), chunk.farIndices.begin(), chunk.farIndices.end());
       glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(chunk.indices.size() * sizeof(std::uint32_t)),
                    chunk.indices.data(), GL_STATIC_DRAW);
-      g->count = static_cast<GLsizei>(chunk.indices.size());
+      g->farCount = static_cast<GLsizei>(chunk.farIndices.size());
+      g->count = static_cast<GLsizei>(chunk.indices.size()) - g->farCount;
       chunk.vertices = {};
       chunk.indices = {};
+      chunk.farIndices = {};
     }
     glBindVertexArray(0);
   }
@@ -1060,7 +1064,12 @@ void Renderer::BatchPass(const View& view) {
     }
     const auto* g = static_cast<const GpuMesh*>(chunk.gpu.get());
     glBindVertexArray(g->vao);
-    glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+    if (g->farCount > 0 && distance >= StaticBatches::kFarDistance) {
+      const auto farFirst = static_cast<std::size_t>(g->count) * sizeof(std::uint32_t);
+      glDrawElements(GL_TRIANGLES, g->farCount, GL_UNSIGNED_INT, reinterpret_cast<void*>(farFirst));
+    } else {
+      glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+    }
     ++stats_.drawCalls;
   }
 }
