@@ -197,6 +197,13 @@ MeshData MakeMesh(engine::MeshKind kind, int segments) {
   return MakeMesh(kind);
 }
 
+int SegmentsFor(float radius, float distance, float tolerance) {
+  const float needed = kPi / std::sqrt(2 * tolerance * std::max(distance, 1e-3f) / std::max(radius, 1e-3f));
+  for (int steps : kSegmentSteps)
+    if (needed <= static_cast<float>(steps)) return steps;
+  return kRoundSegments;
+}
+
 MeshData MakeMesh(engine::MeshKind kind) {
   switch (kind) {
     case engine::MeshKind::Box:

@@ -31,4 +31,10 @@ constexpr int kRoundSegments = 24;
 bool IsRound(engine::MeshKind kind);
 MeshData MakeMesh(engine::MeshKind kind, int segments);
 
+// The fewest segments (in a few steps up to kRoundSegments) with which a round mesh of `radius` seen from
+// `distance` keeps its outline within `tolerance` radians of the full one: a polygon of n sides falls
+// inside its circle by r (1 - cos(pi / n)), about r (pi / n)^2 / 2.
+inline constexpr int kSegmentSteps[] = {6, 8, 12, 16, kRoundSegments};
+int SegmentsFor(float radius, float distance, float tolerance);
+
 }  // namespace frontend

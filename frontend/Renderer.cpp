@@ -422,11 +422,13 @@ struct Renderer::Impl {
   std::vector<ChunkInView> chunksInView;
 
   ~Impl() {
-    for (GpuMesh& m : meshes) {
+    const auto free = [](GpuMesh& m) {
       glDeleteVertexArrays(1, &m.vao);
       glDeleteBuffers(1, &m.vbo);
       glDeleteBuffers(1, &m.ebo);
-    }
+    };
+    for (GpuMesh& m : meshes) free(m);
+    for (auto& [kind, m] : coarser) free(m);
     glDeleteVertexArrays(1, &emptyVao);
     glDeleteVertexArrays(1, &particleVao);
     glDeleteBuffers(1, &particleVbo);
@@ -451,9 +453,17 @@ struct Renderer::Impl {
     sceneW = sceneH = 0;
   }
 
-  void Upload(engine::MeshKind kind) {
-    const MeshData d = MakeMesh(kind);
-    GpuMesh& m = meshes[static_cast<std::size_t>(kind)];
+  // The round meshes with fewer segments, for the ones drawn on their own far away; made on first use.
+  std::map<std::pair<engine::MeshKind, int>, GpuMesh> coarser;
+
+  const GpuMesh& MeshFor(engine::MeshKind kind, int segments) {
+    if (!IsRound(kind) || segments >= kRoundSegments) return meshes[static_cast<std::size_t>(kind)];
+    auto [it, fresh] = coarser.try_emplace({kind, segments});
+    if (fresh) Upload(MakeMesh(kind, segments), it->second);
+    return it->second;
+  }
+
+  static void Upload(const MeshData& d, GpuMesh& m) {
     glGenVertexArrays(1, &m.vao);
     glBindVertexArray(m.vao);
     glGenBuffers(1, &m.vbo);
@@ -629,7 +639,7 @@ Renderer::Renderer(PictureLibrary& pictures) : impl_(std::make_unique<Impl>()), 
   }
   glBindVertexArray(0);
   m.pViewProj = glGetUniformLocation(m.particle, "uViewProj");
-  for (auto kind : engine::kMeshKinds) m.Upload(kind);
+  for (auto kind : engine::kMeshKinds) Impl::Upload(MakeMesh(kind), m.meshes[static_cast<std::size_t>(kind)]);
   glGenVertexArrays(1, &m.emptyVao);
   if (!ok_) return;
   glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);  // the baked sky's faces blend across their edges
@@ -1013,7 +1023,7 @@ void Renderer::OpaquePass(Frame& frame, const View& view) {
       solid.push_back(&d);
     }
   std::sort(solid.begin(), solid.end(), [](const DrawItem* a, const DrawItem* b) { return a->depth < b->depth; });
-  for (const DrawItem* d : solid) DrawMesh(*d);
+  for (const DrawItem* d : solid) DrawMesh(*d, view.eye);
   BatchPass(view);
 }
 
@@ -1090,7 +1100,7 @@ void Renderer::TransparentPass(Frame& frame, const View& view) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  for (const DrawItem* d : clear) DrawMesh(*d);
+  for (const DrawItem* d : clear) DrawMesh(*d, view.eye);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }
@@ -1136,11 +1146,14 @@ void Renderer::ParticlePass(const View& view) {
   glBindVertexArray(0);
 }
 
-void Renderer::DrawMesh(const DrawItem& d) {
+// A round mesh far away is drawn with as few segments as keep its outline (as the static batches' far
+// versions are).
+void Renderer::DrawMesh(const DrawItem& d, const glm::vec3& eye) {
   Impl& m = *impl_;
   static const engine::Material kPlain;
   const engine::Material& mat = d.material ? *d.material : kPlain;
-  const GpuMesh& g = m.meshes[static_cast<std::size_t>(d.renderer->mesh)];
+  const GpuMesh& g =
+      m.MeshFor(d.renderer->mesh, SegmentsFor(d.radius, glm::distance(d.centre, eye), StaticBatches::kFarTolerance));
   const glm::mat3 upper(d.model);
   const float det = glm::determinant(upper);
   if (std::abs(det) < 1e-12f) return;  // squashed flat: nothing to see

@@ -9,6 +9,7 @@
 // and last the UI pass at the window's own resolution. Static geometry is merged into batches on its
 // own (frontend/StaticBatches.h).
 #include <functional>
+#include <glm/vec3.hpp>
 #include <map>
 #include <memory>
 #include <string>
@@ -72,7 +73,7 @@ class Renderer {
   void TransparentPass(Frame& frame, const View& view);
   void ParticlePass(const View& view);
   void UseMeshShader(const Frame& frame, const View& view);
-  void DrawMesh(const DrawItem& item);
+  void DrawMesh(const DrawItem& item, const glm::vec3& eye);
   void ScaleToWindow(const Frame& frame);
 
   std::unique_ptr<Impl> impl_;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <glm/gtc/constants.hpp>
 #include <limits>
 #include <map>
 
@@ -109,16 +108,12 @@ void StaticBatches::Leave(const engine::MeshRenderer* r, Tracked& t) {
   t.chunk = nullptr;
 }
 
-// The segments a round member needs seen from kFarDistance: a polygon of n sides falls inside its circle
-// by r (1 - cos(pi / n)), about r (pi / n)^2 / 2; rounded up to a few steps, at most the full count.
+// The segments a round member needs seen from kFarDistance.
 int StaticBatches::FarSegments(const Look& look) {
   if (!IsRound(look.mesh)) return kRoundSegments;
   const float radius = 0.5f * std::max({glm::length(glm::vec3(look.model[0])), glm::length(glm::vec3(look.model[1])),
                                         glm::length(glm::vec3(look.model[2]))});
-  const float needed = glm::pi<float>() / std::sqrt(2 * kFarTolerance * kFarDistance / std::max(radius, 1e-3f));
-  for (int steps : {6, 8, 12, 16})
-    if (needed <= static_cast<float>(steps)) return steps;
-  return kRoundSegments;
+  return SegmentsFor(radius, kFarDistance, kFarTolerance);
 }
 
 // Bakes every member's unit mesh into world space: positions by the world matrix, normals by its
