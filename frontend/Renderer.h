@@ -3,11 +3,11 @@
 // sky of the current scene, the mesh renderers with their materials, one directional light with an
 // optional shadow map, and linear fog; then the UI over it. Needs a current GL context for its whole life.
 //
-// One frame, in this order: the shadow pass (depth from the light), then for each camera its clear,
-// the opaque pass (the static batches, then the meshes drawn one by one), the sky where no mesh is, the
-// transparent pass (far to near) and the particles, then the scaled picture is stretched to the window,
-// and last the UI pass at the window's own resolution. Static geometry is merged into batches on its
-// own (frontend/StaticBatches.h).
+// One frame, in this order: the sky baked into a cube map if the scene set a new one, the shadow pass
+// (depth from the light), then for each camera its clear, the opaque pass near to far (the meshes drawn
+// one by one, then the static batches), the sky where no mesh is, the transparent pass (far to near) and
+// the particles, then the scaled picture is stretched to the window, and last the UI pass at the
+// window's own resolution. Static geometry is merged into batches on its own (frontend/StaticBatches.h).
 #include <functional>
 #include <glm/vec3.hpp>
 #include <map>
