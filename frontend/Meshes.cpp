@@ -1,5 +1,6 @@
 #include "frontend/Meshes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace frontend {
@@ -64,7 +65,7 @@ MeshData Wedge() {
   return std::move(b.data);
 }
 
-MeshData Cylinder(int segments = 24) {
+MeshData Cylinder(int segments = kRoundSegments) {
   Builder b;
   const float r = 0.5f, h = 0.5f;
   for (int i = 0; i < segments; ++i) {
@@ -158,7 +159,7 @@ MeshData Quad() {
   return std::move(b.data);
 }
 
-MeshData Sphere(int rings = 16, int segments = 24) {
+MeshData Sphere(int rings = kRoundSegments * 2 / 3, int segments = kRoundSegments) {
   Builder b;
   const float r = 0.5f;
   for (int j = 0; j <= rings; ++j) {
@@ -184,6 +185,24 @@ MeshData Sphere(int rings = 16, int segments = 24) {
   return std::move(b.data);
 }
 }  // namespace
+
+bool IsRound(engine::MeshKind kind) {
+  return kind == engine::MeshKind::Cylinder || kind == engine::MeshKind::Sphere;
+}
+
+MeshData MakeMesh(engine::MeshKind kind, int segments) {
+  segments = std::max(3, segments);
+  if (kind == engine::MeshKind::Cylinder) return Cylinder(segments);
+  if (kind == engine::MeshKind::Sphere) return Sphere(std::max(3, segments * 2 / 3), segments);
+  return MakeMesh(kind);
+}
+
+int SegmentsFor(float radius, float distance, float tolerance) {
+  const float needed = kPi / std::sqrt(2 * tolerance * std::max(distance, 1e-3f) / std::max(radius, 1e-3f));
+  for (int steps : kSegmentSteps)
+    if (needed <= static_cast<float>(steps)) return steps;
+  return kRoundSegments;
+}
 
 MeshData MakeMesh(engine::MeshKind kind) {
   switch (kind) {

@@ -25,4 +25,16 @@ struct MeshData {
 // face narrowed to 0.8 of the width and 0.6 of the length.
 MeshData MakeMesh(engine::MeshKind kind);
 
+// The round meshes (Cylinder, Sphere) have kRoundSegments around. For what is seen from far away they
+// can be made with fewer (at least 3); the other kinds are as MakeMesh makes them.
+constexpr int kRoundSegments = 24;
+bool IsRound(engine::MeshKind kind);
+MeshData MakeMesh(engine::MeshKind kind, int segments);
+
+// The fewest segments (in a few steps up to kRoundSegments) with which a round mesh of `radius` seen from
+// `distance` keeps its outline within `tolerance` radians of the full one: a polygon of n sides falls
+// inside its circle by r (1 - cos(pi / n)), about r (pi / n)^2 / 2.
+inline constexpr int kSegmentSteps[] = {6, 8, 12, 16, kRoundSegments};
+int SegmentsFor(float radius, float distance, float tolerance);
+
 }  // namespace frontend

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,7 @@ namespace frontend {
 namespace {
 
 constexpr int kShadowSize = 1024;
+constexpr int kSkyFace = 512;          // texels along a side of the baked sky's faces: about two pixels of the view
 constexpr float kShadowReach = 45.0f;  // half the side of the shadowed square around the view, metres
 constexpr float kShadowDepth = 250.0f;
 // The haze under a sky, as fractions of the camera's far clip plane.
@@ -29,7 +31,10 @@ constexpr float kHazeEnd = 0.95f;
 // A static batch wider than this (the ground) is mostly behind the rest of the world: drawn after it.
 constexpr float kBackdropRadius = 100.0f;
 
-const char* kMeshVs = R"(#version 330 core
+// The lit mesh shader. What is the same across a flat face (its colour, how it faces the sun and the sky)
+// is worked out per vertex; per pixel there is the picture, one filtered shadow tap and the fog. It is
+// built twice, with and without a picture (TEXTURED), so that no pixel branches on a uniform.
+const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -39,73 +44,64 @@ layout(location = 4) in vec3 aEmission;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
+uniform mat4 uShadowMat;  // world to shadow-map texture coordinates, depth bias included
 uniform vec4 uUv;
-out vec3 vWorld;
-out vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec3 uLightDir;
+uniform vec3 uEye;
+out vec3 vToEye;
 out vec2 vUv;
-out vec4 vLight;
-flat out vec4 vColor;
+out vec3 vShadow;
+out vec3 vBase;
+out vec2 vFacing;  // the sun's angle of incidence and the normal's height, for the front side
 flat out vec3 vEmission;
+flat out float vAlpha;
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
-  vColor = aColor;
-  vEmission = aEmission;
-  vWorld = w.xyz;
-  vNormal = uNormalMat * aNormal;
+  vec4 base = uColor * aColor;
+  vec3 n = normalize(uNormalMat * aNormal);
+  vBase = base.rgb;
+  vAlpha = base.a;
+  vFacing = vec2(dot(n, -uLightDir), n.y);
+  vEmission = uEmission + aEmission;
+  vToEye = w.xyz - uEye;
   vUv = aUv * uUv.xy + uUv.zw;
-  vLight = uLightViewProj * w;
+  vShadow = (uShadowMat * w).xyz;
   gl_Position = uViewProj * w;
 }
 )";
 
-const char* kMeshFs = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
+const char* kMeshFs = R"(
+in vec3 vToEye;
 in vec2 vUv;
-in vec4 vLight;
-flat in vec4 vColor;
+in vec3 vShadow;
+in vec3 vBase;
+in vec2 vFacing;
 flat in vec3 vEmission;
-uniform vec4 uColor;
-uniform vec3 uEmission;
+flat in float vAlpha;
 uniform sampler2D uTex;
-uniform int uHasTex;
-uniform vec3 uLightDir;
+uniform sampler2DShadow uShadow;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform sampler2DShadow uShadow;
-uniform int uHasShadow;
-uniform vec3 uEye;
-uniform int uFog;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
+uniform vec2 uFogRange;  // start, 1 / (end - start); no fog: far beyond any pixel
 out vec4 fragColor;
-float Lit() {
-  if (uHasShadow == 0) return 1.0;
-  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-  if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-  // Four linear-filtered comparisons a texel apart: sixteen texels blended, a soft edge for four taps.
-  vec2 t = 1.0 / vec2(textureSize(uShadow, 0));
-  float z = p.z - 0.0015;
-  float lit = texture(uShadow, vec3(p.xy + vec2(-0.5, -0.5) * t, z)) + texture(uShadow, vec3(p.xy + vec2(0.5, -0.5) * t, z)) +
-              texture(uShadow, vec3(p.xy + vec2(-0.5, 0.5) * t, z)) + texture(uShadow, vec3(p.xy + vec2(0.5, 0.5) * t, z));
-  return lit * 0.25;
-}
 void main() {
-  vec4 base = uColor * vColor;
-  if (uHasTex != 0) base *= texture(uTex, vUv);
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  float diffuse = max(dot(n, -uLightDir), 0.0);
+  vec4 base = vec4(vBase, vAlpha);
+#ifdef TEXTURED
+  base *= texture(uTex, vUv);
+#endif
+  // A two-sided face seen from behind is lit as its back.
+  vec2 facing = gl_FrontFacing ? vFacing : -vFacing;
   // Sky light from above, a little bounce from below: faces turned from the sun keep their shape.
-  vec3 ambient = uAmbient * (0.8 + 0.3 * n.y);
-  vec3 c = base.rgb * (ambient + uLightColor * diffuse * Lit()) + uEmission + vEmission;
-  if (uFog != 0) {
-    float d = distance(vWorld, uEye);
-    float f = clamp((uFogRange.y - d) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-    c = mix(uFogColor, c, f * f * (3.0 - 2.0 * f));
-  }
-  fragColor = vec4(c, base.a);
+  vec3 ambient = uAmbient * (0.8 + 0.3 * facing.y);
+  // One linear-filtered comparison: four texels blended, a soft edge. Outside the map (its border is the
+  // farthest depth) everything is lit.
+  float lit = texture(uShadow, vec3(vShadow.xy, min(vShadow.z, 1.0)));
+  vec3 c = base.rgb * (ambient + uLightColor * (max(facing.x, 0.0) * lit)) + vEmission;
+  float f = clamp(1.0 - (length(vToEye) - uFogRange.x) * uFogRange.y, 0.0, 1.0);
+  fragColor = vec4(mix(uFogColor, c, f * f * (3.0 - 2.0 * f)), base.a);
 }
 )";
 
@@ -120,13 +116,15 @@ const char* kDepthFs = R"(#version 330 core
 void main() {}
 )";
 
-// One triangle that covers the screen; the sky colour comes from the view direction of each pixel.
+// The sky's colour for each view direction, worked out once per sky into the six faces of a cube map
+// (it is the dearest shader per pixel: noise for the clouds, a hash for the stars, the sun's glow): one
+// triangle over a face, its direction from uInvViewProj.
 const char* kSkyVs = R"(#version 330 core
 out vec2 vNdc;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
   vNdc = p;
-  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: only where no mesh is
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -180,6 +178,26 @@ void main() {
   }
   fragColor = vec4(c, 1.0);
 }
+)";
+
+// The sky as the camera sees it: one triangle over the screen on the far plane (only where no mesh is),
+// the view direction worked out per vertex, one look-up in the baked cube per pixel.
+const char* kSkyCubeVs = R"(#version 330 core
+uniform mat4 uInvViewProj;
+out vec3 vDir;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+  vDir = far.xyz / far.w;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyCubeFs = R"(#version 330 core
+in vec3 vDir;
+uniform samplerCube uSky;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uSky, vDir).rgb, 1.0); }
 )";
 
 // Particles: camera-facing squares built on the CPU, one batch a frame, a soft round spot each.
@@ -297,6 +315,7 @@ struct ParticleVertex {
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei count = 0;
+  GLsizei farCount = 0;  // a static batch's far version, after its near one in the index buffer; 0: none
 };
 
 }  // namespace
@@ -305,7 +324,7 @@ struct Renderer::DrawItem {
   const engine::MeshRenderer* renderer;
   const engine::Material* material;
   glm::mat4 model;
-  float depth;  // distance along the view, for sorting see-through ones
+  float depth;  // how far it is, for sorting
   glm::vec3 centre{0};
   float radius = 0;  // a sphere round the unit mesh as the model matrix places it
 
@@ -336,18 +355,55 @@ struct Renderer::View {
   bool drawSky = false;
 };
 
+namespace {
+
+// The lit mesh shader, one build of it, with its uniforms' locations.
+struct LitProgram {
+  GLuint id = 0;
+  GLint uModel = -1, uNormalMat = -1, uViewProj = -1, uShadowMat = -1, uUv = -1, uColor = -1, uEmission = -1,
+        uLightDir = -1, uEye = -1, uTex = -1, uShadow = -1, uLightColor = -1, uAmbient = -1, uFogColor = -1,
+        uFogRange = -1;
+
+  void Build(bool textured) {
+    const std::string defines = std::string("#version 330 core\n") + (textured ? "#define TEXTURED\n" : "");
+    id = Link((defines + kMeshVs).c_str(), (defines + kMeshFs).c_str(), textured ? "textured mesh" : "mesh");
+    if (!id) return;
+    const auto at = [&](const char* name) { return glGetUniformLocation(id, name); };
+    uModel = at("uModel");
+    uNormalMat = at("uNormalMat");
+    uViewProj = at("uViewProj");
+    uShadowMat = at("uShadowMat");
+    uUv = at("uUv");
+    uColor = at("uColor");
+    uEmission = at("uEmission");
+    uLightDir = at("uLightDir");
+    uEye = at("uEye");
+    uTex = at("uTex");
+    uShadow = at("uShadow");
+    uLightColor = at("uLightColor");
+    uAmbient = at("uAmbient");
+    uFogColor = at("uFogColor");
+    uFogRange = at("uFogRange");
+  }
+};
+
+}  // namespace
+
 struct Renderer::Impl {
-  GLuint mesh = 0, depth = 0, sky = 0, particle = 0, emptyVao = 0;
+  std::array<LitProgram, 2> lit;  // without and with a picture
+  const LitProgram* litInUse = nullptr;
+  GLuint depth = 0, sky = 0, skyCube = 0, particle = 0, emptyVao = 0;
+  GLint cInvViewProj = -1;
+  // The current sky baked into a cube map, and the values it was baked from.
+  GLuint skyTex = 0, skyFbo = 0;
+  std::optional<engine::SkyMaterial> bakedSky;
   GLuint particleVao = 0, particleVbo = 0;
   GLint pViewProj = -1;
   std::array<GpuMesh, std::size(engine::kMeshKinds)> meshes{};
   GLuint shadowFbo = 0, shadowTex = 0;
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
   int sceneW = 0, sceneH = 0;
-  // Uniform locations of the mesh shader.
-  GLint uModel = -1, uNormalMat = -1, uViewProj = -1, uLightViewProj = -1, uUv = -1, uColor = -1, uEmission = -1,
-        uTex = -1, uHasTex = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1, uShadow = -1, uHasShadow = -1,
-        uEye = -1, uFog = -1, uFogColor = -1, uFogRange = -1;
+  GLuint litEverywhere = 0;  // a one-texel shadow map at the farthest depth: what a frame without shadows reads
   GLint dModel = -1, dLightViewProj = -1;
   StaticBatches batches;
   // Kept from frame to frame, so that a frame allocates nothing once the scene has settled.
@@ -355,6 +411,7 @@ struct Renderer::Impl {
   std::vector<StaticBatches::Loose> loose;
   std::vector<DrawItem> draws;
   std::vector<const DrawItem*> seeThrough;
+  std::vector<DrawItem*> solid;
   std::vector<ParticleVertex> particles;
   struct ChunkInView {
     bool backdrop;
@@ -365,18 +422,24 @@ struct Renderer::Impl {
   std::vector<ChunkInView> chunksInView;
 
   ~Impl() {
-    for (GpuMesh& m : meshes) {
+    const auto free = [](GpuMesh& m) {
       glDeleteVertexArrays(1, &m.vao);
       glDeleteBuffers(1, &m.vbo);
       glDeleteBuffers(1, &m.ebo);
-    }
+    };
+    for (GpuMesh& m : meshes) free(m);
+    for (auto& [kind, m] : coarser) free(m);
     glDeleteVertexArrays(1, &emptyVao);
     glDeleteVertexArrays(1, &particleVao);
     glDeleteBuffers(1, &particleVbo);
     glDeleteProgram(particle);
-    glDeleteProgram(mesh);
+    for (const LitProgram& p : lit) glDeleteProgram(p.id);
+    glDeleteTextures(1, &litEverywhere);
     glDeleteProgram(depth);
     glDeleteProgram(sky);
+    glDeleteProgram(skyCube);
+    glDeleteTextures(1, &skyTex);
+    glDeleteFramebuffers(1, &skyFbo);
     glDeleteFramebuffers(1, &shadowFbo);
     glDeleteTextures(1, &shadowTex);
     FreeScene();
@@ -390,9 +453,17 @@ struct Renderer::Impl {
     sceneW = sceneH = 0;
   }
 
-  void Upload(engine::MeshKind kind) {
-    const MeshData d = MakeMesh(kind);
-    GpuMesh& m = meshes[static_cast<std::size_t>(kind)];
+  // The round meshes with fewer segments, for the ones drawn on their own far away; made on first use.
+  std::map<std::pair<engine::MeshKind, int>, GpuMesh> coarser;
+
+  const GpuMesh& MeshFor(engine::MeshKind kind, int segments) {
+    if (!IsRound(kind) || segments >= kRoundSegments) return meshes[static_cast<std::size_t>(kind)];
+    auto [it, fresh] = coarser.try_emplace({kind, segments});
+    if (fresh) Upload(MakeMesh(kind, segments), it->second);
+    return it->second;
+  }
+
+  static void Upload(const MeshData& d, GpuMesh& m) {
     glGenVertexArrays(1, &m.vao);
     glBindVertexArray(m.vao);
     glGenBuffers(1, &m.vbo);
@@ -425,11 +496,14 @@ struct Renderer::Impl {
       glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(chunk.vertices.size() * sizeof(BatchVertex)),
                    chunk.vertices.data(), GL_STATIC_DRAW);
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ebo);
+      chunk.indices.insert(chunk.indices.end(), chunk.farIndices.begin(), chunk.farIndices.end());
       glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(chunk.indices.size() * sizeof(std::uint32_t)),
                    chunk.indices.data(), GL_STATIC_DRAW);
-      g->count = static_cast<GLsizei>(chunk.indices.size());
+      g->farCount = static_cast<GLsizei>(chunk.farIndices.size());
+      g->count = static_cast<GLsizei>(chunk.indices.size()) - g->farCount;
       chunk.vertices = {};
       chunk.indices = {};
+      chunk.farIndices = {};
     }
     glBindVertexArray(0);
   }
@@ -463,6 +537,16 @@ struct Renderer::Impl {
     });
   }
 
+  // The build of the lit shader for a mesh with or without a picture, made current.
+  const LitProgram& UseLit(bool textured) {
+    const LitProgram& p = lit[textured ? 1 : 0];
+    if (litInUse != &p) {
+      glUseProgram(p.id);
+      litInUse = &p;
+    }
+    return p;
+  }
+
   bool EnsureScene(int w, int h) {
     if (sceneFbo && sceneW == w && sceneH == h) return true;
     FreeScene();
@@ -488,18 +572,28 @@ struct Renderer::Impl {
     return true;
   }
 
-  bool EnsureShadowMap() {
-    if (shadowFbo) return true;
-    glGenTextures(1, &shadowTex);
-    glBindTexture(GL_TEXTURE_2D, shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                 nullptr);
+  // A depth texture read with hardware comparison and linear filtering (one tap blends four texels), its
+  // border at the farthest depth so that what lies outside it is lit; filled with the farthest depth.
+  static GLuint NewShadowTexture(int size) {
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    const std::vector<float> farthest(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), 1.0f);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, farthest.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float border[4] = {1, 1, 1, 1};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    return tex;
+  }
+
+  bool EnsureShadowMap() {
+    if (shadowFbo) return true;
+    shadowTex = NewShadowTexture(kShadowSize);
     glGenFramebuffers(1, &shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
@@ -520,11 +614,14 @@ struct Renderer::Impl {
 
 Renderer::Renderer(PictureLibrary& pictures) : impl_(std::make_unique<Impl>()), pictures_(pictures) {
   Impl& m = *impl_;
-  m.mesh = Link(kMeshVs, kMeshFs, "mesh");
+  m.lit[0].Build(false);
+  m.lit[1].Build(true);
   m.depth = Link(kDepthVs, kDepthFs, "shadow");
   m.sky = Link(kSkyVs, kSkyFs, "sky");
+  m.skyCube = Link(kSkyCubeVs, kSkyCubeFs, "baked sky");
+  m.cInvViewProj = glGetUniformLocation(m.skyCube, "uInvViewProj");
   m.particle = Link(kParticleVs, kParticleFs, "particle");
-  ok_ = m.mesh && m.depth && m.sky && m.particle;
+  ok_ = m.lit[0].id && m.lit[1].id && m.depth && m.sky && m.skyCube && m.particle;
   anisotropy_ = MaxAnisotropy();
   glGenVertexArrays(1, &m.particleVao);
   glBindVertexArray(m.particleVao);
@@ -542,28 +639,11 @@ Renderer::Renderer(PictureLibrary& pictures) : impl_(std::make_unique<Impl>()), 
   }
   glBindVertexArray(0);
   m.pViewProj = glGetUniformLocation(m.particle, "uViewProj");
-  for (auto kind : engine::kMeshKinds) m.Upload(kind);
+  for (auto kind : engine::kMeshKinds) Impl::Upload(MakeMesh(kind), m.meshes[static_cast<std::size_t>(kind)]);
   glGenVertexArrays(1, &m.emptyVao);
   if (!ok_) return;
-  const auto at = [&](const char* name) { return glGetUniformLocation(m.mesh, name); };
-  m.uModel = at("uModel");
-  m.uNormalMat = at("uNormalMat");
-  m.uViewProj = at("uViewProj");
-  m.uLightViewProj = at("uLightViewProj");
-  m.uUv = at("uUv");
-  m.uColor = at("uColor");
-  m.uEmission = at("uEmission");
-  m.uTex = at("uTex");
-  m.uHasTex = at("uHasTex");
-  m.uLightDir = at("uLightDir");
-  m.uLightColor = at("uLightColor");
-  m.uAmbient = at("uAmbient");
-  m.uShadow = at("uShadow");
-  m.uHasShadow = at("uHasShadow");
-  m.uEye = at("uEye");
-  m.uFog = at("uFog");
-  m.uFogColor = at("uFogColor");
-  m.uFogRange = at("uFogRange");
+  glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);  // the baked sky's faces blend across their edges
+  m.litEverywhere = Impl::NewShadowTexture(1);
   m.dModel = glGetUniformLocation(m.depth, "uModel");
   m.dLightViewProj = glGetUniformLocation(m.depth, "uLightViewProj");
 }
@@ -608,6 +688,7 @@ void Renderer::Draw(int width, int height, const Options& options, const UiPass&
   stats_ = {};
   Frame frame = BeginFrame(width, height, options);
   if (ok_) {
+    if (const auto& sky = engine::RenderSettings::Current().skybox) BakeSky(*sky);
     ShadowPass(frame, options);
     BindSceneTarget(frame);
     const std::vector<engine::Camera*> cameras = engine::Camera::AllActive();
@@ -628,7 +709,6 @@ void Renderer::Draw(int width, int height, const Options& options, const UiPass&
       // The sky after the opaque meshes, where none of them is: per pixel it is the dearest shader.
       if (view.drawSky) SkyPass(view);
       if (!frame.anyMesh) continue;
-      glUseProgram(impl_->mesh);
       TransparentPass(frame, view);
       ParticlePass(view);
     }
@@ -793,20 +873,55 @@ void Renderer::ClearForCamera(const engine::Camera& camera) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-// One screen-covering triangle on the far plane, drawn after the opaque meshes so that the depth test leaves
-// out every pixel they cover; the colour comes from each pixel's view direction.
-void Renderer::SkyPass(const View& view) {
-  const Impl& m = *impl_;
-  const engine::SkyMaterial& sky = *engine::RenderSettings::Current().skybox;
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
+namespace {
+
+bool SameSky(const engine::SkyMaterial& a, const engine::SkyMaterial& b) {
+  const auto same = [](const engine::Color& x, const engine::Color& y) {
+    return x.r == y.r && x.g == y.g && x.b == y.b;
+  };
+  return a.kind == b.kind && same(a.top, b.top) && same(a.horizon, b.horizon) && same(a.bottom, b.bottom) &&
+         a.sunDirection == b.sunDirection && same(a.sunColor, b.sunColor) && a.sunSize == b.sunSize &&
+         a.clouds == b.clouds && a.stars == b.stars;
+}
+
+// For each face of a cube map, the matrix that takes the face's clip space (x, y, 1, 1) to the world
+// direction its texels stand for, in GL's order (+X, -X, +Y, -Y, +Z, -Z).
+glm::mat4 CubeFace(int face) {
+  static const glm::vec3 axes[6][3] = {{{0, 0, -1}, {0, -1, 0}, {1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {-1, 0, 0}},
+                                       {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},   {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}},
+                                       {{1, 0, 0}, {0, -1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
+  const auto& a = axes[face];
+  return glm::mat4(glm::vec4(a[0], 0), glm::vec4(a[1], 0), glm::vec4(a[2], 0), glm::vec4(0, 0, 0, 1));
+}
+
+}  // namespace
+
+// Bakes the current sky into the cube map when it is not the one baked last: a few milliseconds once, when a
+// scene sets its sky.
+void Renderer::BakeSky(const engine::SkyMaterial& sky) {
+  Impl& m = *impl_;
+  if (m.bakedSky && SameSky(*m.bakedSky, sky)) return;
+  if (!m.skyTex) {
+    glGenTextures(1, &m.skyTex);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, m.skyTex);
+    for (int face = 0; face < 6; ++face)
+      glTexImage2D(static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), 0, GL_RGBA8, kSkyFace, kSkyFace, 0,
+                   GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+      glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &m.skyFbo);
+  }
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  glBindFramebuffer(GL_FRAMEBUFFER, m.skyFbo);
+  glViewport(0, 0, kSkyFace, kSkyFace);
+  glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  glDepthMask(GL_FALSE);
   glUseProgram(m.sky);
-  glm::mat4 rotOnly = view.view;
-  rotOnly[3] = glm::vec4(0, 0, 0, 1);
-  const glm::mat4 inv = glm::inverse(view.proj * rotOnly);
-  glUniformMatrix4fv(glGetUniformLocation(m.sky, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
   glUniform3fv(glGetUniformLocation(m.sky, "uTop"), 1, glm::value_ptr(Rgb(sky.top)));
   glUniform3fv(glGetUniformLocation(m.sky, "uHorizon"), 1, glm::value_ptr(Rgb(sky.horizon)));
   glUniform3fv(glGetUniformLocation(m.sky, "uBottom"), 1, glm::value_ptr(Rgb(sky.bottom)));
@@ -819,59 +934,103 @@ void Renderer::SkyPass(const View& view) {
   glUniform1f(glGetUniformLocation(m.sky, "uClouds"), std::clamp(sky.clouds, 0.0f, 1.0f));
   glUniform1f(glGetUniformLocation(m.sky, "uStars"), std::clamp(sky.stars, 0.0f, 1.0f));
   glBindVertexArray(m.emptyVao);
+  const GLint invViewProj = glGetUniformLocation(m.sky, "uInvViewProj");
+  for (int face = 0; face < 6; ++face) {
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                           static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), m.skyTex, 0);
+    glUniformMatrix4fv(invViewProj, 1, GL_FALSE, glm::value_ptr(CubeFace(face)));
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  m.bakedSky = sky;
+}
+
+// The baked sky on the far plane, drawn after the opaque meshes so that the depth test leaves out every
+// pixel they cover.
+void Renderer::SkyPass(const View& view) {
+  const Impl& m = *impl_;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glUseProgram(m.skyCube);
+  glm::mat4 rotOnly = view.view;
+  rotOnly[3] = glm::vec4(0, 0, 0, 1);
+  const glm::mat4 inv = glm::inverse(view.proj * rotOnly);
+  glUniformMatrix4fv(m.cInvViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+  glBindTexture(GL_TEXTURE_CUBE_MAP, m.skyTex);
+  glBindVertexArray(m.emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
   glDepthMask(GL_TRUE);
 }
 
-// The mesh shader's per-camera uniforms: view, light, fog and the shadow map.
+// The lit shader's per-camera uniforms, in both its builds: view, light, fog and the shadow map.
 void Renderer::UseMeshShader(const Frame& frame, const View& view) {
-  const Impl& m = *impl_;
+  Impl& m = *impl_;
   const engine::RenderSettings::Settings& settings = engine::RenderSettings::Current();
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  glUseProgram(m.mesh);
-  glUniformMatrix4fv(m.uViewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
-  glUniformMatrix4fv(m.uLightViewProj, 1, GL_FALSE, glm::value_ptr(frame.lightViewProj));
-  glUniform3fv(m.uLightDir, 1, glm::value_ptr(frame.lightDir));
-  glUniform3fv(m.uLightColor, 1, glm::value_ptr(frame.lightColor));
-  glUniform3fv(m.uAmbient, 1, glm::value_ptr(Rgb(settings.ambientLight)));
-  glUniform3fv(m.uEye, 1, glm::value_ptr(view.eye));
   // A scene's own fog as it is set; under a sky, haze of the horizon's colour that thickens toward the far
-  // clip plane, so the world fades into the sky instead of ending at a cut.
+  // clip plane, so the world fades into the sky instead of ending at a cut; else none.
+  glm::vec3 fogColor(0);
+  glm::vec2 fogRange(1e30f, 0);
+  const auto fogBetween = [&](float start, float end) { fogRange = {start, 1 / std::max(end - start, 0.001f)}; };
   if (settings.fog) {
-    glUniform1i(m.uFog, 1);
-    glUniform3fv(m.uFogColor, 1, glm::value_ptr(Rgb(settings.fogColor)));
-    glUniform2f(m.uFogRange, settings.fogStart, settings.fogEnd);
+    fogColor = Rgb(settings.fogColor);
+    fogBetween(settings.fogStart, settings.fogEnd);
   } else if (view.drawSky) {
-    glUniform1i(m.uFog, 1);
-    glUniform3fv(m.uFogColor, 1, glm::value_ptr(Rgb(settings.skybox->horizon)));
-    glUniform2f(m.uFogRange, view.farClip * kHazeStart, view.farClip * kHazeEnd);
-  } else {
-    glUniform1i(m.uFog, 0);
+    fogColor = Rgb(settings.skybox->horizon);
+    fogBetween(view.farClip * kHazeStart, view.farClip * kHazeEnd);
   }
+  // Shadow-map texture coordinates from the light's clip space, a little nearer the light than the caster.
+  const glm::mat4 toTexture =
+      glm::translate(glm::mat4(1), glm::vec3(0.5f, 0.5f, 0.5f - 0.0015f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
+  const glm::mat4 shadowMat = frame.haveShadow ? toTexture * frame.lightViewProj : glm::mat4(0);
+  for (const LitProgram& p : m.lit) {
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+    glUniformMatrix4fv(p.uShadowMat, 1, GL_FALSE, glm::value_ptr(shadowMat));
+    glUniform3fv(p.uLightDir, 1, glm::value_ptr(frame.lightDir));
+    glUniform3fv(p.uLightColor, 1, glm::value_ptr(frame.lightColor));
+    glUniform3fv(p.uAmbient, 1, glm::value_ptr(Rgb(settings.ambientLight)));
+    glUniform3fv(p.uEye, 1, glm::value_ptr(view.eye));
+    glUniform3fv(p.uFogColor, 1, glm::value_ptr(fogColor));
+    glUniform2fv(p.uFogRange, 1, glm::value_ptr(fogRange));
+    glUniform1i(p.uTex, 0);
+    glUniform1i(p.uShadow, 1);
+  }
+  m.litInUse = &m.lit.back();
   // What a mesh drawn on its own reads for the batches' per-vertex colour and glow.
   glVertexAttrib4f(3, 1, 1, 1, 1);
   glVertexAttrib3f(4, 0, 0, 0);
-  glUniform1i(m.uTex, 0);
-  glUniform1i(m.uShadow, 1);
-  glUniform1i(m.uHasShadow, frame.haveShadow ? 1 : 0);
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, frame.haveShadow ? m.shadowTex : 0);
+  glBindTexture(GL_TEXTURE_2D, frame.haveShadow ? m.shadowTex : m.litEverywhere);
   glActiveTexture(GL_TEXTURE0);
 }
 
-void Renderer::OpaquePass(const Frame& frame, const View& view) {
+// Near to far, so that the depth test spares what the nearer meshes cover: first the meshes drawn one by
+// one (the vehicle before the road it hides), then the static batches.
+void Renderer::OpaquePass(Frame& frame, const View& view) {
+  std::vector<DrawItem*>& solid = impl_->solid;
+  solid.clear();
   const Frustum frustum(view.viewProj);
+  for (DrawItem& d : frame.draws)
+    if (!d.seeThrough() && frustum.Touches(d.centre, d.radius)) {
+      d.depth = glm::distance(d.centre, view.eye) - d.radius;
+      solid.push_back(&d);
+    }
+  std::sort(solid.begin(), solid.end(), [](const DrawItem* a, const DrawItem* b) { return a->depth < b->depth; });
+  for (const DrawItem* d : solid) DrawMesh(*d, view.eye);
   BatchPass(view);
-  for (const DrawItem& d : frame.draws)
-    if (!d.seeThrough() && frustum.Touches(d.centre, d.radius)) DrawMesh(d);
 }
 
-// The static batches in view, by picture (few state changes) and near to far within one, and the very big
-// ones such as the ground last, so that the depth test spares the many pixels of theirs that the rest
-// covers. Their vertices are in world space and carry their colours, so the per-mesh uniforms are set once
-// to leave them as they are.
+// The static batches in view near to far, and the very big ones such as the ground last, so that the depth
+// test spares the many pixels of theirs that the rest covers. Their vertices are in world space and carry
+// their colours, so the per-mesh uniforms are set once (in both builds of the shader) to leave them as
+// they are.
 void Renderer::BatchPass(const View& view) {
   Impl& m = *impl_;
   if (m.batches.chunks().empty()) return;
@@ -880,19 +1039,22 @@ void Renderer::BatchPass(const View& view) {
   inView.clear();
   for (const auto& [key, chunk] : m.batches.chunks())
     if (chunk.gpu && frustum.Touches(chunk.centre, chunk.radius))
-      inView.push_back({chunk.radius > kBackdropRadius, glm::distance(chunk.centre, view.eye), &key, &chunk});
+      inView.push_back(
+          {chunk.radius > kBackdropRadius, glm::distance(chunk.centre, view.eye) - chunk.radius, &key, &chunk});
   std::sort(inView.begin(), inView.end(), [](const Impl::ChunkInView& a, const Impl::ChunkInView& b) {
     if (a.backdrop != b.backdrop) return b.backdrop;
-    if (a.key->texture != b.key->texture) return a.key->texture < b.key->texture;
     return a.distance < b.distance;
   });
   const glm::mat4 identity(1);
   const glm::mat3 identity3(1);
-  glUniformMatrix4fv(m.uModel, 1, GL_FALSE, glm::value_ptr(identity));
-  glUniformMatrix3fv(m.uNormalMat, 1, GL_FALSE, glm::value_ptr(identity3));
-  glUniform4f(m.uUv, 1, 1, 0, 0);
-  glUniform4f(m.uColor, 1, 1, 1, 1);
-  glUniform3f(m.uEmission, 0, 0, 0);
+  for (bool textured : {false, true}) {
+    const LitProgram& p = m.UseLit(textured);
+    glUniformMatrix4fv(p.uModel, 1, GL_FALSE, glm::value_ptr(identity));
+    glUniformMatrix3fv(p.uNormalMat, 1, GL_FALSE, glm::value_ptr(identity3));
+    glUniform4f(p.uUv, 1, 1, 0, 0);
+    glUniform4f(p.uColor, 1, 1, 1, 1);
+    glUniform3f(p.uEmission, 0, 0, 0);
+  }
   glFrontFace(GL_CW);  // mirrored members were turned when baked
   const std::string* bound = nullptr;
   for (const auto& [backdrop, distance, keyOf, chunkOf] : inView) {
@@ -900,7 +1062,7 @@ void Renderer::BatchPass(const View& view) {
     const StaticBatches::Chunk& chunk = *chunkOf;
     if (!bound || *bound != key.texture) {
       const GLuint tex = Texture(key.texture);
-      glUniform1i(m.uHasTex, tex ? 1 : 0);
+      m.UseLit(tex != 0);
       glBindTexture(GL_TEXTURE_2D, tex);
       bound = &key.texture;
     }
@@ -912,13 +1074,19 @@ void Renderer::BatchPass(const View& view) {
     }
     const auto* g = static_cast<const GpuMesh*>(chunk.gpu.get());
     glBindVertexArray(g->vao);
-    glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+    if (g->farCount > 0 && distance >= StaticBatches::kFarDistance) {
+      const auto farFirst = static_cast<std::size_t>(g->count) * sizeof(std::uint32_t);
+      glDrawElements(GL_TRIANGLES, g->farCount, GL_UNSIGNED_INT, reinterpret_cast<void*>(farFirst));
+    } else {
+      glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+    }
     ++stats_.drawCalls;
   }
 }
 
 // See-through meshes from far to near, blended, without writing depth.
 void Renderer::TransparentPass(Frame& frame, const View& view) {
+  impl_->litInUse = nullptr;  // the sky's shader may be in use
   std::vector<const DrawItem*>& clear = impl_->seeThrough;
   clear.clear();
   const Frustum frustum(view.viewProj);
@@ -932,7 +1100,7 @@ void Renderer::TransparentPass(Frame& frame, const View& view) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  for (const DrawItem* d : clear) DrawMesh(*d);
+  for (const DrawItem* d : clear) DrawMesh(*d, view.eye);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }
@@ -978,11 +1146,14 @@ void Renderer::ParticlePass(const View& view) {
   glBindVertexArray(0);
 }
 
-void Renderer::DrawMesh(const DrawItem& d) {
-  const Impl& m = *impl_;
+// A round mesh far away is drawn with as few segments as keep its outline (as the static batches' far
+// versions are).
+void Renderer::DrawMesh(const DrawItem& d, const glm::vec3& eye) {
+  Impl& m = *impl_;
   static const engine::Material kPlain;
   const engine::Material& mat = d.material ? *d.material : kPlain;
-  const GpuMesh& g = m.meshes[static_cast<std::size_t>(d.renderer->mesh)];
+  const GpuMesh& g =
+      m.MeshFor(d.renderer->mesh, SegmentsFor(d.radius, glm::distance(d.centre, eye), StaticBatches::kFarTolerance));
   const glm::mat3 upper(d.model);
   const float det = glm::determinant(upper);
   if (std::abs(det) < 1e-12f) return;  // squashed flat: nothing to see
@@ -996,13 +1167,13 @@ void Renderer::DrawMesh(const DrawItem& d) {
   // The world is left-handed and the view mirrors it into GL's space; a mirrored object mirrors back.
   // (For a quad this picks the side whose normal is lit as it is.)
   glFrontFace(det > 0 ? GL_CW : GL_CCW);
-  glUniformMatrix4fv(m.uModel, 1, GL_FALSE, glm::value_ptr(d.model));
-  glUniformMatrix3fv(m.uNormalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
-  glUniform4f(m.uUv, mat.textureScale.x, mat.textureScale.y, mat.textureOffset.x, mat.textureOffset.y);
-  glUniform4f(m.uColor, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
-  glUniform3f(m.uEmission, mat.emissionColor.r, mat.emissionColor.g, mat.emissionColor.b);
   const GLuint tex = Texture(mat.texture);
-  glUniform1i(m.uHasTex, tex ? 1 : 0);
+  const LitProgram& p = m.UseLit(tex != 0);
+  glUniformMatrix4fv(p.uModel, 1, GL_FALSE, glm::value_ptr(d.model));
+  glUniformMatrix3fv(p.uNormalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
+  glUniform4f(p.uUv, mat.textureScale.x, mat.textureScale.y, mat.textureOffset.x, mat.textureOffset.y);
+  glUniform4f(p.uColor, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+  glUniform3f(p.uEmission, mat.emissionColor.r, mat.emissionColor.g, mat.emissionColor.b);
   glBindTexture(GL_TEXTURE_2D, tex);
   glBindVertexArray(g.vao);
   glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);

@@ -3,12 +3,13 @@
 // sky of the current scene, the mesh renderers with their materials, one directional light with an
 // optional shadow map, and linear fog; then the UI over it. Needs a current GL context for its whole life.
 //
-// One frame, in this order: the shadow pass (depth from the light), then for each camera its clear,
-// the opaque pass (the static batches, then the meshes drawn one by one), the sky where no mesh is, the
-// transparent pass (far to near) and the particles, then the scaled picture is stretched to the window,
-// and last the UI pass at the window's own resolution. Static geometry is merged into batches on its
-// own (frontend/StaticBatches.h).
+// One frame, in this order: the sky baked into a cube map if the scene set a new one, the shadow pass
+// (depth from the light), then for each camera its clear, the opaque pass near to far (the meshes drawn
+// one by one, then the static batches), the sky where no mesh is, the transparent pass (far to near) and
+// the particles, then the scaled picture is stretched to the window, and last the UI pass at the
+// window's own resolution. Static geometry is merged into batches on its own (frontend/StaticBatches.h).
 #include <functional>
+#include <glm/vec3.hpp>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,7 +19,8 @@
 
 namespace engine {
 class Camera;
-}
+struct SkyMaterial;
+}  // namespace engine
 
 namespace frontend {
 
@@ -64,13 +66,14 @@ class Renderer {
   static View ViewOf(const engine::Camera& camera, const Frame& frame);
   static View SkyBackdrop(const Frame& frame);
   void ClearForCamera(const engine::Camera& camera);
+  void BakeSky(const engine::SkyMaterial& sky);
   void SkyPass(const View& view);
-  void OpaquePass(const Frame& frame, const View& view);
+  void OpaquePass(Frame& frame, const View& view);
   void BatchPass(const View& view);
   void TransparentPass(Frame& frame, const View& view);
   void ParticlePass(const View& view);
   void UseMeshShader(const Frame& frame, const View& view);
-  void DrawMesh(const DrawItem& item);
+  void DrawMesh(const DrawItem& item, const glm::vec3& eye);
   void ScaleToWindow(const Frame& frame);
 
   std::unique_ptr<Impl> impl_;

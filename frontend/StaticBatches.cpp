@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "frontend/Meshes.h"
 
@@ -11,13 +12,12 @@ namespace frontend {
 
 namespace {
 
-const MeshData& UnitMesh(engine::MeshKind kind) {
-  static const std::array<MeshData, std::size(engine::kMeshKinds)> meshes = [] {
-    std::array<MeshData, std::size(engine::kMeshKinds)> m;
-    for (engine::MeshKind k : engine::kMeshKinds) m[static_cast<std::size_t>(k)] = MakeMesh(k);
-    return m;
-  }();
-  return meshes[static_cast<std::size_t>(kind)];
+const MeshData& UnitMesh(engine::MeshKind kind, int segments = kRoundSegments) {
+  static std::map<std::pair<engine::MeshKind, int>, MeshData> meshes;
+  if (!IsRound(kind)) segments = kRoundSegments;
+  auto it = meshes.find({kind, segments});
+  if (it == meshes.end()) it = meshes.emplace(std::pair(kind, segments), MakeMesh(kind, segments)).first;
+  return it->second;
 }
 
 const engine::Material& MaterialOf(const engine::MeshRenderer& r) {
@@ -108,41 +108,67 @@ void StaticBatches::Leave(const engine::MeshRenderer* r, Tracked& t) {
   t.chunk = nullptr;
 }
 
+// The segments a round member needs seen from kFarDistance.
+int StaticBatches::FarSegments(const Look& look) {
+  if (!IsRound(look.mesh)) return kRoundSegments;
+  const float radius = 0.5f * std::max({glm::length(glm::vec3(look.model[0])), glm::length(glm::vec3(look.model[1])),
+                                        glm::length(glm::vec3(look.model[2]))});
+  return SegmentsFor(radius, kFarDistance, kFarTolerance);
+}
+
 // Bakes every member's unit mesh into world space: positions by the world matrix, normals by its
 // inverse transpose, texture coordinates by the material's scale and offset, the colours into each
 // vertex. A mirrored member gets its triangles turned, so that one winding is the front for the chunk.
+// The far version shares the vertices of the members it draws as they are.
 void StaticBatches::Rebuild(Chunk& chunk) {
   chunk.rebuilt = true;
   chunk.vertices.clear();
   chunk.indices.clear();
+  chunk.farIndices.clear();
+  bool anyCoarser = false;
   glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
   for (const engine::MeshRenderer* r : chunk.members) {
     const Look& look = tracked_.at(r).look;
-    const MeshData& unit = UnitMesh(look.mesh);
-    const glm::mat3 upper(look.model);
-    const glm::mat3 normalMat = glm::transpose(glm::inverse(upper));
-    const bool mirrored = glm::determinant(upper) < 0;
-    const engine::Material& m = look.material;
-    const auto base = static_cast<std::uint32_t>(chunk.vertices.size());
-    for (const MeshVertex& v : unit.vertices) {
-      const glm::vec3 p(look.model * glm::vec4(v.position[0], v.position[1], v.position[2], 1));
-      const glm::vec3 n = normalMat * glm::vec3(v.normal[0], v.normal[1], v.normal[2]);
-      lo = glm::min(lo, p);
-      hi = glm::max(hi, p);
-      chunk.vertices.push_back(
-          {{p.x, p.y, p.z},
-           {n.x, n.y, n.z},
-           {v.uv[0] * m.textureScale.x + m.textureOffset.x, v.uv[1] * m.textureScale.y + m.textureOffset.y},
-           {m.color.r, m.color.g, m.color.b, m.color.a},
-           {m.emissionColor.r, m.emissionColor.g, m.emissionColor.b}});
-    }
-    for (std::size_t i = 0; i + 2 < unit.indices.size(); i += 3) {
-      const std::uint32_t a = unit.indices[i], b = unit.indices[i + 1], c = unit.indices[i + 2];
-      chunk.indices.insert(chunk.indices.end(), {base + a, base + (mirrored ? c : b), base + (mirrored ? b : c)});
+    const std::size_t nearFirst = chunk.indices.size();
+    Bake(look, UnitMesh(look.mesh), chunk.indices, chunk, lo, hi);
+    const int farSegments = FarSegments(look);
+    if (farSegments < kRoundSegments) {
+      Bake(look, UnitMesh(look.mesh, farSegments), chunk.farIndices, chunk, lo, hi);
+      anyCoarser = true;
+    } else {
+      chunk.farIndices.insert(chunk.farIndices.end(), chunk.indices.begin() + static_cast<std::ptrdiff_t>(nearFirst),
+                              chunk.indices.end());
     }
   }
+  if (!anyCoarser) chunk.farIndices.clear();
   chunk.centre = chunk.vertices.empty() ? glm::vec3(0) : (lo + hi) * 0.5f;
   chunk.radius = chunk.vertices.empty() ? 0 : glm::length(hi - lo) * 0.5f;
+}
+
+// One member's unit mesh into the chunk's vertices, its triangles into `indices`; widens the bounds.
+void StaticBatches::Bake(const Look& look, const MeshData& unit, std::vector<std::uint32_t>& indices, Chunk& chunk,
+                         glm::vec3& lo, glm::vec3& hi) {
+  const glm::mat3 upper(look.model);
+  const glm::mat3 normalMat = glm::transpose(glm::inverse(upper));
+  const bool mirrored = glm::determinant(upper) < 0;
+  const engine::Material& m = look.material;
+  const auto base = static_cast<std::uint32_t>(chunk.vertices.size());
+  for (const MeshVertex& v : unit.vertices) {
+    const glm::vec3 p(look.model * glm::vec4(v.position[0], v.position[1], v.position[2], 1));
+    const glm::vec3 n = normalMat * glm::vec3(v.normal[0], v.normal[1], v.normal[2]);
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+    chunk.vertices.push_back(
+        {{p.x, p.y, p.z},
+         {n.x, n.y, n.z},
+         {v.uv[0] * m.textureScale.x + m.textureOffset.x, v.uv[1] * m.textureScale.y + m.textureOffset.y},
+         {m.color.r, m.color.g, m.color.b, m.color.a},
+         {m.emissionColor.r, m.emissionColor.g, m.emissionColor.b}});
+  }
+  for (std::size_t i = 0; i + 2 < unit.indices.size(); i += 3) {
+    const std::uint32_t a = unit.indices[i], b = unit.indices[i + 1], c = unit.indices[i + 2];
+    indices.insert(indices.end(), {base + a, base + (mirrored ? c : b), base + (mirrored ? b : c)});
+  }
 }
 
 }  // namespace frontend

@@ -162,3 +162,38 @@ TEST_F(StaticBatchesTest, AMirroredMeshStillFacesOut) {
     EXPECT_GT(glm::dot(glm::cross(b - a, c - a), (a + b + c) / 3.0f - glm::vec3(4, 1, 2)), 0) << "triangle " << i / 3;
   }
 }
+
+// Seen from far away a round member is drawn with fewer segments, by its size: a tree's crown far
+// fewer, a hill nearly as many as near; boxes have no far version. Every far triangle faces out too.
+TEST_F(StaticBatchesTest, AFarVersionDrawsSmallRoundMembersCoarserAndLargeOnesAsTheyAre) {
+  struct Case {
+    const char* what;
+    MeshKind kind;
+    float size;
+    bool coarser;
+  };
+  const Case cases[] = {{"a tree's crown", MeshKind::Sphere, 6, true},
+                        {"a post", MeshKind::Cylinder, 1, true},
+                        {"a hill", MeshKind::Sphere, 400, false},
+                        {"a box", MeshKind::Box, 6, false}};
+  float x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    x += 100;  // a chunk each
+    MeshRenderer* r = Mesh(c.what, c.kind, {x, 0, 0}, glm::vec3(c.size));
+    Draw(StaticBatches::kSettleFrames + 1);
+    const StaticBatches::Chunk* chunk = ChunkOf(r);
+    ASSERT_NE(chunk, nullptr);
+    if (!c.coarser) {
+      EXPECT_TRUE(chunk->farIndices.empty()) << "drawn far as near";
+      continue;
+    }
+    ASSERT_FALSE(chunk->farIndices.empty());
+    EXPECT_LT(chunk->farIndices.size() * 3, chunk->indices.size());
+    for (std::size_t i = 0; i < chunk->farIndices.size(); i += 3) {
+      const glm::vec3 a = P(chunk->vertices[chunk->farIndices[i]]), b = P(chunk->vertices[chunk->farIndices[i + 1]]),
+                      d = P(chunk->vertices[chunk->farIndices[i + 2]]);
+      ASSERT_GT(glm::dot(glm::cross(b - a, d - a), (a + b + d) / 3.0f - glm::vec3(x, 0, 0)), 0) << "triangle " << i / 3;
+    }
+  }
+}
