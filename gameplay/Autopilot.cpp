@@ -101,14 +101,14 @@ int Autopilot::IndexOf(const char* op) {
 Button* Autopilot::ButtonFor(const char* op) {
   const int i = IndexOf(op);
   if (i < 0) return nullptr;
-  Ref<Button>& known = buttons_[static_cast<std::size_t>(i)];
-  if (Button* b = known.get(); b && b->IsInteractable()) return b;
+  Known& known = buttons_[static_cast<std::size_t>(i)];
+  if (Button* b = known.button.get(); b && b->IsInteractable()) return b;
   const auto buttons = UI::ButtonsPressBoundTo(op);
-  known = buttons.empty() ? nullptr : buttons.front();
-  const RectTransform* rect = known ? known->GetComponent<RectTransform>() : nullptr;
-  if (!rect) known = nullptr;
-  if (known) centres_[static_cast<std::size_t>(i)] = rect->WorldRect().Center();
-  return known.get();
+  Button* found = buttons.empty() ? nullptr : buttons.front();
+  const RectTransform* rect = found ? found->GetComponent<RectTransform>() : nullptr;
+  known.button = rect ? found : nullptr;
+  if (rect) known.centre = rect->WorldRect().Center();
+  return known.button.get();
 }
 
 // A finger on the button's centre, delivered as the player's touch is (next frame, same queue), the
@@ -125,7 +125,7 @@ bool Autopilot::Set(const char* op, bool down) {
   }
   Button* button = ButtonFor(op);
   if (!button) return false;
-  held = Held{centres_[static_cast<std::size_t>(i)], PointerOf(op)};
+  held = Held{buttons_[static_cast<std::size_t>(i)].centre, PointerOf(op)};
   UI::PointerDownOn(*button, held->pointer, held->point);
   return true;
 }

@@ -54,8 +54,11 @@ class Autopilot : public engine::Behaviour {
   std::array<std::optional<Held>, 5> held_;
   // The button of each operation and its centre, found once and kept while it takes presses: finding
   // it again for every press would cost more than the physics step.
-  std::array<engine::Ref<engine::Button>, 5> buttons_;
-  std::array<engine::Vector2, 5> centres_{};
+  struct Known {
+    engine::Ref<engine::Button> button;
+    engine::Vector2 centre{0, 0};
+  };
+  std::array<Known, 5> buttons_;
   std::size_t progress_ = 0;
   float steerBalance_ = 0;  // steering held in proportion: the share of frames each side is pressed
   float stuckFor_ = 0;      // seconds of full gas going nowhere
