@@ -42,6 +42,7 @@ void Toolbox::ResetForTests() {
   db = {};
   adIconHandler = {};
   gameplayController = {};
+  levelRun = {};
   hudListner = {};
   gameplayHooks = {};
   for (bool& r : reported) r = false;

@@ -17,6 +17,7 @@ class AdIconHandler;
 class GameplayController;
 class HUDListner;
 class GameplayHooks;
+class LevelRun;
 
 class Toolbox : public engine::Behaviour {
  public:
@@ -25,6 +26,8 @@ class Toolbox : public engine::Behaviour {
   static ::DB* DB() { return Required(db, Slot::DB); }
   static ::AdIconHandler* AdIconHandler() { return Required(adIconHandler, Slot::AdIconHandler); }
   static ::GameplayController* GameplayController() { return gameplayController.get(); }
+  // The same controller, as what the HUD, the trigger handler and the levels manager ask of it.
+  static ::LevelRun* LevelRun() { return levelRun.get(); }
   static ::HUDListner* HUDListner() { return hudListner.get(); }
   // The start-animation hooks of the running level (core/GameplayHooks.h).
   static ::GameplayHooks* GameplayHooks() { return Required(gameplayHooks, Slot::GameplayHooks); }
@@ -37,6 +40,7 @@ class Toolbox : public engine::Behaviour {
   static void Set_GameplayScript(T* game) {
     static_assert(std::is_same_v<T, ::GameplayController>);
     gameplayController = game;
+    levelRun = game;
   }
   template <class T>
   static void Set_HUD(T* hud) {
@@ -67,6 +71,7 @@ class Toolbox : public engine::Behaviour {
   static inline engine::Ref<::DB> db;
   static inline engine::Ref<::AdIconHandler> adIconHandler;
   static inline engine::Ref<::GameplayController> gameplayController;
+  static inline engine::Ref<::LevelRun> levelRun;
   static inline engine::Ref<::HUDListner> hudListner;
   static inline engine::Ref<::GameplayHooks> gameplayHooks;
   static inline bool reported[static_cast<int>(Slot::Count)] = {};

@@ -9,6 +9,7 @@
 #include "gameplay/CameraLookAtPlayer.h"
 #include "gameplay/CarSettingsDebugger.h"
 #include "gameplay/HUDListner.h"
+#include "gameplay/LevelsManager.h"
 #include "gameplay/RunQueries.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -121,6 +122,14 @@ engine::VehicleController* GameplayController::Vehicle() const {
   engine::GameObject* v = spawnedVehicle.get();
   return v ? v->GetComponent<engine::VehicleController>() : nullptr;
 }
+engine::Transform* GameplayController::SkipStartPoint() const {
+  return LevelsManager::SkipStartPoint();
+}
+
+void GameplayController::NextCar() {
+  if (LevelsManager* levels = LevelsManager::instance.get()) levels->next_car();
+}
+
 engine::Rigidbody* GameplayController::VehicleBody() const {
   engine::GameObject* v = spawnedVehicle.get();
   return v ? v->GetComponent<engine::Rigidbody>() : nullptr;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gameplay/Level.h"
+#include "gameplay/LevelRun.h"
 #include "platform/Object.h"
 #include "platform/audio/Audio.h"
 
@@ -20,7 +21,7 @@ struct SkyMaterial;
 }  // namespace engine
 class CameraLookAtPlayer;
 
-class GameplayController : public engine::Behaviour {
+class GameplayController : public LevelRun {
  public:
   GameplayController();
 
@@ -52,21 +53,21 @@ class GameplayController : public engine::Behaviour {
 
   // ---- properties ----
   const std::string& SelectedVehiclePrefab() const { return selectedVehiclePrefab; }
-  void SetSelectedVehiclePrefab(std::string path) { selectedVehiclePrefab = std::move(path); }
+  void SetSelectedVehiclePrefab(std::string path) override { selectedVehiclePrefab = std::move(path); }
   const Level& SelecetdLevelData() const { return selectedLevelData; }
   void SetSelecetdLevelData(const Level& level) { selectedLevelData = level; }
   engine::Transform* VehicleSpawnPoint() const;
-  void SetVehicleSpawnPoint(engine::Transform* t);
+  void SetVehicleSpawnPoint(engine::Transform* t) override;
   engine::GameObject* LevelEndCamera() const { return levelEndCamera.get(); }
   void SetLevelEndCamera(engine::GameObject* o) { levelEndCamera = o; }
-  bool LevelComplete() const { return levelComplete; }
+  bool LevelComplete() const override { return levelComplete; }
   void SetLevelComplete(bool v) { levelComplete = v; }
-  bool LevelFail() const { return levelFail; }
+  bool LevelFail() const override { return levelFail; }
   void SetLevelFail(bool v) { levelFail = v; }
-  engine::GameObject* SpawnedVehicle() const { return spawnedVehicle.get(); }
+  engine::GameObject* SpawnedVehicle() const override { return spawnedVehicle.get(); }
   void SetSpawnedVehicle(engine::GameObject* o) { spawnedVehicle = o; }
   engine::Transform* Checkpoint() const;
-  void SetCheckpoint(engine::Transform* t);
+  void SetCheckpoint(engine::Transform* t) override;
   engine::GameObject* LevelShowCamera() const { return levelShowCamera.get(); }
   void SetLevelShowCamera(engine::GameObject* o) { levelShowCamera = o; }
   engine::GameObject* StartCinematicCamera() const { return startCinematicCamera.get(); }
@@ -76,30 +77,33 @@ class GameplayController : public engine::Behaviour {
   engine::GameObject* TutorialCamera() const { return tutorialCamera.get(); }
   void SetTutorialCamera(engine::GameObject* o) { tutorialCamera = o; }
   int Lives() const { return lives; }
-  void SetLives(int v);
+  void SetLives(int v) override;
 
   // ---- life cycle ----
   void Awake() override;
   void Start() override;
 
   // ---- operations ----
-  void CameraController_Status(bool on);
+  void CameraController_Status(bool on) override;
   void HUD_Status(bool on);
-  void SpawnVehicle();
+  void SpawnVehicle() override;
   void SetDebugValues();
-  void LevelStartWithTimer_Handling();
-  void LevelCompleteHandling();
-  void LevelFailHandling();
+  void LevelStartWithTimer_Handling() override;
+  void LevelCompleteHandling() override;
+  void LevelFailHandling() override;
   void RevivePlayer();
   void RevivePlayerLevelLose();
-  void RevivePlayer_GamePlay();
+  void RevivePlayer_GamePlay() override;
   void SetEnvironmentSkybox();
   void stuntResetPos();
   void Skip_LevelShowCinematic();
 
   // The vehicle's parts the run works on (null when there is no vehicle).
   engine::VehicleController* Vehicle() const;
-  engine::Rigidbody* VehicleBody() const;
+  engine::Rigidbody* VehicleBody() const override;
+  engine::FollowCamera* CameraController() const override { return cameraController; }
+  engine::Transform* SkipStartPoint() const override;
+  void NextCar() override;
   void SetEngineSound(bool on) const;
 
   // Where a revive puts the vehicle: the checkpoint, else the spawn pose (no checkpoint is set before

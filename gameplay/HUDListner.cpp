@@ -4,14 +4,13 @@
 #include <cstdio>
 
 #include "core/GameManager.h"
+#include "core/MenuChoices.h"
 #include "core/SoundsManager.h"
 #include "core/Toolbox.h"
 #include "gameplay/CarSettingsDebugger.h"
-#include "gameplay/GameplayController.h"
-#include "gameplay/LevelsManager.h"
+#include "gameplay/LevelRun.h"
 #include "gameplay/PauseListner.h"
 #include "gameplay/RunQueries.h"
-#include "gameplay/VehicleTriggerHandler.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -77,9 +76,9 @@ void HUDListner::Awake() {
 
 void HUDListner::FindTriggerHandler() {
   if (GameManager* gm = Toolbox::GameManager()) gm->Log("Getting Reference of VehicleTriggerHandler for NOS.");
-  GameplayController* game = Toolbox::GameplayController();
+  LevelRun* game = Toolbox::LevelRun();
   engine::GameObject* vehicle = game ? game->SpawnedVehicle() : nullptr;
-  vth = vehicle ? vehicle->GetComponent<VehicleTriggerHandler>() : nullptr;
+  vth = vehicle ? vehicle->GetComponent<NosReceiver>() : nullptr;
 }
 
 void HUDListner::OnShown() {
@@ -93,7 +92,7 @@ void HUDListner::OnHidden() {
 }
 
 void HUDListner::Start() {
-  SetShown(NextCarButton, LevelsManager::FreeMode());
+  SetShown(NextCarButton, MenuChoices::freeMode);
   UpdateTxts();
 }
 
@@ -112,7 +111,7 @@ void HUDListner::Update() {
 }
 
 void HUDListner::OnApplicationPause(bool paused) {
-  GameplayController* game = Toolbox::GameplayController();
+  LevelRun* game = Toolbox::LevelRun();
   if (!paused || !game || game->LevelComplete() || game->LevelFail()) return;
   if (engine::FindObjectOfType<PauseListner>()) return;  // already paused
   if (GameManager* gm = Toolbox::GameManager()) gm->InstantiateUI_Pause();
@@ -158,7 +157,7 @@ engine::Coroutine HUDListner::LevelTimer() {
     SetTime(time - 1);
     if (time <= 0) {
       timerRoutine_ = 0;
-      if (GameplayController* game = Toolbox::GameplayController()) game->LevelFailHandling();
+      if (LevelRun* game = Toolbox::LevelRun()) game->LevelFailHandling();
       co_return;
     }
   }
@@ -169,7 +168,7 @@ void HUDListner::ShowTutorial() {
 }
 
 void HUDListner::SetDrag(float drag) {
-  GameplayController* game = Toolbox::GameplayController();
+  LevelRun* game = Toolbox::LevelRun();
   if (engine::Rigidbody* rb = game ? game->VehicleBody() : nullptr) rb->drag = drag;
 }
 
@@ -220,7 +219,7 @@ void HUDListner::OnPress_NOS() {
     engine::Time::SetTimeScale(1);
     BoostPointerImage->SetActive(false);
   }
-  if (VehicleTriggerHandler* t = vth.get()) t->NosOn();
+  if (NosReceiver* t = vth.get()) t->NosOn();
   if (SoundsManager* sm = Toolbox::Soundmanager()) sm->PlaySound(sm->Start_Race_Sound);
 }
 
@@ -228,7 +227,7 @@ void HUDListner::OnRelease_NOS() {
   nosInput = 0;
   if (!gasPressed) gasInput = 0;
   nosPressed = false;
-  if (VehicleTriggerHandler* t = vth.get()) t->NosOff();
+  if (NosReceiver* t = vth.get()) t->NosOff();
   if (SoundsManager* sm = Toolbox::Soundmanager()) sm->Stop_PlayingSound();
 }
 
@@ -247,20 +246,20 @@ void HUDListner::OnPress_Camera() {
 
 void HUDListner::OnPress_Retry() {
   SoundsManager::PlayButtonPress();
-  if (GameplayController* game = Toolbox::GameplayController()) game->RevivePlayer_GamePlay();
+  if (LevelRun* game = Toolbox::LevelRun()) game->RevivePlayer_GamePlay();
 }
 
 void HUDListner::OnPress_NextCar() {
-  if (LevelsManager* levels = LevelsManager::instance.get()) levels->next_car();
+  if (LevelRun* game = Toolbox::LevelRun()) game->NextCar();
   FindTriggerHandler();
 }
 
 void HUDListner::OnPress_SkipStartAnimation() {
   SoundsManager::PlayButtonPress();
   skipped = true;
-  GameplayController* game = Toolbox::GameplayController();
+  LevelRun* game = Toolbox::LevelRun();
   engine::GameObject* vehicle = game ? game->SpawnedVehicle() : nullptr;
-  if (engine::Transform* start = LevelsManager::SkipStartPoint(); vehicle && start) {
+  if (engine::Transform* start = game ? game->SkipStartPoint() : nullptr; vehicle && start) {
     vehicle->transform().SetParent(start);
     vehicle->transform().SetPositionAndRotation(start->position(), start->rotation());
   }

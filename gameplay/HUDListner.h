@@ -14,7 +14,7 @@ class Image;
 class FollowCamera;
 }  // namespace engine
 class CarSettingsDebugger;
-class VehicleTriggerHandler;
+class NosReceiver;
 
 class HUDListner : public Screen {
  public:
@@ -54,7 +54,7 @@ class HUDListner : public Screen {
   bool gasPressed = false;
   bool nosPressed = false;
   int time = 0;
-  engine::Ref<VehicleTriggerHandler> vth;
+  engine::Ref<NosReceiver> vth;  // the vehicle's trigger handler
 
   void Awake() override;
   void Start() override;

@@ -6,9 +6,9 @@
 #include "core/MenuChoices.h"
 #include "core/Toolbox.h"
 #include "gameplay/CutSceneManager.h"
-#include "gameplay/GameplayController.h"
 #include "gameplay/HUDListner.h"
 #include "gameplay/LevelHandler.h"
+#include "gameplay/LevelRun.h"
 #include "gameplay/RunQueries.h"
 #include "gameplay/StartAnimationHandler.h"
 #include "platform/Engine.h"
@@ -116,7 +116,7 @@ void LevelsManager::FreeModeStart() {
     New_SpawnPosition = FindIn(map, "New_SpawnPosition");
   }
   FreeModeLevel->SetActive(true);
-  GameplayController* game = Toolbox::GameplayController();
+  LevelRun* game = Toolbox::LevelRun();
   Prefs_Data* p = Record();
   if (!game || !p) return;
   game->SetSelectedVehiclePrefab(VehicleTemplatePath(p->lastSelectedVehicle));
@@ -168,11 +168,11 @@ void LevelsManager::LevelDataHandling() {
     hud->SetTime(levelData.time);
     hud->SetTotalLives(levelData.lives);
   }
-  if (GameplayController* game = Toolbox::GameplayController()) game->SetLives(levelData.lives);
+  if (LevelRun* game = Toolbox::LevelRun()) game->SetLives(levelData.lives);
 }
 
 void LevelsManager::next_car() {
-  GameplayController* game = Toolbox::GameplayController();
+  LevelRun* game = Toolbox::LevelRun();
   Prefs_Data* p = Record();
   if (!game || !p) return;
   if (FreeMode_SpawnPosition && New_SpawnPosition)

@@ -6,7 +6,6 @@
 #include "core/GameManager.h"
 #include "core/SoundsManager.h"
 #include "core/Toolbox.h"
-#include "gameplay/GameplayController.h"
 #include "gameplay/HUDListner.h"
 #include "gameplay/RunQueries.h"
 #include "platform/Engine.h"
@@ -30,15 +29,15 @@ constexpr float kFlashSeconds = 0.8f;
 HUDListner* Hud() {
   return Toolbox::HUDListner();
 }
-GameplayController* Game() {
-  return Toolbox::GameplayController();
+LevelRun* Game() {
+  return Toolbox::LevelRun();
 }
 void Log(const std::string& text) {
   engine::Log::Info(text);
 }
 engine::FollowCamera* VehicleCamera() {
-  GameplayController* game = Game();
-  return game ? game->cameraController : nullptr;
+  LevelRun* game = Game();
+  return game ? game->CameraController() : nullptr;
 }
 void AddCoins(int amount) {
   if (Prefs_Data* p = Record()) p->SetGoldCoins(p->GoldCoins() + amount);
@@ -107,12 +106,12 @@ void VehicleTriggerHandler::OnTriggerStay(engine::Collider& other) {
     Log("waterPool");
   } else if (tag == "test") {
     Log("test");
-    if (GameplayController* game = Game())
+    if (LevelRun* game = Game())
       if (engine::Rigidbody* rb = game->VehicleBody()) rb->AddRelativeForce({0, 0, 500});
   } else if (tag == "FreezeRotationY") {
     Log("FreezeRotitionY");
     SetConstraints(kFreezeRotationY);
-    if (GameplayController* game = Game())
+    if (LevelRun* game = Game())
       if (engine::Rigidbody* rb = game->VehicleBody())
         rb->AddForce(other.transform().forward() * 1200.0f, engine::ForceMode::Impulse);
   }
@@ -151,7 +150,7 @@ engine::Coroutine VehicleTriggerHandler::HideLater(engine::GameObject* image, fl
 // ---------------------------------------------------------------- entry effects, one per tag
 
 void VehicleTriggerHandler::OnLevelComplete(engine::Collider&) {
-  if (GameplayController* game = Game()) game->LevelCompleteHandling();
+  if (LevelRun* game = Game()) game->LevelCompleteHandling();
   const Prefs_Data* p = Record();
   if (!p || p->lastSelectedGameMode != 1) return;
   const int level = p->Get_LastSelectedLevelOfCurrentGameMode();
@@ -173,7 +172,7 @@ void VehicleTriggerHandler::OnLevelComplete(engine::Collider&) {
 }
 
 void VehicleTriggerHandler::OnLevelFail(engine::Collider&) {
-  if (GameplayController* game = Game()) game->LevelFailHandling();
+  if (LevelRun* game = Game()) game->LevelFailHandling();
 }
 
 void VehicleTriggerHandler::OnCinematicCameraSwitch(engine::Collider&) {
@@ -184,7 +183,7 @@ void VehicleTriggerHandler::OnCinematicCameraSwitch(engine::Collider&) {
 }
 
 void VehicleTriggerHandler::OnCarStop(engine::Collider& trigger) {
-  GameplayController* game = Game();
+  LevelRun* game = Game();
   if (game) game->SetCheckpoint(&trigger.transform());
   if (game && !HUDListner::skipped) game->LevelStartWithTimer_Handling();
   HUDListner::gasInput = 0;
@@ -195,7 +194,7 @@ void VehicleTriggerHandler::OnCheckpoint(engine::Collider& trigger) {
   PlaySound(&SoundsManager::CheckPoint);
   HUDListner* hud = Hud();
   if (hud && hud->checkPointImage) hud->checkPointImage->SetActive(true);
-  if (GameplayController* game = Game()) game->SetCheckpoint(&trigger.transform());
+  if (LevelRun* game = Game()) game->SetCheckpoint(&trigger.transform());
   trigger.SetEnabled(false);  // each checkpoint counts once
   if (hud && hud->checkPointImage) StartCoroutine(HideLater(hud->checkPointImage, kFlashSeconds));
 }

@@ -3,6 +3,7 @@
 // acts at most once a second; a different one acts at once.
 #include <string_view>
 
+#include "gameplay/LevelRun.h"
 #include "platform/Object.h"
 
 namespace engine {
@@ -10,7 +11,7 @@ class Collider;
 class Rigidbody;
 }  // namespace engine
 
-class VehicleTriggerHandler : public engine::Behaviour {
+class VehicleTriggerHandler : public NosReceiver {
  public:
   VehicleTriggerHandler();
 
@@ -27,8 +28,8 @@ class VehicleTriggerHandler : public engine::Behaviour {
   void OnTriggerStay(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;
 
-  void NosOn();
-  void NosOff();
+  void NosOn() override;
+  void NosOff() override;
   void FlipCar();
   void FlipCarVertical();
   void ClearTriggered();
