@@ -24,6 +24,14 @@ class TriggerLog : public Behaviour {
   }
 };
 
+// Hears enter and exit only: a stay goes past it, and it must still hear the exit after many stays.
+class EnterExitLog : public Behaviour {
+ public:
+  std::vector<std::string>* out = nullptr;
+  void OnTriggerEnter(Collider& other) override { out->push_back("heard enter " + other.gameObject().name); }
+  void OnTriggerExit(Collider& other) override { out->push_back("heard exit " + other.gameObject().name); }
+};
+
 // A body without gravity sliding along +Z.
 Rigidbody* Slider(const std::string& name, float z, float speed, Vector3 size = {1, 1, 1}) {
   BoxCollider* box = PhysicsTest::Box(name, {0, 5, z}, size);
@@ -38,10 +46,16 @@ Rigidbody* Slider(const std::string& name, float z, float speed, Vector3 size = 
 TEST_F(PhysicsTest, EnterStayExitReachBothObjectsWithTheOtherCollider) {
   std::vector<std::string> events;
   BoxCollider* zone = Box("Zone", {0, 5, 5}, {4, 4, 2}, true);
+  zone->gameObject().AddComponent<EnterExitLog>()->out = &events;  // before the one that hears stays
   zone->gameObject().AddComponent<TriggerLog>()->out = &events;
   Rigidbody* body = Slider("Body", 0, 10);
   body->gameObject().AddComponent<TriggerLog>()->out = &events;
   Seconds(1.5);
+  std::vector<std::string> heard;
+  for (const std::string& e : events)
+    if (e.rfind("heard ", 0) == 0) heard.push_back(e);
+  EXPECT_EQ(heard, (std::vector<std::string>{"heard enter Body", "heard exit Body"}));
+  std::erase_if(events, [](const std::string& e) { return e.rfind("heard ", 0) == 0; });
   // The body's 1 m box overlaps the 2 m zone from z 3.5 to 6.5: 0.3 s at 10 m/s.
   ASSERT_GE(events.size(), 6u);
   EXPECT_EQ(events[0], "Zone enter Body");
