@@ -227,14 +227,18 @@ void main() {
 }
 )";
 
+bool RasterisesOnTheCpu() {
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string_view who = renderer ? renderer : "";
+  return who.find("llvmpipe") != who.npos || who.find("softpipe") != who.npos;
+}
+
 // The anisotropic filtering the pictures get: kAnisotropy, or as much as the GL offers below it; 1 when it
 // has none (the filter is in GL 4.6 and in an extension that nearly every driver has). A rasteriser that runs
 // on the CPU gets none: llvmpipe offers it, but even at 2x it doubles the cost of a frame.
 constexpr float kAnisotropy = 8;
 float MaxAnisotropy() {
-  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  const std::string_view who = renderer ? renderer : "";
-  if (who.find("llvmpipe") != who.npos || who.find("softpipe") != who.npos) return 1;
+  if (RasterisesOnTheCpu()) return 1;
   GLint count = 0;
   glGetIntegerv(GL_NUM_EXTENSIONS, &count);
   bool offered = false;
@@ -623,6 +627,10 @@ Renderer::Renderer(PictureLibrary& pictures) : impl_(std::make_unique<Impl>()), 
   m.particle = Link(kParticleVs, kParticleFs, "particle");
   ok_ = m.lit[0].id && m.lit[1].id && m.depth && m.sky && m.skyCube && m.particle;
   anisotropy_ = MaxAnisotropy();
+  // On a CPU rasteriser a picture reads the nearer of two mip levels instead of blending both: the world's
+  // pixels cost it a few milliseconds less a frame, and the bands where the level changes are hard to see
+  // under the haze.
+  minFilter_ = RasterisesOnTheCpu() ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
   glGenVertexArrays(1, &m.particleVao);
   glBindVertexArray(m.particleVao);
   glGenBuffers(1, &m.particleVbo);
@@ -669,9 +677,9 @@ GLuint Renderer::Texture(const std::string& name, float* aspect) {
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p->width, p->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
       glGenerateMipmap(GL_TEXTURE_2D);
-      // Trilinear, and anisotropic where the GL has it: stripes and kerbs seen at a grazing angle far away
+      // Mipmapped, and anisotropic where the GL has it: stripes and kerbs seen at a grazing angle far away
       // blend into their average colour instead of shimmering in moiré.
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter_);
       if (anisotropy_ > 1) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY, anisotropy_);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
