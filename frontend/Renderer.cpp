@@ -319,7 +319,8 @@ struct ParticleVertex {
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei count = 0;
-  GLsizei farCount = 0;  // a static batch's far version, after its near one in the index buffer; 0: none
+  // A static batch's far and distant versions, after its near one in the index buffer; 0: none.
+  GLsizei farCount = 0, distantCount = 0;
 };
 
 }  // namespace
@@ -500,14 +501,17 @@ struct Renderer::Impl {
       glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(chunk.vertices.size() * sizeof(BatchVertex)),
                    chunk.vertices.data(), GL_STATIC_DRAW);
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ebo);
+      g->count = static_cast<GLsizei>(chunk.indices.size());
+      g->farCount = static_cast<GLsizei>(chunk.farIndices.size());
+      g->distantCount = static_cast<GLsizei>(chunk.distantIndices.size());
       chunk.indices.insert(chunk.indices.end(), chunk.farIndices.begin(), chunk.farIndices.end());
+      chunk.indices.insert(chunk.indices.end(), chunk.distantIndices.begin(), chunk.distantIndices.end());
       glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(chunk.indices.size() * sizeof(std::uint32_t)),
                    chunk.indices.data(), GL_STATIC_DRAW);
-      g->farCount = static_cast<GLsizei>(chunk.farIndices.size());
-      g->count = static_cast<GLsizei>(chunk.indices.size()) - g->farCount;
       chunk.vertices = {};
       chunk.indices = {};
       chunk.farIndices = {};
+      chunk.distantIndices = {};
     }
     glBindVertexArray(0);
   }
@@ -1082,12 +1086,13 @@ void Renderer::BatchPass(const View& view) {
     }
     const auto* g = static_cast<const GpuMesh*>(chunk.gpu.get());
     glBindVertexArray(g->vao);
-    if (g->farCount > 0 && distance >= StaticBatches::kFarDistance) {
-      const auto farFirst = static_cast<std::size_t>(g->count) * sizeof(std::uint32_t);
-      glDrawElements(GL_TRIANGLES, g->farCount, GL_UNSIGNED_INT, reinterpret_cast<void*>(farFirst));
-    } else {
+    const auto from = [](GLsizei first) { return reinterpret_cast<void*>(first * sizeof(std::uint32_t)); };
+    if (g->distantCount > 0 && distance >= StaticBatches::kDistantDistance)
+      glDrawElements(GL_TRIANGLES, g->distantCount, GL_UNSIGNED_INT, from(g->count + g->farCount));
+    else if (g->farCount > 0 && distance >= StaticBatches::kFarDistance)
+      glDrawElements(GL_TRIANGLES, g->farCount, GL_UNSIGNED_INT, from(g->count));
+    else
       glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
-    }
     ++stats_.drawCalls;
   }
 }
