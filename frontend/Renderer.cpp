@@ -227,14 +227,18 @@ void main() {
 }
 )";
 
+bool RasterisesOnTheCpu() {
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string_view who = renderer ? renderer : "";
+  return who.find("llvmpipe") != who.npos || who.find("softpipe") != who.npos;
+}
+
 // The anisotropic filtering the pictures get: kAnisotropy, or as much as the GL offers below it; 1 when it
 // has none (the filter is in GL 4.6 and in an extension that nearly every driver has). A rasteriser that runs
 // on the CPU gets none: llvmpipe offers it, but even at 2x it doubles the cost of a frame.
 constexpr float kAnisotropy = 8;
 float MaxAnisotropy() {
-  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  const std::string_view who = renderer ? renderer : "";
-  if (who.find("llvmpipe") != who.npos || who.find("softpipe") != who.npos) return 1;
+  if (RasterisesOnTheCpu()) return 1;
   GLint count = 0;
   glGetIntegerv(GL_NUM_EXTENSIONS, &count);
   bool offered = false;
@@ -315,7 +319,8 @@ struct ParticleVertex {
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei count = 0;
-  GLsizei farCount = 0;  // a static batch's far version, after its near one in the index buffer; 0: none
+  // A static batch's far and distant versions, after its near one in the index buffer; 0: none.
+  GLsizei farCount = 0, distantCount = 0;
 };
 
 }  // namespace
@@ -496,14 +501,17 @@ struct Renderer::Impl {
       glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(chunk.vertices.size() * sizeof(BatchVertex)),
                    chunk.vertices.data(), GL_STATIC_DRAW);
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ebo);
+      g->count = static_cast<GLsizei>(chunk.indices.size());
+      g->farCount = static_cast<GLsizei>(chunk.farIndices.size());
+      g->distantCount = static_cast<GLsizei>(chunk.distantIndices.size());
       chunk.indices.insert(chunk.indices.end(), chunk.farIndices.begin(), chunk.farIndices.end());
+      chunk.indices.insert(chunk.indices.end(), chunk.distantIndices.begin(), chunk.distantIndices.end());
       glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(chunk.indices.size() * sizeof(std::uint32_t)),
                    chunk.indices.data(), GL_STATIC_DRAW);
-      g->farCount = static_cast<GLsizei>(chunk.farIndices.size());
-      g->count = static_cast<GLsizei>(chunk.indices.size()) - g->farCount;
       chunk.vertices = {};
       chunk.indices = {};
       chunk.farIndices = {};
+      chunk.distantIndices = {};
     }
     glBindVertexArray(0);
   }
@@ -623,6 +631,10 @@ Renderer::Renderer(PictureLibrary& pictures) : impl_(std::make_unique<Impl>()), 
   m.particle = Link(kParticleVs, kParticleFs, "particle");
   ok_ = m.lit[0].id && m.lit[1].id && m.depth && m.sky && m.skyCube && m.particle;
   anisotropy_ = MaxAnisotropy();
+  // On a CPU rasteriser a picture reads the nearer of two mip levels instead of blending both: the world's
+  // pixels cost it a few milliseconds less a frame, and the bands where the level changes are hard to see
+  // under the haze.
+  minFilter_ = RasterisesOnTheCpu() ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
   glGenVertexArrays(1, &m.particleVao);
   glBindVertexArray(m.particleVao);
   glGenBuffers(1, &m.particleVbo);
@@ -669,9 +681,9 @@ GLuint Renderer::Texture(const std::string& name, float* aspect) {
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p->width, p->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
       glGenerateMipmap(GL_TEXTURE_2D);
-      // Trilinear, and anisotropic where the GL has it: stripes and kerbs seen at a grazing angle far away
+      // Mipmapped, and anisotropic where the GL has it: stripes and kerbs seen at a grazing angle far away
       // blend into their average colour instead of shimmering in moiré.
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter_);
       if (anisotropy_ > 1) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY, anisotropy_);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -1074,12 +1086,13 @@ void Renderer::BatchPass(const View& view) {
     }
     const auto* g = static_cast<const GpuMesh*>(chunk.gpu.get());
     glBindVertexArray(g->vao);
-    if (g->farCount > 0 && distance >= StaticBatches::kFarDistance) {
-      const auto farFirst = static_cast<std::size_t>(g->count) * sizeof(std::uint32_t);
-      glDrawElements(GL_TRIANGLES, g->farCount, GL_UNSIGNED_INT, reinterpret_cast<void*>(farFirst));
-    } else {
+    const auto from = [](GLsizei first) { return reinterpret_cast<void*>(first * sizeof(std::uint32_t)); };
+    if (g->distantCount > 0 && distance >= StaticBatches::kDistantDistance)
+      glDrawElements(GL_TRIANGLES, g->distantCount, GL_UNSIGNED_INT, from(g->count + g->farCount));
+    else if (g->farCount > 0 && distance >= StaticBatches::kFarDistance)
+      glDrawElements(GL_TRIANGLES, g->farCount, GL_UNSIGNED_INT, from(g->count));
+    else
       glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
-    }
     ++stats_.drawCalls;
   }
 }

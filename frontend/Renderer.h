@@ -85,6 +85,7 @@ class Renderer {
   std::map<std::string, Tex> textures_;
   bool ok_ = false;
   float anisotropy_ = 1;  // of the pictures' filtering
+  GLint minFilter_ = GL_LINEAR_MIPMAP_LINEAR;
   Stats stats_;
 };
 

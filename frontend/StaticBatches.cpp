@@ -108,39 +108,50 @@ void StaticBatches::Leave(const engine::MeshRenderer* r, Tracked& t) {
   t.chunk = nullptr;
 }
 
-// The segments a round member needs seen from kFarDistance.
-int StaticBatches::FarSegments(const Look& look) {
+// The segments a round member needs seen from `distance`.
+int StaticBatches::SegmentsSeenFrom(const Look& look, float distance) {
   if (!IsRound(look.mesh)) return kRoundSegments;
   const float radius = 0.5f * std::max({glm::length(glm::vec3(look.model[0])), glm::length(glm::vec3(look.model[1])),
                                         glm::length(glm::vec3(look.model[2]))});
-  return SegmentsFor(radius, kFarDistance, kFarTolerance);
+  return SegmentsFor(radius, distance, kFarTolerance);
 }
 
 // Bakes every member's unit mesh into world space: positions by the world matrix, normals by its
 // inverse transpose, texture coordinates by the material's scale and offset, the colours into each
 // vertex. A mirrored member gets its triangles turned, so that one winding is the front for the chunk.
-// The far version shares the vertices of the members it draws as they are.
+// The far and distant versions share the vertices of the members they draw as the nearer version does.
 void StaticBatches::Rebuild(Chunk& chunk) {
   chunk.rebuilt = true;
   chunk.vertices.clear();
   chunk.indices.clear();
   chunk.farIndices.clear();
-  bool anyCoarser = false;
+  chunk.distantIndices.clear();
+  bool anyFarCoarser = false, anyDistantCoarser = false;
   glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  const auto copyLast = [](const std::vector<std::uint32_t>& from, std::size_t first, std::vector<std::uint32_t>& to) {
+    to.insert(to.end(), from.begin() + static_cast<std::ptrdiff_t>(first), from.end());
+  };
   for (const engine::MeshRenderer* r : chunk.members) {
     const Look& look = tracked_.at(r).look;
-    const std::size_t nearFirst = chunk.indices.size();
+    const std::size_t nearFirst = chunk.indices.size(), farFirst = chunk.farIndices.size();
     Bake(look, UnitMesh(look.mesh), chunk.indices, chunk, lo, hi);
-    const int farSegments = FarSegments(look);
+    const int farSegments = SegmentsSeenFrom(look, kFarDistance);
     if (farSegments < kRoundSegments) {
       Bake(look, UnitMesh(look.mesh, farSegments), chunk.farIndices, chunk, lo, hi);
-      anyCoarser = true;
+      anyFarCoarser = true;
     } else {
-      chunk.farIndices.insert(chunk.farIndices.end(), chunk.indices.begin() + static_cast<std::ptrdiff_t>(nearFirst),
-                              chunk.indices.end());
+      copyLast(chunk.indices, nearFirst, chunk.farIndices);
+    }
+    const int distantSegments = SegmentsSeenFrom(look, kDistantDistance);
+    if (distantSegments < farSegments) {
+      Bake(look, UnitMesh(look.mesh, distantSegments), chunk.distantIndices, chunk, lo, hi);
+      anyDistantCoarser = true;
+    } else {
+      copyLast(chunk.farIndices, farFirst, chunk.distantIndices);
     }
   }
-  if (!anyCoarser) chunk.farIndices.clear();
+  if (!anyDistantCoarser) chunk.distantIndices.clear();
+  if (!anyFarCoarser && chunk.distantIndices.empty()) chunk.farIndices.clear();
   chunk.centre = chunk.vertices.empty() ? glm::vec3(0) : (lo + hi) * 0.5f;
   chunk.radius = chunk.vertices.empty() ? 0 : glm::length(hi - lo) * 0.5f;
 }

@@ -8,9 +8,9 @@
 // same frame and is drawn on its own again; its chunk is rebuilt. So nothing has to be declared static:
 // the track and the scenery settle half a second after the level is built, what moves never does.
 //
-// A chunk also has a far version: seen from kFarDistance or more, its round members (spheres, cylinders)
-// need fewer segments to look as round, by their size; the far trees and hills of a level are most of
-// its triangles.
+// A chunk also has a far and a distant version: seen from kFarDistance or kDistantDistance or more, its
+// round members (spheres, cylinders) need fewer segments to look as round, by their size; the far trees
+// and hills of a level are most of its triangles.
 //
 // CPU only: the renderer uploads the chunks an Update rebuilt (`Chunk::rebuilt`) and draws them.
 #include <compare>
@@ -40,8 +40,9 @@ class StaticBatches {
   static constexpr int kSettleFrames = 30;
   static constexpr float kChunkSide = 48;
   static constexpr float kFarDistance = 250;  // metres from the eye to the nearest point of a chunk
-  // How far a far version's outline may fall inside the full one, seen from kFarDistance: radians,
-  // about two pixels of a 720-pixel-high picture with a 60-degree field of view.
+  static constexpr float kDistantDistance = 500;
+  // How far a far or distant version's outline may fall inside the full one, seen from where it starts:
+  // radians, about two pixels of a 720-pixel-high picture with a 60-degree field of view.
   static constexpr float kFarTolerance = 0.003f;
 
   struct Key {
@@ -56,7 +57,8 @@ class StaticBatches {
     std::vector<const engine::MeshRenderer*> members;
     std::vector<BatchVertex> vertices;
     std::vector<std::uint32_t> indices;
-    std::vector<std::uint32_t> farIndices;  // the far version, into the same vertices; empty: as near
+    std::vector<std::uint32_t> farIndices;      // the far version, into the same vertices; empty: as near
+    std::vector<std::uint32_t> distantIndices;  // the distant version, the same way; empty: as far
     glm::vec3 centre{0};
     float radius = 0;           // a sphere round every vertex
     bool rebuilt = false;       // its vertices changed in the last Update: upload them again
@@ -99,7 +101,7 @@ class StaticBatches {
   void Join(const engine::MeshRenderer* r, Tracked& t);
   void Leave(const engine::MeshRenderer* r, Tracked& t);
   void Rebuild(Chunk& chunk);
-  static int FarSegments(const Look& look);
+  static int SegmentsSeenFrom(const Look& look, float distance);
   static void Bake(const Look& look, const MeshData& unit, std::vector<std::uint32_t>& indices, Chunk& chunk,
                    glm::vec3& lo, glm::vec3& hi);
 

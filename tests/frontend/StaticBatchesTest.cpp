@@ -164,36 +164,49 @@ TEST_F(StaticBatchesTest, AMirroredMeshStillFacesOut) {
 }
 
 // Seen from far away a round member is drawn with fewer segments, by its size: a tree's crown far
-// fewer, a hill nearly as many as near; boxes have no far version. Every far triangle faces out too.
-TEST_F(StaticBatchesTest, AFarVersionDrawsSmallRoundMembersCoarserAndLargeOnesAsTheyAre) {
+// fewer, a low hill a little fewer far and fewer again distant, a big hill as many as near; boxes have
+// no far version. Every far and distant triangle faces out too.
+TEST_F(StaticBatchesTest, FarAndDistantVersionsDrawRoundMembersCoarserByTheirSize) {
   struct Case {
     const char* what;
     MeshKind kind;
     float size;
-    bool coarser;
+    bool farCoarser, distantCoarser;  // than near, than far
   };
-  const Case cases[] = {{"a tree's crown", MeshKind::Sphere, 6, true},
-                        {"a post", MeshKind::Cylinder, 1, true},
-                        {"a hill", MeshKind::Sphere, 400, false},
-                        {"a box", MeshKind::Box, 6, false}};
+  const Case cases[] = {{"a tree's crown", MeshKind::Sphere, 6, true, false},
+                        {"a post", MeshKind::Cylinder, 1, true, false},
+                        {"a low hill", MeshKind::Sphere, 60, true, true},
+                        {"a big hill", MeshKind::Sphere, 400, false, false},
+                        {"a box", MeshKind::Box, 6, false, false}};
   float x = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    x += 100;  // a chunk each
+    x += 500;  // a chunk each
     MeshRenderer* r = Mesh(c.what, c.kind, {x, 0, 0}, glm::vec3(c.size));
     Draw(StaticBatches::kSettleFrames + 1);
     const StaticBatches::Chunk* chunk = ChunkOf(r);
     ASSERT_NE(chunk, nullptr);
-    if (!c.coarser) {
+    const auto facesOut = [&](const std::vector<std::uint32_t>& indices) {
+      for (std::size_t i = 0; i < indices.size(); i += 3) {
+        const glm::vec3 a = P(chunk->vertices[indices[i]]), b = P(chunk->vertices[indices[i + 1]]),
+                        d = P(chunk->vertices[indices[i + 2]]);
+        ASSERT_GT(glm::dot(glm::cross(b - a, d - a), (a + b + d) / 3.0f - glm::vec3(x, 0, 0)), 0)
+            << "triangle " << i / 3;
+      }
+    };
+    if (c.distantCoarser) {
+      ASSERT_FALSE(chunk->distantIndices.empty());
+      EXPECT_LT(chunk->distantIndices.size(), chunk->farIndices.size());
+      facesOut(chunk->distantIndices);
+    } else {
+      EXPECT_TRUE(chunk->distantIndices.empty()) << "drawn distant as far";
+    }
+    if (!c.farCoarser) {
       EXPECT_TRUE(chunk->farIndices.empty()) << "drawn far as near";
       continue;
     }
     ASSERT_FALSE(chunk->farIndices.empty());
-    EXPECT_LT(chunk->farIndices.size() * 3, chunk->indices.size());
-    for (std::size_t i = 0; i < chunk->farIndices.size(); i += 3) {
-      const glm::vec3 a = P(chunk->vertices[chunk->farIndices[i]]), b = P(chunk->vertices[chunk->farIndices[i + 1]]),
-                      d = P(chunk->vertices[chunk->farIndices[i + 2]]);
-      ASSERT_GT(glm::dot(glm::cross(b - a, d - a), (a + b + d) / 3.0f - glm::vec3(x, 0, 0)), 0) << "triangle " << i / 3;
-    }
+    EXPECT_LT(chunk->farIndices.size() * (c.distantCoarser ? 1 : 3), chunk->indices.size());
+    facesOut(chunk->farIndices);
   }
 }
