@@ -19,14 +19,11 @@ constexpr const char* kObjectName = "Autopilot";
 constexpr float kStuckSpeed = 10, kStuckTime = 1.5f, kBackingTime = 2.5f;
 constexpr float kMeantToMove = 20;  // km/h the line asks for: anything but the stop at its end
 
-// Each button has a finger of its own, as a player holds gas with one and steers with another.
-int PointerOf(std::string_view op) {
-  const std::string_view ops[] = {Autopilot::kGas, Autopilot::kBrake, Autopilot::kLeft, Autopilot::kRight,
-                                  Autopilot::kBoost};
-  for (int i = 0; i < 5; ++i)
-    if (op == ops[i]) return kFirstPointer + 1 + i;
-  return kFirstPointer;
-}
+// Each button has a finger of its own, as a player holds gas with one and steers with another: by
+// operation in the order of `IndexOf` (brake, gas, left, boost, right), the pointers the fingers have
+// always had.
+constexpr int kFingerOf[] = {kFirstPointer + 2, kFirstPointer + 1, kFirstPointer + 3, kFirstPointer + 5,
+                             kFirstPointer + 4};
 
 GameObject* FindBelow(Transform& t, const std::string& name) {
   if (t.gameObject().name == name) return &t.gameObject();
@@ -125,7 +122,7 @@ bool Autopilot::Set(const char* op, bool down) {
   }
   Button* button = ButtonFor(op);
   if (!button) return false;
-  held = Held{buttons_[static_cast<std::size_t>(i)].centre, PointerOf(op)};
+  held = Held{buttons_[static_cast<std::size_t>(i)].centre, kFingerOf[i]};
   UI::PointerDownOn(*button, held->pointer, held->point);
   return true;
 }
