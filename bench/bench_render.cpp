@@ -34,18 +34,6 @@ namespace {
 
 using namespace engine;
 
-MeshRenderer* Solid(Transform* parent, const std::string& name, MeshKind kind, Vector3 pos, Vector3 scale, Color c,
-                    Vector3 euler = {}) {
-  GameObject* o = CreateGameObject(name, parent);
-  o->transform().SetLocalPosition(pos);
-  o->transform().SetLocalScale(scale);
-  o->transform().SetLocalEulerAngles(euler);
-  auto* r = o->AddComponent<MeshRenderer>();
-  r->mesh = kind;
-  r->material().color = c;
-  return r;
-}
-
 GameObject* menu = nullptr;
 Light* sunLight = nullptr;
 
@@ -63,31 +51,31 @@ void BuildScene() {
   sun->transform().SetLocalRotation(LookRotation(glm::normalize(Vector3(0.4f, -0.7f, 0.6f))));
   sunLight = sun->AddComponent<Light>();
 
-  Solid(nullptr, "Ground", MeshKind::Box, {0, -0.5f, 60}, {160, 1, 220}, {0.35f, 0.5f, 0.3f, 1});
+  CreateMesh(nullptr, "Ground", MeshKind::Box, {0, -0.5f, 60}, {160, 1, 220}, {0.35f, 0.5f, 0.3f, 1});
   for (int i = 0; i < 300; ++i) {  // a field of crates and pillars along the track
     const float x = static_cast<float>((i % 20) - 10) * 6 + ((i / 20) % 2 ? 3.0f : 0.0f);
     const float z = static_cast<float>(i / 20) * 9 + 8;
     if (std::abs(x) < 6) continue;
     const float h = 1 + static_cast<float>((i * 37) % 5);
-    Solid(nullptr, "Crate" + std::to_string(i), MeshKind::Box, {x, h / 2, z}, {2, h, 2},
-          {0.4f + 0.1f * static_cast<float>(i % 5), 0.3f + 0.05f * static_cast<float>(i % 7), 0.25f, 1});
+    CreateMesh(nullptr, "Crate" + std::to_string(i), MeshKind::Box, {x, h / 2, z}, {2, h, 2},
+               {0.4f + 0.1f * static_cast<float>(i % 5), 0.3f + 0.05f * static_cast<float>(i % 7), 0.25f, 1});
   }
-  Solid(nullptr, "Ramp", MeshKind::Wedge, {0, 1, 40}, {8, 2, 12}, {0.85f, 0.55f, 0.15f, 1});
-  MeshRenderer* flag = Solid(nullptr, "Flag", MeshKind::Quad, {4, 4, 30}, {3, 2, 1}, Color::White());
+  CreateMesh(nullptr, "Ramp", MeshKind::Wedge, {0, 1, 40}, {8, 2, 12}, {0.85f, 0.55f, 0.15f, 1});
+  MeshRenderer* flag = CreateMesh(nullptr, "Flag", MeshKind::Quad, {4, 4, 30}, {3, 2, 1}, Color::White());
   flag->material().texture = "flags/USFlag";
-  Solid(nullptr, "Pole", MeshKind::Cylinder, {2.4f, 2.5f, 30}, {0.15f, 5, 0.15f}, {0.8f, 0.8f, 0.8f, 1});
+  CreateMesh(nullptr, "Pole", MeshKind::Cylinder, {2.4f, 2.5f, 30}, {0.15f, 5, 0.15f}, {0.8f, 0.8f, 0.8f, 1});
 
   // The vehicle: a body, a cabin and four wheels.
   GameObject* car = CreateGameObject("Vehicle");
   car->transform().SetLocalPosition({0, 0, 14});
-  Solid(&car->transform(), "Body", MeshKind::Box, {0, 0.7f, 0}, {1.9f, 0.6f, 4.2f}, {0.8f, 0.1f, 0.1f, 1});
-  MeshRenderer* cabin =
-      Solid(&car->transform(), "Cabin", MeshKind::Box, {0, 1.25f, -0.3f}, {1.6f, 0.55f, 2}, {0.15f, 0.2f, 0.3f, 1});
+  CreateMesh(&car->transform(), "Body", MeshKind::Box, {0, 0.7f, 0}, {1.9f, 0.6f, 4.2f}, {0.8f, 0.1f, 0.1f, 1});
+  MeshRenderer* cabin = CreateMesh(&car->transform(), "Cabin", MeshKind::Box, {0, 1.25f, -0.3f}, {1.6f, 0.55f, 2},
+                                   {0.15f, 0.2f, 0.3f, 1});
   cabin->material().emissionColor = {0.05f, 0.08f, 0.12f, 1};
   for (float sx : {-1.0f, 1.0f})
     for (float sz : {-1.3f, 1.4f})
-      Solid(&car->transform(), "Wheel", MeshKind::Cylinder, {sx, 0.38f, sz}, {0.76f, 0.3f, 0.76f},
-            {0.08f, 0.08f, 0.08f, 1}, {0, 0, 90});
+      CreateMesh(&car->transform(), "Wheel", MeshKind::Cylinder, {sx, 0.38f, sz}, {0.76f, 0.3f, 0.76f},
+                 {0.08f, 0.08f, 0.08f, 1}, {0, 0, 90});
 
   GameObject* cam = CreateGameObject("Main Camera");
   cam->tag = "MainCamera";

@@ -455,4 +455,16 @@ void TimelinePlayer::Update() {
   }
 }
 
+MeshRenderer* CreateMesh(Transform* parent, std::string name, MeshKind kind, Vector3 position, Vector3 scale,
+                         Color color, Vector3 euler) {
+  GameObject* o = CreateGameObject(std::move(name), parent);
+  o->transform().SetLocalPosition(position);
+  o->transform().SetLocalScale(scale);
+  o->transform().SetLocalEulerAngles(euler);
+  auto* r = o->AddComponent<MeshRenderer>();
+  r->mesh = kind;
+  r->material().color = color;
+  return r;
+}
+
 }  // namespace engine

@@ -88,6 +88,11 @@ class MeshRenderer : public Component {
   void OnDetach() override;
 };
 
+// An object of its own under `parent` (null: a root) with a mesh of that kind and colour, placed by
+// position, scale and Euler angles in degrees: simple scenes, tests and benchmarks.
+MeshRenderer* CreateMesh(Transform* parent, std::string name, MeshKind kind, Vector3 position, Vector3 scale,
+                         Color color, Vector3 euler = {});
+
 // A directional light along its object's forward.
 class Light : public Behaviour {
  public:

@@ -203,26 +203,17 @@ void BuildBatchScene() {
   GameObject* sun = CreateGameObject("Sun");
   sun->transform().SetLocalRotation(LookRotation(glm::normalize(Vector3(0.4f, -0.7f, 0.6f))));
   sun->AddComponent<Light>();
-  const auto mesh = [](const char* name, MeshKind kind, Vector3 at, Vector3 scale, Color c, Vector3 euler = {}) {
-    GameObject* o = CreateGameObject(name);
-    o->transform().SetLocalPosition(at);
-    o->transform().SetLocalScale(scale);
-    o->transform().SetLocalEulerAngles(euler);
-    auto* r = o->AddComponent<MeshRenderer>();
-    r->mesh = kind;
-    r->material().color = c;
-    return r;
-  };
-  mesh("Ground", MeshKind::Box, {0, -0.5f, 0}, {30, 1, 30}, {0.4f, 0.6f, 0.3f, 1});
-  MeshRenderer* road = mesh("Road", MeshKind::Box, {-2.5f, 0.6f, 0}, {2, 1.2f, 3}, Color::White());
+  CreateMesh(nullptr, "Ground", MeshKind::Box, {0, -0.5f, 0}, {30, 1, 30}, {0.4f, 0.6f, 0.3f, 1});
+  MeshRenderer* road = CreateMesh(nullptr, "Road", MeshKind::Box, {-2.5f, 0.6f, 0}, {2, 1.2f, 3}, Color::White());
   road->material().texture = "surface/road";
   road->material().textureScale = {1, 2};
   road->material().textureOffset = {0, 0.25f};
-  mesh("Mirrored", MeshKind::Wedge, {1.5f, 0.75f, 0}, {-2, 1.5f, 3}, {0.9f, 0.5f, 0.1f, 1}, {0, 30, 0});
-  mesh("Sign", MeshKind::Quad, {0, 2.5f, 3}, {3, 1.5f, 1}, {0.9f, 0.9f, 0.2f, 1}, {0, 200, 0});
-  MeshRenderer* glow = mesh("Glow", MeshKind::Sphere, {4, 1, 2}, {1.5f, 1.5f, 1.5f}, {0.2f, 0.2f, 0.2f, 1});
+  CreateMesh(nullptr, "Mirrored", MeshKind::Wedge, {1.5f, 0.75f, 0}, {-2, 1.5f, 3}, {0.9f, 0.5f, 0.1f, 1}, {0, 30, 0});
+  CreateMesh(nullptr, "Sign", MeshKind::Quad, {0, 2.5f, 3}, {3, 1.5f, 1}, {0.9f, 0.9f, 0.2f, 1}, {0, 200, 0});
+  MeshRenderer* glow =
+      CreateMesh(nullptr, "Glow", MeshKind::Sphere, {4, 1, 2}, {1.5f, 1.5f, 1.5f}, {0.2f, 0.2f, 0.2f, 1});
   glow->material().emissionColor = {0.5f, 0.3f, 0, 1};
-  mesh("Bevel", MeshKind::ChamferBox, {-5, 1, 2}, {1.5f, 2, 1.5f}, {0.5f, 0.5f, 0.9f, 1}, {10, 40, 0});
+  CreateMesh(nullptr, "Bevel", MeshKind::ChamferBox, {-5, 1, 2}, {1.5f, 2, 1.5f}, {0.5f, 0.5f, 0.9f, 1}, {10, 40, 0});
 }
 
 class Window : public ::testing::Test {
