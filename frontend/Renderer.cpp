@@ -1,6 +1,7 @@
 #include "frontend/Renderer.h"
 
 #include <fmt/format.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -635,6 +636,13 @@ Renderer::Renderer(PictureLibrary& pictures) : impl_(std::make_unique<Impl>()), 
   // pixels cost it a few milliseconds less a frame, and the bands where the level changes are hard to see
   // under the haze.
   minFilter_ = RasterisesOnTheCpu() ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
+  // A CPU rasteriser allocates its vertex and bin buffers anew for every frame, megabytes of them. With
+  // malloc's defaults they are handed back to the system when freed and fault in page by page again the next
+  // frame, a few milliseconds of the drawing thread. Kept in the heap instead, a frame reuses the last one's pages.
+  if (RasterisesOnTheCpu()) {
+    mallopt(M_MMAP_THRESHOLD, 128 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  }
   glGenVertexArrays(1, &m.particleVao);
   glBindVertexArray(m.particleVao);
   glGenBuffers(1, &m.particleVbo);
