@@ -152,10 +152,13 @@ MeshData Frustum(float top = 0.8f, float topLength = 0.6f) {
   return std::move(b.data);
 }
 
+// Flags and signs are seen from both sides: the quad has a face each way, each lit as it faces, so that it
+// is drawn culled like every other mesh (the back shows the picture mirrored).
 MeshData Quad() {
   Builder b;
   const float h = 0.5f;
   b.Face({-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}, {0, 0, -1});
+  b.Face({-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}, {0, 0, 1});
   return std::move(b.data);
 }
 

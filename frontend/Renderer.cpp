@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <optional>
@@ -32,9 +34,12 @@ constexpr float kHazeEnd = 0.95f;
 // A static batch wider than this (the ground) is mostly behind the rest of the world: drawn after it.
 constexpr float kBackdropRadius = 100.0f;
 
-// The lit mesh shader. What is the same across a flat face (its colour, how it faces the sun and the sky)
-// is worked out per vertex; per pixel there is the picture, one filtered shadow tap and the fog. It is
-// built twice, with and without a picture (TEXTURED), so that no pixel branches on a uniform.
+// The lit mesh shader. All of the lighting but the shadow is worked out per vertex (it is the same across a
+// flat face): the sky's and the glow's part, and what the sun adds where it reaches. Per pixel there are the
+// picture, one filtered shadow tap and the haze. A CPU rasteriser pays for every value carried from the
+// vertices to the pixels, so they are few: the haze goes by the depth along the view, which is carried
+// exactly, rather than by the distance. It is built twice, with and without a picture (TEXTURED), so that no
+// pixel branches on a uniform.
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -46,63 +51,67 @@ uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMat;  // world to shadow-map texture coordinates, depth bias included
+uniform vec4 uDepthRow;   // world to the depth along the view
 uniform vec4 uUv;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform vec3 uLightDir;
-uniform vec3 uEye;
-out vec3 vToEye;
-out vec2 vUv;
-out vec3 vShadow;
-out vec3 vBase;
-out vec2 vFacing;  // the sun's angle of incidence and the normal's height, for the front side
-flat out vec3 vEmission;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec3 vAmbient;  // the sky's light (and, without a picture, the glow)
+out vec3 vSun;      // what the sun adds where no shadow falls
+out vec4 vShadow;   // the shadow map's coordinates, and the depth along the view
 flat out float vAlpha;
+#ifdef TEXTURED
+out vec2 vUv;
+flat out vec3 vEmission;
+#endif
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vec4 base = uColor * aColor;
   vec3 n = normalize(uNormalMat * aNormal);
-  vBase = base.rgb;
+  // Sky light from above, a little bounce from below: faces turned from the sun keep their shape.
+  vAmbient = base.rgb * uAmbient * (0.8 + 0.3 * n.y);
+  vSun = base.rgb * uLightColor * max(dot(n, -uLightDir), 0.0);
   vAlpha = base.a;
-  vFacing = vec2(dot(n, -uLightDir), n.y);
-  vEmission = uEmission + aEmission;
-  vToEye = w.xyz - uEye;
+#ifdef TEXTURED
   vUv = aUv * uUv.xy + uUv.zw;
-  vShadow = (uShadowMat * w).xyz;
+  vEmission = uEmission + aEmission;
+#else
+  vAmbient += uEmission + aEmission;
+#endif
+  vShadow = vec4((uShadowMat * w).xyz, dot(uDepthRow, w));
   gl_Position = uViewProj * w;
 }
 )";
 
 const char* kMeshFs = R"(
-in vec3 vToEye;
-in vec2 vUv;
-in vec3 vShadow;
-in vec3 vBase;
-in vec2 vFacing;
-flat in vec3 vEmission;
+in vec3 vAmbient;
+in vec3 vSun;
+in vec4 vShadow;
 flat in float vAlpha;
+#ifdef TEXTURED
+in vec2 vUv;
+flat in vec3 vEmission;
 uniform sampler2D uTex;
+#endif
 uniform sampler2DShadow uShadow;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;  // start, 1 / (end - start); no fog: far beyond any pixel
 out vec4 fragColor;
 void main() {
-  vec4 base = vec4(vBase, vAlpha);
-#ifdef TEXTURED
-  base *= texture(uTex, vUv);
-#endif
-  // A two-sided face seen from behind is lit as its back.
-  vec2 facing = gl_FrontFacing ? vFacing : -vFacing;
-  // Sky light from above, a little bounce from below: faces turned from the sun keep their shape.
-  vec3 ambient = uAmbient * (0.8 + 0.3 * facing.y);
   // One linear-filtered comparison: four texels blended, a soft edge. Outside the map (its border is the
   // farthest depth) everything is lit.
   float lit = texture(uShadow, vec3(vShadow.xy, min(vShadow.z, 1.0)));
-  vec3 c = base.rgb * (ambient + uLightColor * (max(facing.x, 0.0) * lit)) + vEmission;
-  float f = clamp(1.0 - (length(vToEye) - uFogRange.x) * uFogRange.y, 0.0, 1.0);
-  fragColor = vec4(mix(uFogColor, c, f * f * (3.0 - 2.0 * f)), base.a);
+  vec3 c = vAmbient + vSun * lit;
+  float alpha = vAlpha;
+#ifdef TEXTURED
+  vec4 picture = texture(uTex, vUv);
+  c = c * picture.rgb + vEmission;
+  alpha *= picture.a;
+#endif
+  float f = clamp(1.0 - (vShadow.w - uFogRange.x) * uFogRange.y, 0.0, 1.0);
+  fragColor = vec4(mix(uFogColor, c, f * f * (3.0 - 2.0 * f)), alpha);
 }
 )";
 
@@ -367,7 +376,7 @@ namespace {
 struct LitProgram {
   GLuint id = 0;
   GLint uModel = -1, uNormalMat = -1, uViewProj = -1, uShadowMat = -1, uUv = -1, uColor = -1, uEmission = -1,
-        uLightDir = -1, uEye = -1, uTex = -1, uShadow = -1, uLightColor = -1, uAmbient = -1, uFogColor = -1,
+        uLightDir = -1, uDepthRow = -1, uTex = -1, uShadow = -1, uLightColor = -1, uAmbient = -1, uFogColor = -1,
         uFogRange = -1;
 
   void Build(bool textured) {
@@ -383,7 +392,7 @@ struct LitProgram {
     uColor = at("uColor");
     uEmission = at("uEmission");
     uLightDir = at("uLightDir");
-    uEye = at("uEye");
+    uDepthRow = at("uDepthRow");
     uTex = at("uTex");
     uShadow = at("uShadow");
     uLightColor = at("uLightColor");
@@ -993,6 +1002,8 @@ void Renderer::UseMeshShader(const Frame& frame, const View& view) {
   const engine::RenderSettings::Settings& settings = engine::RenderSettings::Current();
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);  // every mesh is closed, or a quad with a face each way
+  glCullFace(GL_BACK);
   // A scene's own fog as it is set; under a sky, haze of the horizon's colour that thickens toward the far
   // clip plane, so the world fades into the sky instead of ending at a cut; else none.
   glm::vec3 fogColor(0);
@@ -1009,6 +1020,8 @@ void Renderer::UseMeshShader(const Frame& frame, const View& view) {
   const glm::mat4 toTexture =
       glm::translate(glm::mat4(1), glm::vec3(0.5f, 0.5f, 0.5f - 0.0015f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
   const glm::mat4 shadowMat = frame.haveShadow ? toTexture * frame.lightViewProj : glm::mat4(0);
+  // GL's view looks down its -Z.
+  const glm::vec4 depthRow = -glm::row(view.view, 2);
   for (const LitProgram& p : m.lit) {
     glUseProgram(p.id);
     glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
@@ -1016,7 +1029,7 @@ void Renderer::UseMeshShader(const Frame& frame, const View& view) {
     glUniform3fv(p.uLightDir, 1, glm::value_ptr(frame.lightDir));
     glUniform3fv(p.uLightColor, 1, glm::value_ptr(frame.lightColor));
     glUniform3fv(p.uAmbient, 1, glm::value_ptr(Rgb(settings.ambientLight)));
-    glUniform3fv(p.uEye, 1, glm::value_ptr(view.eye));
+    glUniform4fv(p.uDepthRow, 1, glm::value_ptr(depthRow));
     glUniform3fv(p.uFogColor, 1, glm::value_ptr(fogColor));
     glUniform2fv(p.uFogRange, 1, glm::value_ptr(fogRange));
     glUniform1i(p.uTex, 0);
@@ -1086,12 +1099,6 @@ void Renderer::BatchPass(const View& view) {
       glBindTexture(GL_TEXTURE_2D, tex);
       bound = &key.texture;
     }
-    if (key.twoSided) {
-      glDisable(GL_CULL_FACE);
-    } else {
-      glEnable(GL_CULL_FACE);
-      glCullFace(GL_BACK);
-    }
     const auto* g = static_cast<const GpuMesh*>(chunk.gpu.get());
     glBindVertexArray(g->vao);
     const auto from = [](GLsizei first) { return reinterpret_cast<void*>(first * sizeof(std::uint32_t)); };
@@ -1121,6 +1128,8 @@ void Renderer::TransparentPass(Frame& frame, const View& view) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
   for (const DrawItem* d : clear) DrawMesh(*d, view.eye);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -1179,14 +1188,7 @@ void Renderer::DrawMesh(const DrawItem& d, const glm::vec3& eye) {
   const float det = glm::determinant(upper);
   if (std::abs(det) < 1e-12f) return;  // squashed flat: nothing to see
   const glm::mat3 normalMat = glm::transpose(glm::inverse(upper));
-  if (d.renderer->mesh == engine::MeshKind::Quad) {
-    glDisable(GL_CULL_FACE);  // flags and signs are seen from both sides
-  } else {
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-  }
   // The world is left-handed and the view mirrors it into GL's space; a mirrored object mirrors back.
-  // (For a quad this picks the side whose normal is lit as it is.)
   glFrontFace(det > 0 ? GL_CW : GL_CCW);
   const GLuint tex = Texture(mat.texture);
   const LitProgram& p = m.UseLit(tex != 0);

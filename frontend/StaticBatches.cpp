@@ -46,8 +46,8 @@ bool StaticBatches::Batchable(const Look& look) {
 
 StaticBatches::Key StaticBatches::KeyOf(const Look& look) {
   const glm::vec3 at(look.model[3]);
-  return {look.material.texture, look.mesh == engine::MeshKind::Quad, look.castShadows,
-          static_cast<int>(std::floor(at.x / kChunkSide)), static_cast<int>(std::floor(at.z / kChunkSide))};
+  return {look.material.texture, look.castShadows, static_cast<int>(std::floor(at.x / kChunkSide)),
+          static_cast<int>(std::floor(at.z / kChunkSide))};
 }
 
 void StaticBatches::Update(const std::vector<engine::MeshRenderer*>& visible, std::vector<Loose>& loose) {

@@ -46,8 +46,7 @@ class StaticBatches {
   static constexpr float kFarTolerance = 0.003f;
 
   struct Key {
-    std::string texture;    // the picture's name, "" for plain colour
-    bool twoSided = false;  // quads are seen from both sides: drawn without culling
+    std::string texture;  // the picture's name, "" for plain colour
     bool castShadows = true;
     int x = 0, z = 0;  // the square of the ground
     auto operator<=>(const Key&) const = default;

@@ -34,7 +34,7 @@ TEST(Meshes, TrianglesFaceOutwardWithUnitNormalsInsideTheUnitCube) {
       const vec3 face = glm::cross(P(b) - P(a), P(c) - P(a));
       ASSERT_GT(glm::length(face), 1e-7f) << "degenerate triangle " << i / 3;
       if (kind == MeshKind::Quad) {
-        EXPECT_LT(face.z, 0) << "the quad faces -Z";
+        EXPECT_NE(face.z, 0) << "the quad faces along Z";
       } else {
         EXPECT_GT(glm::dot(face, (P(a) + P(b) + P(c)) / 3.0f - centre), 0) << "triangle " << i / 3;
       }
@@ -49,6 +49,19 @@ TEST(Meshes, TrianglesFaceOutwardWithUnitNormalsInsideTheUnitCube) {
       }
     }
   }
+}
+
+// Meshes are drawn culled, so a flag seen from behind needs a face of its own turned that way.
+TEST(Meshes, QuadHasAFaceEachWay) {
+  const frontend::MeshData m = frontend::MakeMesh(MeshKind::Quad);
+  int towardMinusZ = 0, towardPlusZ = 0;
+  for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+    const vec3 face = glm::cross(P(m.vertices[m.indices[i + 1]]) - P(m.vertices[m.indices[i]]),
+                                 P(m.vertices[m.indices[i + 2]]) - P(m.vertices[m.indices[i]]));
+    (face.z < 0 ? towardMinusZ : towardPlusZ) += 1;
+  }
+  EXPECT_EQ(towardMinusZ, 2);
+  EXPECT_EQ(towardPlusZ, 2);
 }
 
 TEST(Meshes, WedgeRisesAlongZToTheTopOfItsBackWall) {

@@ -144,9 +144,9 @@ TEST_F(StaticBatchesTest, SeeThroughMeshesStayLooseAndPicturesGetChunksOfTheirOw
   MeshRenderer* plain = Mesh("Plain", MeshKind::Box, {3, 0, 0});
   Draw(StaticBatches::kSettleFrames + 1);
   EXPECT_TRUE(IsLoose(glass)) << "sorted far to near every frame";
-  EXPECT_EQ(batches.chunks().size(), 3u);
+  EXPECT_EQ(batches.chunks().size(), 2u);
   EXPECT_NE(ChunkOf(road), ChunkOf(plain));
-  EXPECT_NE(ChunkOf(flag), ChunkOf(plain)) << "quads are drawn from both sides";
+  EXPECT_EQ(ChunkOf(flag), ChunkOf(plain)) << "a quad has a face each way: culled like the rest";
   EXPECT_EQ(batches.batchedRenderers(), 3);
 }
 
