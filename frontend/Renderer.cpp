@@ -730,7 +730,7 @@ void Renderer::Draw(int width, int height, const Options& options, const UiPass&
     for (const engine::Camera* cam : cameras) {
       ++stats_.cameras;
       const View view = ViewOf(*cam, frame);
-      ClearForCamera(*cam);
+      ClearForCamera(*cam, view);
       if (frame.anyMesh) {
         UseMeshShader(frame, view);
         OpaquePass(frame, view);
@@ -891,9 +891,11 @@ void Renderer::ShadowPass(Frame& frame, const Options& options) {
   frame.haveShadow = true;
 }
 
-// As the camera asks: depth only, or colour and depth with its background colour (the sky paints over it).
-void Renderer::ClearForCamera(const engine::Camera& camera) {
-  if (camera.clearFlags == engine::Camera::Clear::DepthOnly) {
+// As the camera asks: depth only, or colour and depth with its background colour. Under a sky, depth only:
+// the sky paints every pixel that no mesh covers, and clearing the colour first would be a second fill of
+// the whole picture, which a CPU rasteriser pays for in full.
+void Renderer::ClearForCamera(const engine::Camera& camera, const View& view) {
+  if (camera.clearFlags == engine::Camera::Clear::DepthOnly || view.drawSky) {
     glClear(GL_DEPTH_BUFFER_BIT);
     return;
   }

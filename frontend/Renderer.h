@@ -65,7 +65,7 @@ class Renderer {
   void ClearToBlack();
   static View ViewOf(const engine::Camera& camera, const Frame& frame);
   static View SkyBackdrop(const Frame& frame);
-  void ClearForCamera(const engine::Camera& camera);
+  void ClearForCamera(const engine::Camera& camera, const View& view);
   void BakeSky(const engine::SkyMaterial& sky);
   void SkyPass(const View& view);
   void OpaquePass(Frame& frame, const View& view);
