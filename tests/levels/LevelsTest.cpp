@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -585,7 +587,59 @@ void PrintSegments(const Result<LevelRecipe>& recipe) {
   }
 }
 
-Outcome Drive(int sceneIndex) {
+// Where the vehicle comes down after each jump (a quarter of a second or more with no wheel on the
+// road): the straight piece of road under it, how far along it and how far right of its centre line. A
+// landing that comes near the road's edge shows here before it costs a life somewhere in the sweep.
+class Touchdowns {
+ public:
+  explicit Touchdowns(const LevelRecipe& recipe) : recipe_(recipe), placed_(LevelContent::LayOut(recipe)) {}
+
+  void Frame() {
+    auto* vehicle = FindObjectOfType<VehicleController>();
+    if (!vehicle) return;
+    const Vector3 p = vehicle->transform().position();
+    // A respawn moves the vehicle far in one frame: its first contact after that is no landing.
+    if (std::hypot(p.x - last_.x, p.z - last_.z) > 5) airFrames_ = kNotDriving;
+    last_ = p;
+    if (vehicle->groundedWheels() == 0) {
+      ++airFrames_;
+      return;
+    }
+    if (airFrames_ >= 15) Print(p);
+    airFrames_ = 0;
+  }
+
+ private:
+  void Print(const Vector3& p) const {
+    for (std::size_t i = 0; i < placed_.size(); ++i) {
+      const LevelContent::SegmentPlacement& s = placed_[i];
+      const TrackSegment::Kind kind = recipe_.segments[i].kind;
+      if (kind == TrackSegment::Kind::Curve || kind == TrackSegment::Kind::Loop) continue;
+      const Vector3 forward = LevelContent::Forward(s.heading), right = LevelContent::Right(s.heading);
+      const Vector3 d = p - s.start;
+      const float along = d.x * forward.x + d.z * forward.z, across = d.x * right.x + d.z * right.z;
+      const float length = std::hypot(s.end.x - s.start.x, s.end.z - s.start.z);
+      if (along < 0 || along > length || std::abs(across) > recipe_.roadWidth) continue;
+      std::printf("LANDING %zu %s %.1f %+.1f %.1f\n", i, KindName(kind), along, across, recipe_.roadWidth / 2);
+      return;
+    }
+  }
+
+  static const char* KindName(TrackSegment::Kind kind) {
+    for (const LevelContent::SegmentKind& k : LevelContent::SegmentKinds())
+      if (k.kind == kind) return k.name;
+    return "?";
+  }
+
+  const LevelRecipe& recipe_;
+  std::vector<LevelContent::SegmentPlacement> placed_;
+  // Frames with no wheel on the road since the last contact; the drop of the spawn is no landing either.
+  static constexpr int kNotDriving = -1000;
+  Vector3 last_{0, 0, 0};
+  int airFrames_ = kNotDriving;
+};
+
+Outcome Drive(int sceneIndex, const std::function<void()>& eachFrame = {}) {
   ResetGlobalState();
   app::RegisterLevelTestScenes();
   Outcome out;
@@ -608,6 +662,7 @@ Outcome Drive(int sceneIndex) {
   for (; run && frame < frames && !run->complete && !run->failed && !run->outOfTime; ++frame) {
     Engine::Get().Tick(1.0 / 60);
     if (trace && frame % trace == 0) Trace(frame);
+    if (eachFrame) eachFrame();
   }
   out.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   out.gameSeconds = frame / 60.0;
@@ -807,9 +862,12 @@ TEST(LevelSweep, DISABLED_OneVehicleOnOneLevel) {
   const bool free = std::string(level) == "free";
   ASSERT_TRUE(free || std::sscanf(level, "%d-%d", &mode, &index) == 2) << level;
   app::SetLevelTestVehicle(catalogue->vehicles()[vehicle].file);
-  if (std::getenv("SWEEP_TRACE"))
-    PrintSegments(free ? LevelContent::LoadFreeMap() : LevelContent::LoadRecipe(mode, index));
-  const Outcome o = Drive(free ? app::kLevelTestFreeScene : app::kLevelTestFirstScene + mode * 20 + index);
+  const Result<LevelRecipe> recipe = free ? LevelContent::LoadFreeMap() : LevelContent::LoadRecipe(mode, index);
+  ASSERT_TRUE(recipe) << recipe.error();
+  if (std::getenv("SWEEP_TRACE")) PrintSegments(recipe);
+  Touchdowns touchdowns(*recipe);
+  const Outcome o = Drive(free ? app::kLevelTestFreeScene : app::kLevelTestFirstScene + mode * 20 + index,
+                          [&] { touchdowns.Frame(); });
   app::SetLevelTestVehicle("vehicles/sedan.json");
   ASSERT_TRUE(o.ran) << level;
   // The free-drive map has no finish: it is done when the vehicle is back where the loop began.
