@@ -25,8 +25,9 @@ namespace frontend {
 namespace {
 
 constexpr int kShadowSize = 1024;
-constexpr int kSkyFace = 512;          // texels along a side of the baked sky's faces: about two pixels of the view
-constexpr float kShadowReach = 45.0f;  // half the side of the shadowed square around the view, metres
+constexpr int kCpuFlushTriangles = 6000;  // see Renderer::DrawTriangles
+constexpr int kSkyFace = 512;             // texels along a side of the baked sky's faces: about two pixels of the view
+constexpr float kShadowReach = 45.0f;     // half the side of the shadowed square around the view, metres
 constexpr float kShadowDepth = 250.0f;
 // The haze under a sky, as fractions of the camera's far clip plane.
 constexpr float kHazeStart = 0.15f;
@@ -645,6 +646,7 @@ Renderer::Renderer(PictureLibrary& pictures) : impl_(std::make_unique<Impl>()), 
   // pixels cost it a few milliseconds less a frame, and the bands where the level changes are hard to see
   // under the haze.
   minFilter_ = RasterisesOnTheCpu() ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
+  if (RasterisesOnTheCpu()) flushTriangles_ = kCpuFlushTriangles;
   // A CPU rasteriser allocates its vertex and bin buffers anew for every frame, megabytes of them. With
   // malloc's defaults they are handed back to the system when freed and fault in page by page again the next
   // frame, a few milliseconds of the drawing thread. Kept in the heap instead, a frame reuses the last one's pages.
@@ -875,8 +877,7 @@ void Renderer::ShadowPass(Frame& frame, const Options& options) {
     if (!key.castShadows || !chunk.gpu || !lightBox.Touches(chunk.centre, chunk.radius)) continue;
     const auto* g = static_cast<const GpuMesh*>(chunk.gpu.get());
     glBindVertexArray(g->vao);
-    glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
-    ++stats_.drawCalls;
+    DrawTriangles(g->count, 0);
   }
   for (const DrawItem& d : frame.draws) {
     if (!d.renderer->castShadows || (d.material && d.material->color.a < 0.5f)) continue;
@@ -884,8 +885,7 @@ void Renderer::ShadowPass(Frame& frame, const Options& options) {
     const GpuMesh& g = m.meshes[static_cast<std::size_t>(d.renderer->mesh)];
     glUniformMatrix4fv(m.dModel, 1, GL_FALSE, glm::value_ptr(d.model));
     glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-    ++stats_.drawCalls;
+    DrawTriangles(g.count, 0);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   frame.haveShadow = true;
@@ -1103,14 +1103,12 @@ void Renderer::BatchPass(const View& view) {
     }
     const auto* g = static_cast<const GpuMesh*>(chunk.gpu.get());
     glBindVertexArray(g->vao);
-    const auto from = [](GLsizei first) { return reinterpret_cast<void*>(first * sizeof(std::uint32_t)); };
     if (g->distantCount > 0 && distance >= StaticBatches::kDistantDistance)
-      glDrawElements(GL_TRIANGLES, g->distantCount, GL_UNSIGNED_INT, from(g->count + g->farCount));
+      DrawTriangles(g->distantCount, g->count + g->farCount);
     else if (g->farCount > 0 && distance >= StaticBatches::kFarDistance)
-      glDrawElements(GL_TRIANGLES, g->farCount, GL_UNSIGNED_INT, from(g->count));
+      DrawTriangles(g->farCount, g->count);
     else
-      glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
-    ++stats_.drawCalls;
+      DrawTriangles(g->count, 0);
   }
 }
 
@@ -1201,8 +1199,22 @@ void Renderer::DrawMesh(const DrawItem& d, const glm::vec3& eye) {
   glUniform3f(p.uEmission, mat.emissionColor.r, mat.emissionColor.g, mat.emissionColor.b);
   glBindTexture(GL_TEXTURE_2D, tex);
   glBindVertexArray(g.vao);
-  glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+  DrawTriangles(g.count, 0);
+}
+
+// A CPU rasteriser's threads start on what was drawn only when it is handed over to them (a flush), and
+// on their own the drawing calls hand it over at the end, or when its bins run full and it must wait for
+// them. Handed over every few thousand triangles, the threads rasterise one part while the next is being
+// set up: on llvmpipe the busiest level's frame takes about a quarter to a third less time.
+void Renderer::DrawTriangles(GLsizei indexCount, GLsizei firstIndex) {
+  glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(static_cast<std::uintptr_t>(firstIndex) * sizeof(std::uint32_t)));
   ++stats_.drawCalls;
+  if (flushTriangles_ <= 0) return;
+  unflushedTriangles_ += indexCount / 3;
+  if (unflushedTriangles_ < flushTriangles_) return;
+  glFlush();
+  unflushedTriangles_ = 0;
 }
 
 // Stretches a scene drawn at another resolution over the window; leaves the window bound for the UI.

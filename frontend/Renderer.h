@@ -74,6 +74,7 @@ class Renderer {
   void ParticlePass(const View& view);
   void UseMeshShader(const Frame& frame, const View& view);
   void DrawMesh(const DrawItem& item, const glm::vec3& eye);
+  void DrawTriangles(GLsizei indexCount, GLsizei firstIndex);  // from the bound vertex array
   void ScaleToWindow(const Frame& frame);
 
   std::unique_ptr<Impl> impl_;
@@ -86,6 +87,8 @@ class Renderer {
   bool ok_ = false;
   float anisotropy_ = 1;  // of the pictures' filtering
   GLint minFilter_ = GL_LINEAR_MIPMAP_LINEAR;
+  int flushTriangles_ = 0;  // hand the drawing over after this many triangles; 0: only at the end
+  int unflushedTriangles_ = 0;
   Stats stats_;
 };
 
