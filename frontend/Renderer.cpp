@@ -866,7 +866,12 @@ void Renderer::ShadowPass(Frame& frame, const Options& options) {
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  glDisable(GL_CULL_FACE);
+  // Only the faces turned to the light: they are the nearest to it, so the map holds what it would with
+  // every face, for half the pixels (every mesh is closed). The light's view does not mirror the world
+  // as the camera's does, so its front faces wind the other way.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);  // batches: mirrored members were turned when baked
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
   glUseProgram(m.depth);
@@ -884,6 +889,7 @@ void Renderer::ShadowPass(Frame& frame, const Options& options) {
     if (!lightBox.Touches(d.centre, d.radius)) continue;
     const GpuMesh& g = m.meshes[static_cast<std::size_t>(d.renderer->mesh)];
     glUniformMatrix4fv(m.dModel, 1, GL_FALSE, glm::value_ptr(d.model));
+    glFrontFace(glm::determinant(glm::mat3(d.model)) > 0 ? GL_CCW : GL_CW);
     glBindVertexArray(g.vao);
     DrawTriangles(g.count, 0);
   }
