@@ -11,10 +11,8 @@
 #include <vector>
 
 #include "frontend/CanvasMapping.h"
+#include "frontend/UiBoxes.h"
 #include "platform/Math.h"
-
-struct ImDrawList;
-struct ImFont;
 
 namespace engine {
 class Graphic;
@@ -63,11 +61,14 @@ class UiDrawer {
   void DrawImage(ImDrawList* list, const engine::Image& img, engine::Vector2 p0, engine::Vector2 p1, float alpha,
                  WidgetLook look) const;
   void DrawSkinned(ImDrawList* list, const engine::Image& img, engine::Vector2 a, engine::Vector2 b, float alpha,
-                   WidgetLook look, float radius, bool button, float scale) const;
+                   WidgetLook look, float radius, bool button, float scale);
   void DrawText(ImDrawList* list, const engine::Text& txt, engine::Vector2 p0, engine::Vector2 p1, float alpha,
                 const CanvasMapping& map, bool caret) const;
   ImFont* FontFor(float pixels, bool bold, float* drawSize) const;
+  // A rounded box as one square of its own (UiBoxes); with ImGui's shapes where that cannot be.
+  void Box(ImDrawList* list, const UiBox& box);
   TextureLookup lookup_;
+  UiBoxes boxes_;
   std::vector<std::string> drivingOperations_;
   struct Baked {
     float size;
