@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "frontend/UiBoxes.h"
 #include "platform/Log.h"
 #include "platform/ui/UI.h"
 
@@ -207,7 +208,9 @@ std::vector<std::string> WrapText(const std::string& text, float maxWidth,
   return lines;
 }
 
-UiDrawer::UiDrawer(TextureLookup lookup) : lookup_(std::move(lookup)) {}
+UiDrawer::UiDrawer(TextureLookup lookup) : lookup_(std::move(lookup)), boxes_(std::make_unique<UiBoxes>()) {}
+
+UiDrawer::~UiDrawer() = default;
 
 void UiDrawer::LoadFonts(const std::string& fontDir) {
   ImGuiIO& io = ImGui::GetIO();
@@ -259,8 +262,8 @@ void UiDrawer::Box(ImDrawList* list, const UiBox& box) {
   // A square face has no fringe in ImGui (its edge falls on whole pixels): ImGui draws it as it is.
   const bool squareFace =
       (box.fill >> IM_COL32_A_SHIFT) != 0 && ClampRounding(box.a, box.b, box.rounding, box.corners) == 0;
-  if (boxes_.Ready() && !squareFace) {
-    boxes_.Add(list, box);
+  if (boxes_->Ready() && !squareFace) {
+    boxes_->Add(list, box);
     return;
   }
   if (box.shadow >> IM_COL32_A_SHIFT)
@@ -271,7 +274,7 @@ void UiDrawer::Box(ImDrawList* list, const UiBox& box) {
 }
 
 void UiDrawer::Draw(ImDrawList* list, const CanvasMapping& map, double time, const InputView& input) {
-  boxes_.Begin();
+  boxes_->Begin();
   const auto box = [this, list](const UiBox& b) { Box(list, b); };
   const engine::InputField* focused = engine::UI::FocusedInputField();
   const engine::Selectable* hovered = input.pointer ? engine::UI::Raycast(*input.pointer).handler : nullptr;

@@ -5,14 +5,17 @@
 // interactable widget looks lit under the pointer and pushed while held. A filled picture named
 // "ui/needle" is a dial's needle: drawn from vectors, pointing at its fill across a 270-degree sweep.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "frontend/CanvasMapping.h"
-#include "frontend/UiBoxes.h"
 #include "platform/Math.h"
+
+struct ImDrawList;
+struct ImFont;
 
 namespace engine {
 class Graphic;
@@ -21,6 +24,9 @@ class Text;
 }  // namespace engine
 
 namespace frontend {
+
+struct UiBox;
+class UiBoxes;
 
 // Rich-text tags (<b>, <color=...>, <size=...>, <i>) removed: the label's own colour is used.
 std::string StripRichText(std::string_view text);
@@ -44,6 +50,7 @@ class UiDrawer {
   // GL texture of a picture name (0 when there is none); `aspect` gets width / height.
   using TextureLookup = std::function<unsigned(const std::string& name, float* aspect)>;
   explicit UiDrawer(TextureLookup lookup);
+  ~UiDrawer();
 
   // Adds DejaVu Sans (regular and bold) to ImGui's font atlas at a few sizes; falls back to ImGui's
   // own font with a log line when the files are missing. Call before the atlas is built.
@@ -68,7 +75,7 @@ class UiDrawer {
   // A rounded box as one square of its own (UiBoxes); with ImGui's shapes where that cannot be.
   void Box(ImDrawList* list, const UiBox& box);
   TextureLookup lookup_;
-  UiBoxes boxes_;
+  std::unique_ptr<UiBoxes> boxes_;
   std::vector<std::string> drivingOperations_;
   struct Baked {
     float size;
