@@ -4,6 +4,8 @@
 // (sliders' fills, toggles' check marks, input fields' texts) are graphics of the tree. Every
 // interactable widget looks lit under the pointer and pushed while held. A filled picture named
 // "ui/needle" is a dial's needle: drawn from vectors, pointing at its fill across a 270-degree sweep.
+// Rounded boxes (faces, rims, shadows, icon bars) are drawn by UiBoxes, one square each, in the list's
+// order: ImGui's own rounded shapes cost a CPU rasteriser several times their pixels.
 #include <functional>
 #include <memory>
 #include <optional>
