@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "frontend/UiBoxes.h"
 #include "platform/Log.h"
 #include "platform/ui/UI.h"
 
@@ -80,8 +81,17 @@ Icon IconOf(const engine::Button& button) {
   return Icon::None;
 }
 
-// Draws an icon in the square of side `s` round `c`, in white.
-void DrawIcon(ImDrawList* list, Icon icon, ImVec2 c, float s, float alpha) {
+// Draws an icon in the square of side `s` round `c`, in white; its rounded bars through `box`.
+void DrawIcon(ImDrawList* list, Icon icon, ImVec2 c, float s, float alpha,
+              const std::function<void(const UiBox&)>& box) {
+  const auto bar = [&](ImVec2 a, ImVec2 b, ImU32 col, float rounding) {
+    UiBox shape;
+    shape.a = a;
+    shape.b = b;
+    shape.rounding = rounding;
+    shape.fill = col;
+    box(shape);
+  };
   const ImU32 white = IM_COL32(255, 255, 255, static_cast<int>(235 * alpha));
   const ImU32 shade = IM_COL32(0, 0, 0, static_cast<int>(70 * alpha));
   const auto at = [&](float x, float y) { return ImVec2(c.x + x * s, c.y + y * s); };
@@ -93,8 +103,7 @@ void DrawIcon(ImDrawList* list, Icon icon, ImVec2 c, float s, float alpha) {
       for (int pass = 0; pass < 2; ++pass) {
         const float o = pass == 0 ? 0.03f : 0;
         const ImU32 col = pass == 0 ? shade : white;
-        list->AddRectFilled(at(d < 0 ? -0.02f + o : -0.3f + o, -0.1f + o), at(d < 0 ? 0.3f + o : 0.02f + o, 0.1f + o),
-                            col, s * 0.03f);
+        bar(at(d < 0 ? -0.02f + o : -0.3f + o, -0.1f + o), at(d < 0 ? 0.3f + o : 0.02f + o, 0.1f + o), col, s * 0.03f);
         list->AddTriangleFilled(at(d * 0.34f + o, o), at(-d * 0.04f + o, -0.27f + o), at(-d * 0.04f + o, 0.27f + o),
                                 col);
       }
@@ -105,13 +114,13 @@ void DrawIcon(ImDrawList* list, Icon icon, ImVec2 c, float s, float alpha) {
       // A pedal: a tilted plate on a stem; the brake's plate is wider and lower.
       const bool gas = icon == Icon::Gas;
       const float w = gas ? 0.13f : 0.2f, top = gas ? -0.3f : -0.18f;
-      list->AddRectFilled(at(-w, top), at(w, 0.2f), white, s * 0.06f);
+      bar(at(-w, top), at(w, 0.2f), white, s * 0.06f);
       for (int i = 0; i < 3; ++i) {
         const float y = top + 0.1f + static_cast<float>(i) * 0.1f;
         list->AddLine(at(-w + 0.05f, y), at(w - 0.05f, y), shade, s * 0.025f);
       }
       list->AddRectFilled(at(-0.03f, 0.2f), at(0.03f, 0.32f), white);
-      list->AddRectFilled(at(-0.16f, 0.3f), at(0.16f, 0.35f), white, s * 0.02f);
+      bar(at(-0.16f, 0.3f), at(0.16f, 0.35f), white, s * 0.02f);
       break;
     }
     case Icon::Flame: {
@@ -125,7 +134,7 @@ void DrawIcon(ImDrawList* list, Icon icon, ImVec2 c, float s, float alpha) {
     }
     case Icon::Pause:
       // Two upright bars.
-      for (const float x : {-0.13f, 0.05f}) list->AddRectFilled(at(x, -0.2f), at(x + 0.08f, 0.2f), white, s * 0.02f);
+      for (const float x : {-0.13f, 0.05f}) bar(at(x, -0.2f), at(x + 0.08f, 0.2f), white, s * 0.02f);
       break;
     case Icon::None:
       break;
@@ -199,7 +208,9 @@ std::vector<std::string> WrapText(const std::string& text, float maxWidth,
   return lines;
 }
 
-UiDrawer::UiDrawer(TextureLookup lookup) : lookup_(std::move(lookup)) {}
+UiDrawer::UiDrawer(TextureLookup lookup) : lookup_(std::move(lookup)), boxes_(std::make_unique<UiBoxes>()) {}
+
+UiDrawer::~UiDrawer() = default;
 
 void UiDrawer::LoadFonts(const std::string& fontDir) {
   ImGuiIO& io = ImGui::GetIO();
@@ -247,7 +258,24 @@ bool UiDrawer::IsDrivingButton(const engine::Graphic& g) const {
   return false;
 }
 
+void UiDrawer::Box(ImDrawList* list, const UiBox& box) {
+  // A square face has no fringe in ImGui (its edge falls on whole pixels): ImGui draws it as it is.
+  const bool squareFace =
+      (box.fill >> IM_COL32_A_SHIFT) != 0 && ClampRounding(box.a, box.b, box.rounding, box.corners) == 0;
+  if (boxes_->Ready() && !squareFace) {
+    boxes_->Add(list, box);
+    return;
+  }
+  if (box.shadow >> IM_COL32_A_SHIFT)
+    list->AddRectFilled(ImVec2(box.a.x, box.a.y + box.drop), ImVec2(box.b.x, box.b.y + box.drop), box.shadow,
+                        box.rounding, box.corners);
+  if (box.fill >> IM_COL32_A_SHIFT) list->AddRectFilled(box.a, box.b, box.fill, box.rounding, box.corners);
+  if (box.rim >> IM_COL32_A_SHIFT) list->AddRect(box.a, box.b, box.rim, box.rounding, box.corners, box.rimWidth);
+}
+
 void UiDrawer::Draw(ImDrawList* list, const CanvasMapping& map, double time, const InputView& input) {
+  boxes_->Begin();
+  const auto box = [this, list](const UiBox& b) { Box(list, b); };
   const engine::InputField* focused = engine::UI::FocusedInputField();
   const engine::Selectable* hovered = input.pointer ? engine::UI::Raycast(*input.pointer).handler : nullptr;
   for (const engine::Graphic* g : engine::UI::DrawList()) {
@@ -274,12 +302,18 @@ void UiDrawer::Draw(ImDrawList* list, const CanvasMapping& map, double time, con
       else
         DrawImage(list, *img, p0, p1, alpha, look);
       if (icon != Icon::None)
-        DrawIcon(list, icon, ImVec2((p0.x + p1.x) / 2, (p0.y + p1.y) / 2), std::min(p1.x - p0.x, p1.y - p0.y), alpha);
+        DrawIcon(list, icon, ImVec2((p0.x + p1.x) / 2, (p0.y + p1.y) / 2), std::min(p1.x - p0.x, p1.y - p0.y), alpha,
+                 box);
       if (look != WidgetLook::Normal) {
         // A rim as well: a white picture cannot get lighter.
         const bool pressed = look == WidgetLook::Pressed;
-        list->AddRect(V(p0), V(p1), pressed ? IM_COL32(242, 166, 26, 255) : IM_COL32(255, 255, 255, 200), radius, 0,
-                      std::max(1.5f, (pressed ? 6 : 4) * map.scale));
+        UiBox rim;
+        rim.a = V(p0);
+        rim.b = V(p1);
+        rim.rounding = radius;
+        rim.rim = pressed ? IM_COL32(242, 166, 26, 255) : IM_COL32(255, 255, 255, 200);
+        rim.rimWidth = std::max(1.5f, (pressed ? 6 : 4) * map.scale);
+        Box(list, rim);
       }
     } else if (const auto* txt = dynamic_cast<const engine::Text*>(g)) {
       // A button with an icon shows the icon, not its word.
@@ -294,9 +328,14 @@ void UiDrawer::Draw(ImDrawList* list, const CanvasMapping& map, double time, con
       focus && focus->IsInteractable() && engine::UI::IsUncovered(*focus)) {
     if (const auto* rt = focus->GetComponent<engine::RectTransform>()) {
       const engine::Rect r = rt->WorldRect();
-      const float pad = 6, width = std::max(2.0f, 5 * map.scale);
-      list->AddRect(V(map.ToWindow({r.x - pad, r.y - pad})), V(map.ToWindow({r.xMax() + pad, r.yMax() + pad})),
-                    IM_COL32(255, 210, 60, 255), 4 * map.scale, 0, width);
+      const float pad = 6;
+      UiBox ring;
+      ring.a = V(map.ToWindow({r.x - pad, r.y - pad}));
+      ring.b = V(map.ToWindow({r.xMax() + pad, r.yMax() + pad}));
+      ring.rounding = 4 * map.scale;
+      ring.rim = IM_COL32(255, 210, 60, 255);
+      ring.rimWidth = std::max(2.0f, 5 * map.scale);
+      Box(list, ring);
     }
   }
   if (input.cursor) {
@@ -311,22 +350,41 @@ void UiDrawer::Draw(ImDrawList* list, const CanvasMapping& map, double time, con
 // A plain panel or button in the game's skin: a soft drop shadow, the rounded face, a darker lip along
 // the bottom and a thin light rim, so flat colours read as pressable shapes.
 void UiDrawer::DrawSkinned(ImDrawList* list, const engine::Image& img, engine::Vector2 a, engine::Vector2 b,
-                           float alpha, WidgetLook look, float radius, bool button, float scale) const {
+                           float alpha, WidgetLook look, float radius, bool button, float scale) {
   const engine::Color c = TintFor(look, img.color);
   const float a0 = alpha * c.a;
+  UiBox face;
+  face.a = V(a);
+  face.b = V(b);
+  face.rounding = radius;
+  face.fill = Col(c, alpha);
   if (button && look != WidgetLook::Pressed) {
-    const float drop = std::max(2.0f, 6 * scale);
-    list->AddRectFilled(ImVec2(a.x, a.y + drop), ImVec2(b.x, b.y + drop), Col({0, 0, 0, 1}, 0.28f * a0), radius);
+    face.shadow = Col({0, 0, 0, 1}, 0.28f * a0);
+    face.drop = std::max(2.0f, 6 * scale);
   }
-  list->AddRectFilled(V(a), V(b), Col(c, alpha), radius);
+  UiBox rim = face;
+  rim.fill = rim.shadow = 0;
+  rim.rim = Col({1, 1, 1, 1}, (button ? 0.35f : 0.12f) * a0);
+  rim.rimWidth = std::max(1.0f, 2 * scale);
   const bool round = radius >= (b.y - a.y) / 2 - 0.5f;
   if (button && look != WidgetLook::Pressed && !round) {
     // A darker lip along the bottom: the face stands up from the screen until it is pushed in.
+    Box(list, face);
     const engine::Color lip{c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, 1};
-    const float h = std::min(8 * scale + 2, (b.y - a.y) * 0.15f);
-    list->AddRectFilled(ImVec2(a.x, b.y - h), V(b), Col(lip, a0), radius, ImDrawFlags_RoundCornersBottom);
+    UiBox edge;
+    edge.a = ImVec2(a.x, b.y - std::min(8 * scale + 2, (b.y - a.y) * 0.15f));
+    edge.b = V(b);
+    edge.rounding = radius;
+    edge.corners = ImDrawFlags_RoundCornersBottom;
+    edge.fill = Col(lip, a0);
+    Box(list, edge);
+    Box(list, rim);
+    return;
   }
-  list->AddRect(V(a), V(b), Col({1, 1, 1, 1}, (button ? 0.35f : 0.12f) * a0), radius, 0, std::max(1.0f, 2 * scale));
+  // Shadow, face and rim in one box.
+  face.rim = rim.rim;
+  face.rimWidth = rim.rimWidth;
+  Box(list, face);
 }
 
 void UiDrawer::DrawImage(ImDrawList* list, const engine::Image& img, engine::Vector2 a, engine::Vector2 b, float alpha,

@@ -4,7 +4,10 @@
 // (sliders' fills, toggles' check marks, input fields' texts) are graphics of the tree. Every
 // interactable widget looks lit under the pointer and pushed while held. A filled picture named
 // "ui/needle" is a dial's needle: drawn from vectors, pointing at its fill across a 270-degree sweep.
+// Rounded boxes (faces, rims, shadows, icon bars) are drawn by UiBoxes, one square each, in the list's
+// order: ImGui's own rounded shapes cost a CPU rasteriser several times their pixels.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +26,9 @@ class Text;
 }  // namespace engine
 
 namespace frontend {
+
+struct UiBox;
+class UiBoxes;
 
 // Rich-text tags (<b>, <color=...>, <size=...>, <i>) removed: the label's own colour is used.
 std::string StripRichText(std::string_view text);
@@ -46,6 +52,7 @@ class UiDrawer {
   // GL texture of a picture name (0 when there is none); `aspect` gets width / height.
   using TextureLookup = std::function<unsigned(const std::string& name, float* aspect)>;
   explicit UiDrawer(TextureLookup lookup);
+  ~UiDrawer();
 
   // Adds DejaVu Sans (regular and bold) to ImGui's font atlas at a few sizes; falls back to ImGui's
   // own font with a log line when the files are missing. Call before the atlas is built.
@@ -63,11 +70,14 @@ class UiDrawer {
   void DrawImage(ImDrawList* list, const engine::Image& img, engine::Vector2 p0, engine::Vector2 p1, float alpha,
                  WidgetLook look) const;
   void DrawSkinned(ImDrawList* list, const engine::Image& img, engine::Vector2 a, engine::Vector2 b, float alpha,
-                   WidgetLook look, float radius, bool button, float scale) const;
+                   WidgetLook look, float radius, bool button, float scale);
   void DrawText(ImDrawList* list, const engine::Text& txt, engine::Vector2 p0, engine::Vector2 p1, float alpha,
                 const CanvasMapping& map, bool caret) const;
   ImFont* FontFor(float pixels, bool bold, float* drawSize) const;
+  // A rounded box as one square of its own (UiBoxes); with ImGui's shapes where that cannot be.
+  void Box(ImDrawList* list, const UiBox& box);
   TextureLookup lookup_;
+  std::unique_ptr<UiBoxes> boxes_;
   std::vector<std::string> drivingOperations_;
   struct Baked {
     float size;
