@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -15,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/GlProgram.h"
 #include "frontend/Meshes.h"
 #include "frontend/StaticBatches.h"
 #include "platform/Log.h"
@@ -264,41 +264,10 @@ float MaxAnisotropy() {
   return std::clamp(most, 1.0f, kAnisotropy);
 }
 
-GLuint Compile(GLenum type, const char* src, std::string* log) {
-  const GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char buf[2048];
-    glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-    *log += buf;
-  }
-  return s;
-}
-
 GLuint Link(const char* vs, const char* fs, const char* what) {
   std::string log;
-  const GLuint v = Compile(GL_VERTEX_SHADER, vs, &log), f = Compile(GL_FRAGMENT_SHADER, fs, &log);
-  const GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char buf[2048];
-    glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
-    log += buf;
-  }
-  if (!ok || !log.empty()) {
-    engine::Log::Error(fmt::format("renderer: the {} shader does not build: {}", what, log));
-    glDeleteProgram(p);
-    return 0;
-  }
+  const GLuint p = BuildProgram(vs, fs, &log);
+  if (!p) engine::Log::Error(fmt::format("renderer: the {} shader does not build: {}", what, log));
   return p;
 }
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "frontend/Gl.h"
+#include "frontend/GlProgram.h"
 #include "platform/Log.h"
 
 namespace frontend {
@@ -67,42 +67,10 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* src, std::string* log) {
-  const GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char buf[2048];
-    glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-    *log += buf;
-  }
-  return s;
-}
-
 GLuint Link() {
   std::string log;
-  const GLuint v = Compile(GL_VERTEX_SHADER, kVertexShader, &log);
-  const GLuint f = Compile(GL_FRAGMENT_SHADER, kFragmentShader, &log);
-  const GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char buf[2048];
-    glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
-    log += buf;
-  }
-  if (!ok || !log.empty()) {
-    engine::Log::Error(fmt::format("ui: the rounded box shader does not build ({}); ImGui draws them", log));
-    glDeleteProgram(p);
-    return 0;
-  }
+  const GLuint p = BuildProgram(kVertexShader, kFragmentShader, &log);
+  if (!p) engine::Log::Error(fmt::format("ui: the rounded box shader does not build ({}); ImGui draws them", log));
   return p;
 }
 
