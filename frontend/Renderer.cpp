@@ -245,11 +245,9 @@ bool RasterisesOnTheCpu() {
 }
 
 // The anisotropic filtering the pictures get: kAnisotropy, or as much as the GL offers below it; 1 when it
-// has none (the filter is in GL 4.6 and in an extension that nearly every driver has). A rasteriser that runs
-// on the CPU gets none: llvmpipe offers it, but even at 2x it doubles the cost of a frame.
+// has none (the filter is in GL 4.6 and in an extension that nearly every driver has).
 constexpr float kAnisotropy = 8;
 float MaxAnisotropy() {
-  if (RasterisesOnTheCpu()) return 1;
   GLint count = 0;
   glGetIntegerv(GL_NUM_EXTENSIONS, &count);
   bool offered = false;
@@ -610,18 +608,20 @@ Renderer::Renderer(PictureLibrary& pictures) : impl_(std::make_unique<Impl>()), 
   m.cInvViewProj = glGetUniformLocation(m.skyCube, "uInvViewProj");
   m.particle = Link(kParticleVs, kParticleFs, "particle");
   ok_ = m.lit[0].id && m.lit[1].id && m.depth && m.sky && m.skyCube && m.particle;
-  anisotropy_ = MaxAnisotropy();
-  // On a CPU rasteriser a picture reads the nearer of two mip levels instead of blending both: the world's
-  // pixels cost it a few milliseconds less a frame, and the bands where the level changes are hard to see
-  // under the haze.
-  minFilter_ = RasterisesOnTheCpu() ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
-  if (RasterisesOnTheCpu()) flushTriangles_ = kCpuFlushTriangles;
-  // A CPU rasteriser allocates its vertex and bin buffers anew for every frame, megabytes of them. With
-  // malloc's defaults they are handed back to the system when freed and fault in page by page again the next
-  // frame, a few milliseconds of the drawing thread. Kept in the heap instead, a frame reuses the last one's pages.
   if (RasterisesOnTheCpu()) {
+    // Settings of its own for a CPU rasteriser (llvmpipe), each measured there:
+    // - no anisotropic filtering: it offers it, but even at 2x it doubles the cost of a frame;
+    // - a picture reads the nearer of two mip levels instead of blending both: a few milliseconds less a
+    //   frame, and the bands where the level changes are hard to see under the haze;
+    // - the drawing is handed over in parts (DrawTriangles);
+    // - it allocates megabytes of vertex and bin buffers every frame, which malloc's defaults hand back to
+    //   the system and fault in again page by page the next frame: kept in the heap, a frame reuses them.
+    minFilter_ = GL_LINEAR_MIPMAP_NEAREST;
+    flushTriangles_ = kCpuFlushTriangles;
     mallopt(M_MMAP_THRESHOLD, 128 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  } else {
+    anisotropy_ = MaxAnisotropy();
   }
   glGenVertexArrays(1, &m.particleVao);
   glBindVertexArray(m.particleVao);
