@@ -719,6 +719,20 @@ struct ClosestFiltered : btCollisionWorld::RayResultCallback {
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult&, bool) override { return 1; }
 };
+
+// The same candidates for a short segment: the boxes whose bounds meet the segment's bounds. A box the
+// ray hits lies inside its bounds, which then meet the segment's, so no hit is lost; the tree is walked
+// in the same order as by the ray walk, so on a tie the same box wins. Cheaper while the segment is
+// short, since its bounds then meet few boxes of the tree.
+struct SegmentBounds : btBroadphaseAabbCallback {
+  explicit SegmentBounds(const ClosestFiltered& r) : ray(r) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    ray.needsCollision(const_cast<btBroadphaseProxy*>(proxy));
+    return true;
+  }
+  const ClosestFiltered& ray;
+};
+constexpr float kShortSegment = 20;  // metres: a follow camera's distance, with room to spare
 }  // namespace
 }  // namespace physics
 
@@ -735,7 +749,15 @@ bool PhysicsWorld::Impl::Raycast(const Vector3& origin, const Vector3& direction
   cb.layerMask = layerMask;
   if (ignore)
     if (const BodyRec* b = Access::Rec(*ignore)) cb.skip = b->body.get();
-  world.rayTest(cb.from, cb.to, cb);
+  if (reach <= kShortSegment) {
+    btVector3 lo = cb.from, hi = cb.from;
+    lo.setMin(cb.to);
+    hi.setMax(cb.to);
+    SegmentBounds candidates(cb);
+    broadphase.aabbTest(lo, hi, candidates);
+  } else {
+    world.rayTest(cb.from, cb.to, cb);
+  }
   if (!cb.best.object) return false;
   Collider* c = ColliderOf(cb.best.object, cb.best.child);
   if (!c) return false;

@@ -3,7 +3,9 @@
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "platform/Engine.h"
@@ -84,6 +86,7 @@ struct VehicleController::Impl final : StepListener {
     Ref<WheelCollider> component;
     float radius, width;
     bool steer, drive, handbrake;
+    Vector3 half;  // of its box for triggers
   };
   std::vector<Wheel> wheelSet;
   std::vector<Obb> wheelBoxes;  // in the vehicle's frame, for triggers
@@ -137,8 +140,11 @@ struct VehicleController::Impl final : StepListener {
     const auto found = owner.gameObject().GetComponentsInChildren<WheelCollider>(true);
     if (found.empty()) return false;
     wheelSet.clear();
-    for (WheelCollider* w : found)
-      wheelSet.push_back({w, std::max(0.05f, w->radius), w->width, w->steer, w->drive, w->handbrake});
+    for (WheelCollider* w : found) {
+      const float radius = std::max(0.05f, w->radius);
+      wheelSet.push_back(
+          {w, radius, w->width, w->steer, w->drive, w->handbrake, Vector3(w->width, 2 * radius, 2 * radius) * 0.5f});
+    }
     btRaycastVehicle::btVehicleTuning bt;
     bt.m_suspensionStiffness = t.suspensionStiffness;
     bt.m_suspensionCompression = t.suspensionCompression;
@@ -283,30 +289,39 @@ struct VehicleController::Impl final : StepListener {
     wheelBoxes.clear();
     // The models usually share one parent (the vehicle's look), so its inverse is worked out once.
     std::optional<ParentSpace> space;
+    // The steered wheels share one angle and the others have none, so each angle's turn (and what
+    // follows from it) is worked out once, by the same arithmetic.
+    struct Turn {
+      float angle;
+      Quaternion onBody;  // the vehicle's rotation, then the turn
+      glm::mat3 axes;     // of the turn
+    };
+    std::optional<Turn> last;
     for (int i = 0; i < vehicle->getNumWheels(); ++i) {
       const Wheel& wheel = wheelSet[static_cast<std::size_t>(i)];
       WheelCollider* w = wheel.component.get();
       // From the rays of the last wheel update (updateWheelTransform would clear their contact).
       const btWheelInfo& info = vehicle->getWheelInfo(i);
-      const Vector3 center = FromBt(info.m_raycastInfo.m_hardPointWS +
-                                    info.m_raycastInfo.m_wheelDirectionWS * info.m_raycastInfo.m_suspensionLength);
-      const Quaternion turn = glm::angleAxis(info.m_steering, Vector3(0, 1, 0));
-      wheelBoxes.push_back(
-          Obb::From({toObject * center, turn}, Vector3(wheel.width, 2 * wheel.radius, 2 * wheel.radius) * 0.5f));
-      if (info.m_raycastInfo.m_isInContact) ++grounded;
+      const btWheelInfo::RaycastInfo& ray = info.m_raycastInfo;
+      const Vector3 center = FromBt(ray.m_hardPointWS + ray.m_wheelDirectionWS * ray.m_suspensionLength);
+      if (!last || std::bit_cast<std::uint32_t>(last->angle) != std::bit_cast<std::uint32_t>(info.m_steering)) {
+        const Quaternion turn = glm::angleAxis(info.m_steering, Vector3(0, 1, 0));
+        last = Turn{info.m_steering, objectPose.rotation * turn, glm::mat3_cast(turn)};
+      }
+      wheelBoxes.push_back({toObject * center, last->axes, wheel.half});
+      if (ray.m_isInContact) ++grounded;
       if (!w) continue;
-      w->grounded_ = info.m_raycastInfo.m_isInContact;
-      w->hit_.point = FromBt(info.m_raycastInfo.m_contactPointWS);
-      w->hit_.normal = FromBt(info.m_raycastInfo.m_contactNormalWS);
-      w->hit_.suspensionLength = info.m_raycastInfo.m_suspensionLength;
-      w->hit_.collider = w->grounded_ ? raycaster->GroundAt(info.m_raycastInfo.m_hardPointWS) : nullptr;
+      w->grounded_ = ray.m_isInContact;
+      w->hit_.point = FromBt(ray.m_contactPointWS);
+      w->hit_.normal = FromBt(ray.m_contactNormalWS);
+      w->hit_.suspensionLength = ray.m_suspensionLength;
+      w->hit_.collider = w->grounded_ ? raycaster->GroundAt(ray.m_hardPointWS) : nullptr;
       w->rpm_ = dt > 0 ? info.m_deltaRotation / dt * 60.0f / (2 * glm::pi<float>()) : 0.0f;
       w->steerAngle_ = glm::degrees(info.m_steering);
       if (GameObject* model = w->model.get()) {
         Transform& t = model->transform();
         if (!space || space->parent != t.parent()) space.emplace(t.parent());
-        t.SetPositionAndRotation(center, objectPose.rotation * turn * glm::angleAxis(info.m_rotation, Vector3(1, 0, 0)),
-                                 *space);
+        t.SetPositionAndRotation(center, last->onBody * glm::angleAxis(info.m_rotation, Vector3(1, 0, 0)), *space);
       }
     }
   }
