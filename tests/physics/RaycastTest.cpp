@@ -83,3 +83,32 @@ TEST_F(PhysicsTest, RaycastPastABodyGoesThroughAllOfItsBoxes) {
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, Physics::AllLayers, &hit));
   EXPECT_EQ(hit.collider->gameObject().name, "Vehicle") << "without it the body is met first";
 }
+
+// A short ray (a follow camera's) and a long one meet the same box, whichever way they point; a short
+// one that ends before a box misses it.
+TEST_F(PhysicsTest, AShortRayMeetsWhatALongOneMeetsInEveryDirection) {
+  struct Case {
+    Vector3 direction;
+    const char* box;
+  };
+  const Case cases[] = {{{1, 0, 0}, "East"},       {{-1, 0, 0}, "West"},        {{0, 1, 0}, "Up"},
+                        {{0, -1, 0}, "Down"},      {{0, 0, 1}, "North"},        {{0, 0, -1}, "South"},
+                        {{1, 1, 1}, "Corner+++"},  {{-1, -1, -1}, "Corner---"}, {{1, -1, 1}, "Corner+-+"},
+                        {{-1, 1, -1}, "Corner-+-"}};
+  for (const Case& c : cases) {
+    const Vector3 unit = glm::normalize(c.direction);
+    // Axis boxes with their near face 7 m out; corner boxes with their near corner 5·√3 m out.
+    const bool axis = glm::length(c.direction) == 1;
+    Box(c.box, axis ? unit * 8.0f : c.direction * 6.0f, {2, 2, 2});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    RaycastHit shortHit, longHit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, c.direction, 12, Physics::AllLayers, &shortHit));
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, c.direction, 100, Physics::AllLayers, &longHit));
+    EXPECT_EQ(shortHit.collider->gameObject().name, c.box);
+    EXPECT_EQ(longHit.collider, shortHit.collider);
+    EXPECT_NEAR(shortHit.distance, longHit.distance, 1e-4f);
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, c.direction, 4.5f)) << "ends before the box";
+  }
+}
