@@ -1,6 +1,5 @@
 #pragma once
 // The world's insides, shared by the physics sources.
-#include <map>
 #include <utility>
 
 #include "platform/physics/PhysicsInternal.h"
@@ -9,41 +8,28 @@ namespace engine {
 
 namespace physics {
 
+// A box of one side of a contact: now in the world, where its centre was after the previous step, and
+// the world-aligned box around both poses.
+struct UnitBox {
+  Obb now;
+  Vector3 prevCenter{0};
+  Vector3 lo{0}, hi{0};
+};
+
 // One side a trigger can touch: a body's boxes or a static solid box. Its boxes live in the sweep's
-// shared lists (no allocation per unit and step).
+// shared list (no allocation per unit and step). A body's boxes are worked out only once a trigger
+// comes near: until then `lo`..`hi` is a looser box around them, from the body's origin and reach.
 struct Unit {
   long id = 0;
   const BodyRec* body = nullptr;
   Collider* primary = nullptr;
-  std::size_t first = 0, count = 0;  // in the shared lists
-  Vector3 lo{1e30f}, hi{-1e30f};     // around both poses of every box
+  std::size_t first = 0, count = 0;            // in the shared list of boxes
+  std::size_t firstExtra = 0, extraCount = 0;  // its listener's boxes (wheels), in the body's frame
+  bool exact = false;                          // boxes worked out, `lo`..`hi` around them exactly
+  Vector3 lo{1e30f}, hi{-1e30f};               // around both poses of every box
 
   bool Touches(const Vector3& l, const Vector3& h) const {
     return lo.x <= h.x && hi.x >= l.x && lo.y <= h.y && hi.y >= l.y && lo.z <= h.z && hi.z >= l.z;
-  }
-};
-
-// The boxes of every unit: now in the world, and where each box's centre was after the previous step.
-struct UnitBoxes {
-  std::vector<Obb> now;
-  std::vector<Vector3> prevCenters;
-  std::vector<Vector3> lo, hi;  // the world-aligned box around each box's two poses
-  void Clear() {
-    now.clear();
-    prevCenters.clear();
-    lo.clear();
-    hi.clear();
-  }
-  void Add(Unit& u, const Obb& box, const Vector3& prevCenter) {
-    if (u.count == 0) u.first = now.size();
-    now.push_back(box);
-    prevCenters.push_back(prevCenter);
-    ++u.count;
-    const Vector3 h = box.AabbHalf();
-    lo.push_back(glm::min(box.center, prevCenter) - h);
-    hi.push_back(glm::max(box.center, prevCenter) + h);
-    u.lo = glm::min(u.lo, lo.back());
-    u.hi = glm::max(u.hi, hi.back());
   }
 };
 
@@ -54,15 +40,38 @@ struct TriggerEvent {
   Ref<Collider> trigger, other;
 };
 
+// The triggers sorted out while nothing is placed and the lists stay as they are (`staticsVersion`):
+// static ones at rest with their bounds, and the rest (riding on a body, or carried this step), which
+// take the full path every step.
+struct TriggerSets {
+  long version = -1;
+  bool carried = false;  // some were carried in the step they were sorted in: sort again next step
+  struct Resting {
+    Vector3 lo, hi;
+    ColliderRec* trigger;
+  };
+  std::vector<Resting> resting;
+  std::vector<ColliderRec*> moving;
+  // Per trigger riding on a body: the static solid boxes whose bounds reach a padded box around it,
+  // found again only when the trigger's bounds leave that box.
+  struct Near {
+    const ColliderRec* trigger = nullptr;
+    bool valid = false;
+    Vector3 lo{0}, hi{0};
+    std::vector<ColliderRec*> statics;  // in the order they were made
+  };
+  std::vector<Near> near;
+};
+
 // What the trigger sweep works with, kept from step to step so that a step allocates nothing.
 struct TriggerScratch {
   std::vector<Unit> units;
-  UnitBoxes boxes;
+  std::vector<UnitBox> boxes;
   std::vector<Obb> extra;
   std::vector<TriggerEvent> events;
-  std::vector<std::pair<long, long>> stays;
+  std::vector<TriggerEvent> stays;
   std::vector<Ref<Behaviour>> listeners;
-  std::vector<ColliderRec*> nearStatics;
+  TriggerSets sets;
 };
 
 }  // namespace physics
@@ -88,7 +97,7 @@ struct PhysicsWorld::Impl {
   std::vector<physics::ColliderRec*> watched;
   bool collidersChanged = true;
   long checkedHierarchy = -1;
-  long sweptStaticsStep = -1;  // the last step in which a parent carried a static box
+  long staticsVersion = 0;  // bumped when a static box is placed or the lists of colliders change
   long nextId = 1;
   long steps = 0;
   bool ownershipDirty = true;
@@ -102,11 +111,12 @@ struct PhysicsWorld::Impl {
   // A trigger touching something: the trigger collider's record id and the other side's id (a body
   // record, or a static collider record).
   struct Contact {
+    std::pair<long, long> key;
     Ref<Collider> trigger;
     Ref<Collider> other;
     long seenStep = 0;
   };
-  std::map<std::pair<long, long>, Contact> contacts;
+  std::vector<Contact> contacts;  // sorted by key (few at a time)
   physics::TriggerScratch triggerScratch;
 
   physics::BodyRec* RegisterBody(Rigidbody* rb);
