@@ -1,5 +1,6 @@
 #pragma once
 // The world's insides, shared by the physics sources.
+#include <cstring>
 #include <utility>
 
 #include "platform/physics/PhysicsInternal.h"
@@ -7,6 +8,51 @@
 namespace engine {
 
 namespace physics {
+
+// A box that moves with a body, placed in the world step after step. Its rotated axes (the costly part)
+// are kept while the body's rotation stays the very same, and where it was placed last gives where it
+// was at the start of the step: a body that slides without turning (a moving platform) costs a rotated
+// centre a step. Everything is compared bit for bit, so the boxes are the ones worked out afresh.
+struct CarriedBox {
+  // The box in the body's frame, as its collider gives it now.
+  void Set(const Pose& local, const Vector3& half) {
+    if (std::memcmp(&local, &local_, sizeof local) == 0 && std::memcmp(&half, &half_, sizeof half) == 0) return;
+    local_ = local;
+    half_ = half;
+    box_ = Obb::From(local, half);
+    placedOnce_ = false;
+  }
+  // Places it at `pose`; gives where its centre was at `before`.
+  Vector3 Move(const Pose& before, const Pose& pose) {
+    const bool same = placedOnce_ && std::memcmp(&before, &at_, sizeof before) == 0;
+    const Vector3 from = same ? placed.center : before * box_.center;
+    if (!placedOnce_ || std::memcmp(&pose.rotation, &at_.rotation, sizeof pose.rotation) != 0) {
+      placed.axes = glm::mat3_cast(pose.rotation) * box_.axes;
+      placed.half = box_.half;
+      aabbHalf = placed.AabbHalf();
+    }
+    placed.center = pose * box_.center;
+    at_ = pose;
+    placedOnce_ = true;
+    return from;
+  }
+  Obb placed;           // where the last Move left it
+  Vector3 aabbHalf{0};  // half size of the world-aligned box around it
+
+ private:
+  Pose local_{{0, 0, 0}, {0, 0, 0, 0}};
+  Vector3 half_{-1};
+  Obb box_;
+  Pose at_;
+  bool placedOnce_ = false;
+};
+
+// The solid boxes of one body, kept from step to step (by the body's place in the list of bodies).
+struct BodyBoxes {
+  const BodyRec* body = nullptr;
+  long id = 0;
+  std::vector<CarriedBox> boxes;
+};
 
 // A box of one side of a contact: now in the world, where its centre was after the previous step, and
 // the world-aligned box around both poses.
@@ -25,6 +71,7 @@ struct Unit {
   Collider* primary = nullptr;
   std::size_t first = 0, count = 0;            // in the shared list of boxes
   std::size_t firstExtra = 0, extraCount = 0;  // its listener's boxes (wheels), in the body's frame
+  BodyBoxes* kept = nullptr;                   // its solid boxes as the last steps placed them
   bool exact = false;                          // boxes worked out, `lo`..`hi` around them exactly
   Vector3 lo{1e30f}, hi{-1e30f};               // around both poses of every box
 
@@ -56,6 +103,7 @@ struct TriggerSets {
   // found again only when the trigger's bounds leave that box.
   struct Near {
     const ColliderRec* trigger = nullptr;
+    CarriedBox box;
     bool valid = false;
     Vector3 lo{0}, hi{0};
     std::vector<ColliderRec*> statics;  // in the order they were made
@@ -63,8 +111,19 @@ struct TriggerSets {
   std::vector<Near> near;
 };
 
+// A trigger and a unit whose boxes came near without touching, with the separating axis that told
+// them apart last: tried first the next step, a pair that passes close step after step (a platform
+// beside a ramp's gate) costs one axis a step.
+struct NearMiss {
+  std::pair<long, long> key;
+  int axis = 0;
+  long step = 0;
+};
+
 // What the trigger sweep works with, kept from step to step so that a step allocates nothing.
 struct TriggerScratch {
+  std::vector<NearMiss> misses;  // sorted by key; those not met again in a step are dropped
+  std::vector<BodyBoxes> bodyBoxes;
   std::vector<Unit> units;
   std::vector<UnitBox> boxes;
   std::vector<Obb> extra;

@@ -116,13 +116,16 @@ class Sweep {
   // The bodies as units, with loose bounds: a ball around the object's origin in both poses holds every
   // box (the margin covers the exact boxes' rounding far from the world's origin).
   void AddBodies() {
-    for (auto& bp : world_.bodies) {
-      const BodyRec& b = *bp;
+    if (s_.bodyBoxes.size() < world_.bodies.size()) s_.bodyBoxes.resize(world_.bodies.size());
+    for (std::size_t i = 0; i < world_.bodies.size(); ++i) {
+      const BodyRec& b = *world_.bodies[i];
       if (!b.rb || !b.inWorld || !b.primary || !b.primary->collider) continue;
       Unit u;
       u.id = b.id;
       u.body = &b;
       u.primary = b.primary->collider;
+      u.kept = &s_.bodyBoxes[i];
+      if (u.kept->body != &b || u.kept->id != b.id) *u.kept = {&b, b.id, {}};
       float reach = 0;
       for (const ColliderRec* c : b.colliders)
         if (c->collider && c->participating)
@@ -158,16 +161,27 @@ class Sweep {
     u.hi = Vector3(-1e30f);
     u.first = s_.boxes.size();
     u.exact = true;
+    std::vector<CarriedBox>& kept = u.kept->boxes;
+    std::size_t n = 0;
+    for (const ColliderRec* c : b.colliders) {
+      if (!c->collider || !c->participating) continue;
+      if (kept.size() <= n) kept.emplace_back();
+      CarriedBox& box = kept[n++];
+      box.Set(c->local, c->scaledHalf);
+      const Vector3 from = box.Move(b.prevPose, b.objectPose);
+      AddBox(u, box.placed, from, glm::min(box.placed.center, from) - box.aabbHalf,
+             glm::max(box.placed.center, from) + box.aabbHalf);
+    }
+    if (u.extraCount == 0) return;
+    // The listener's boxes change every step (a wheel's suspension and steering).
     const glm::mat3 turn = glm::mat3_cast(b.objectPose.rotation);
-    auto add = [&](const Obb& local) {
+    for (std::size_t k = u.firstExtra; k < u.firstExtra + u.extraCount; ++k) {
+      const Obb& local = s_.extra[k];
       const Obb box = local.Transformed(b.objectPose, turn);
-      const Vector3 prevCenter = b.prevPose * local.center;
+      const Vector3 from = b.prevPose * local.center;
       const Vector3 h = box.AabbHalf();
-      AddBox(u, box, prevCenter, glm::min(box.center, prevCenter) - h, glm::max(box.center, prevCenter) + h);
-    };
-    for (const ColliderRec* c : b.colliders)
-      if (c->collider && c->participating) add(Obb::From(c->local, c->scaledHalf));
-    for (std::size_t k = u.firstExtra; k < u.firstExtra + u.extraCount; ++k) add(s_.extra[k]);
+      AddBox(u, box, from, glm::min(box.center, from) - h, glm::max(box.center, from) + h);
+    }
   }
 
   void AddBox(Unit& u, const Obb& box, const Vector3& prevCenter, const Vector3& lo, const Vector3& hi) {
@@ -207,26 +221,23 @@ class Sweep {
   // A trigger that rides on a body or was carried this step: swept with its motion, against the
   // bodies and, riding, against the static solid boxes near it.
   void SweepMoving(ColliderRec& t) {
-    Obb ridingNow, ridingBefore;
     const Obb* now = &t.worldBox;
-    const Obb* before = &t.worldBox;
+    Vector3 from = t.worldBox.center;
     Vector3 lo = t.worldLo, hi = t.worldHi;  // around both poses
     if (t.owner) {
       if (!t.owner->rb || !t.owner->inWorld) return;
-      const Obb local = Obb::From(t.local, t.scaledHalf);
-      ridingNow = local.Transformed(t.owner->objectPose);
-      ridingBefore = local.Transformed(t.owner->prevPose);
-      now = &ridingNow;
-      before = &ridingBefore;
-      const Vector3 h = now->AabbHalf();
-      lo = glm::min(now->center, before->center) - h;
-      hi = glm::max(now->center, before->center) + h;
+      CarriedBox& box = NearOf(t).box;
+      box.Set(t.local, t.scaledHalf);
+      from = box.Move(t.owner->prevPose, t.owner->objectPose);
+      now = &box.placed;
+      lo = glm::min(now->center, from) - box.aabbHalf;
+      hi = glm::max(now->center, from) + box.aabbHalf;
     } else if (t.movedStep == world_.steps) {
-      before = &t.prevWorldBox;
-      lo = glm::min(now->center, before->center) - t.worldHalf;
-      hi = glm::max(now->center, before->center) + t.worldHalf;
+      from = t.prevWorldBox.center;
+      lo = glm::min(now->center, from) - t.worldHalf;
+      hi = glm::max(now->center, from) + t.worldHalf;
     }
-    const Vector3 motion = now->center - before->center;
+    const Vector3 motion = now->center - from;
     for (Unit& u : s_.units)
       if (u.body != t.owner && Near(u, lo, hi)) Evaluate(t, *now, motion, u, lo, hi);
     if (!t.owner) return;
@@ -234,11 +245,11 @@ class Sweep {
     // its bounds (around both poses, if a parent carried it this step) reach the trigger's.
     for (ColliderRec* c : NearStatics(t, lo, hi)) {
       if (!c->collider || !c->participating || c->owner || !c->placed) continue;
-      Vector3 from = c->worldBox.center, sl = c->worldLo, sh = c->worldHi;
+      Vector3 start = c->worldBox.center, sl = c->worldLo, sh = c->worldHi;
       if (c->movedStep == world_.steps) {
-        from = c->prevWorldBox.center;
-        sl = glm::min(c->worldBox.center, from) - c->worldHalf;
-        sh = glm::max(c->worldBox.center, from) + c->worldHalf;
+        start = c->prevWorldBox.center;
+        sl = glm::min(c->worldBox.center, start) - c->worldHalf;
+        sh = glm::max(c->worldBox.center, start) + c->worldHalf;
       }
       if (!AabbsTouch(sl, sh, lo, hi)) continue;
       Unit u;
@@ -246,17 +257,22 @@ class Sweep {
       u.primary = c->collider;
       u.exact = true;
       u.first = s_.boxes.size();
-      AddBox(u, c->worldBox, from, sl, sh);
+      AddBox(u, c->worldBox, start, sl, sh);
       Evaluate(t, *now, motion, u, lo, hi);
     }
+  }
+
+  TriggerSets::Near& NearOf(const ColliderRec& riding) {
+    TriggerSets::Near* n = &s_.sets.near.front();
+    while (n->trigger != &riding) ++n;
+    return *n;
   }
 
   // The static solid boxes whose bounds reach a padded box around a riding trigger's bounds lo..hi, in
   // the order they were made. Static boxes at rest do not move, and placing one sorts the triggers
   // again, which drops these lists.
   const std::vector<ColliderRec*>& NearStatics(const ColliderRec& t, const Vector3& lo, const Vector3& hi) {
-    TriggerSets::Near* n = &s_.sets.near.front();
-    while (n->trigger != &t) ++n;
+    TriggerSets::Near* n = &NearOf(t);
     if (n->valid && Encloses(n->lo, n->hi, lo, hi)) return n->statics;
     n->valid = true;
     n->lo = lo - kNearPadding;
@@ -285,20 +301,30 @@ class Sweep {
       enter = 0;
       exit = 1;
     }
+    const std::pair<long, long> key{trig.id, u.id};
+    NearMiss* miss = nullptr;  // found when the first box is tested
+    int axis = 0;
     for (std::size_t k = u.first; !inside && k < u.first + u.count; ++k) {
       const UnitBox& box = s_.boxes[k];
       if (!AabbsTouch(box.lo, box.hi, lo, hi)) continue;
       const Vector3 motion = (box.now.center - box.prevCenter) - triggerMotion;
       Obb start = box.now;
       start.center -= motion;
+      if (!miss) {
+        miss = &MissOf(key);
+        axis = miss->axis;
+      }
       Interval when;
-      if (!SweptOverlap(start, motion, now, &when)) continue;
+      if (!SweptOverlap(start, motion, now, &when, &axis)) {
+        miss->axis = axis;
+        miss->step = world_.steps;
+        continue;
+      }
       any = true;
       enter = std::min(enter, when.enter);
       exit = std::max(exit, when.exit);
       if (when.exit >= 1) inside = true;
     }
-    const std::pair<long, long> key{trig.id, u.id};
     auto& contacts = world_.contacts;
     auto it = std::lower_bound(contacts.begin(), contacts.end(), key,
                                [](const PhysicsWorld::Impl::Contact& c, const auto& k) { return c.key < k; });
@@ -320,12 +346,21 @@ class Sweep {
     }
   }
 
+  NearMiss& MissOf(const std::pair<long, long>& key) {
+    auto& misses = s_.misses;
+    auto it =
+        std::lower_bound(misses.begin(), misses.end(), key, [](const NearMiss& m, const auto& k) { return m.key < k; });
+    if (it == misses.end() || it->key != key) it = misses.insert(it, {key, 0, -1});
+    return *it;
+  }
+
   // Contacts nobody touched this step ended: a collider was switched off or its object deactivated.
   void EndUnseen() {
     const long step = world_.steps;
     for (const auto& c : world_.contacts)
       if (c.seenStep != step) s_.events.push_back({0.0f, c.key, TriggerPhase::Exit, c.trigger, c.other});
     std::erase_if(world_.contacts, [step](const auto& c) { return c.seenStep != step; });
+    std::erase_if(s_.misses, [step](const NearMiss& m) { return m.step != step; });
   }
 
   void Order() {
