@@ -97,7 +97,8 @@ struct TriggerSets {
     Vector3 lo, hi;
     ColliderRec* trigger;
   };
-  std::vector<Resting> resting;
+  std::vector<Resting> resting;  // by where they start along `axis`
+  int axis = 0;
   std::vector<ColliderRec*> moving;
   // Per trigger riding on a body: the static solid boxes whose bounds reach a padded box around it,
   // found again only when the trigger's bounds leave that box.

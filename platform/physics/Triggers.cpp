@@ -104,9 +104,13 @@ class Sweep {
     AddBodies();
     SortTriggers();
     // Static triggers at rest: a unit whose bounds miss theirs needs nothing more.
+    // They are sorted along one axis, so the scan stops at the first that starts beyond the unit.
+    const int axis = s_.sets.axis;
     for (Unit& u : s_.units)
-      for (const TriggerSets::Resting& r : s_.sets.resting)
+      for (const TriggerSets::Resting& r : s_.sets.resting) {
+        if (r.lo[axis] > u.hi[axis]) break;
         if (Near(u, r.lo, r.hi)) Evaluate(*r.trigger, r.trigger->worldBox, Vector3(0), u, r.lo, r.hi);
+      }
     for (ColliderRec* t : s_.sets.moving) SweepMoving(*t);
     EndUnseen();
     Order();
@@ -120,7 +124,7 @@ class Sweep {
     for (std::size_t i = 0; i < world_.bodies.size(); ++i) {
       const BodyRec& b = *world_.bodies[i];
       if (!b.rb || !b.inWorld || !b.primary || !b.primary->collider) continue;
-      Unit u;
+      Unit& u = s_.units.emplace_back();
       u.id = b.id;
       u.body = &b;
       u.primary = b.primary->collider;
@@ -142,7 +146,6 @@ class Sweep {
       reach += 0.01f + 1e-5f * (std::max({far.x, far.y, far.z}) + reach);
       u.lo = glm::min(from, to) - reach;
       u.hi = glm::max(from, to) + reach;
-      s_.units.push_back(u);
     }
   }
 
@@ -216,6 +219,16 @@ class Sweep {
         sets.resting.push_back({t->worldLo, t->worldHi, t});
       }
     }
+    // Along the axis the triggers spread over most.
+    Vector3 first(1e30f), last(-1e30f);
+    for (const TriggerSets::Resting& r : sets.resting) {
+      first = glm::min(first, r.lo);
+      last = glm::max(last, r.lo);
+    }
+    const Vector3 spread = last - first;
+    sets.axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : spread.y >= spread.z ? 1 : 2;
+    std::sort(sets.resting.begin(), sets.resting.end(),
+              [axis = sets.axis](const auto& a, const auto& b) { return a.lo[axis] < b.lo[axis]; });
   }
 
   // A trigger that rides on a body or was carried this step: swept with its motion, against the
