@@ -4,6 +4,11 @@
 // step (1.4 m at 250 km/h) would be missed. Instead each body's boxes are swept from where the last
 // step left them to where this one left them, against every trigger box (itself swept the same way
 // when it moves): a gate crossed within the step gives its enter and its exit in that step.
+//
+// Most of a level rests, so the sweep keeps from step to step what only a placement can change: which
+// triggers rest and where, the static boxes near a trigger riding on a body, a body's boxes' rotated
+// axes while it does not turn, and the axis that told a near miss apart. A body's boxes are placed in
+// the world only when it comes near a trigger.
 #include <algorithm>
 #include <cmath>
 
@@ -219,6 +224,7 @@ class Sweep {
         sets.resting.push_back({t->worldLo, t->worldHi, t});
       }
     }
+    sets.near.resize(riding);
     // Along the axis the triggers spread over most.
     Vector3 first(1e30f), last(-1e30f);
     for (const TriggerSets::Resting& r : sets.resting) {
