@@ -12,14 +12,15 @@ float Radius(const Obb& box, const Vector3& axis) {
 }
 }  // namespace
 
-bool SweptOverlap(const Obb& a, const Vector3& motion, const Obb& b, Interval* when) {
+bool SweptOverlap(const Obb& a, const Vector3& motion, const Obb& b, Interval* when, int* firstAxis) {
   // Separating axes of two boxes of fixed orientation: 3 + 3 face normals and 9 edge cross products.
   // Along each axis the projected distance moves linearly with the motion, so each axis allows one
   // interval of the motion; the boxes overlap where all intervals meet. The interval's ends are
-  // ratios, so an axis need not be of unit length: `scale2` is its squared length.
+  // ratios, so an axis need not be of unit length: `scale2` is its squared length. Where the
+  // intervals meet does not depend on the order the axes are tried in.
   float lo = 0, hi = 1;
   const Vector3 offset = a.center - b.center;
-  auto axis = [&](const Vector3& l, float reach, float scale2) {
+  auto allows = [&](const Vector3& l, float reach, float scale2) {
     const float d = glm::dot(offset, l);
     const float v = glm::dot(motion, l);
     if (v * v < 1e-18f * scale2) return std::abs(d) <= reach;
@@ -29,17 +30,27 @@ bool SweptOverlap(const Obb& a, const Vector3& motion, const Obb& b, Interval* w
     hi = std::min(hi, t1);
     return lo <= hi;
   };
+  // Axis k: 0-5 the faces, each of a's axes followed by b's; 6-14 a's axis (k-6)/3 across b's (k-6)%3.
   // A box's own axes are of unit length and reach its half size along them.
-  for (int i = 0; i < 3; ++i)
-    if (!axis(a.axes[i], a.half[i] + Radius(b, a.axes[i]), 1) || !axis(b.axes[i], Radius(a, b.axes[i]) + b.half[i], 1))
-      return false;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      const Vector3 l = glm::cross(a.axes[i], b.axes[j]);
-      const float len2 = glm::dot(l, l);
-      if (len2 < 1e-12f) continue;  // parallel edges: the face axes decide
-      if (!axis(l, Radius(a, l) + Radius(b, l), len2)) return false;
+  auto axis = [&](int k) {
+    if (k < 6) {
+      const int i = k / 2;
+      return k % 2 == 0 ? allows(a.axes[i], a.half[i] + Radius(b, a.axes[i]), 1)
+                        : allows(b.axes[i], Radius(a, b.axes[i]) + b.half[i], 1);
     }
+    const Vector3 l = glm::cross(a.axes[(k - 6) / 3], b.axes[(k - 6) % 3]);
+    const float len2 = glm::dot(l, l);
+    if (len2 < 1e-12f) return true;  // parallel edges: the face axes decide
+    return allows(l, Radius(a, l) + Radius(b, l), len2);
+  };
+  const int first = firstAxis ? *firstAxis : 0;
+  bool apart = !axis(first);
+  for (int k = 0; !apart && k < 15; ++k)
+    if (k != first && !axis(k)) {
+      apart = true;
+      if (firstAxis) *firstAxis = k;
+    }
+  if (apart) return false;
   if (when) *when = {lo, hi};
   return true;
 }

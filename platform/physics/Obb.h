@@ -47,8 +47,10 @@ struct Interval {
 
 // When does box `a`, moving by `motion` (its centre goes from a.center to a.center + motion, its
 // orientation fixed), overlap the resting box `b`? False when it never does within the motion.
-// Touching faces count as overlapping.
-bool SweptOverlap(const Obb& a, const Vector3& motion, const Obb& b, Interval* when);
+// Touching faces count as overlapping. `firstAxis`, if given, is the separating axis (0-14) to try first
+// and is set to the one that told the boxes apart: boxes that pass close by step after step are told
+// apart by the first axis tried.
+bool SweptOverlap(const Obb& a, const Vector3& motion, const Obb& b, Interval* when, int* firstAxis = nullptr);
 inline bool Overlaps(const Obb& a, const Obb& b) {
   Interval i;
   return SweptOverlap(a, Vector3(0), b, &i);

@@ -182,6 +182,7 @@ void PhysicsWorld::Impl::Purge() {
   std::erase_if(colliders, [](const std::unique_ptr<ColliderRec>& c) { return !c->collider; });
   triggerList.clear();
   staticSolids.clear();
+  ++staticsVersion;
   watched.clear();
   ownershipDirty = true;
 }
@@ -230,6 +231,7 @@ void PhysicsWorld::Impl::ResolveOwnership() {
     else if (!c->owner)
       staticSolids.push_back(c.get());
   }
+  ++staticsVersion;
   staticsDirty = true;
   collidersChanged = true;  // a collider may have joined a body or left one
 }
@@ -320,6 +322,7 @@ void PhysicsWorld::Impl::PlaceStatic(ColliderRec& c) {
   c.worldHalf = c.worldBox.AabbHalf();
   c.worldLo = c.worldBox.center - c.worldHalf;
   c.worldHi = c.worldBox.center + c.worldHalf;
+  ++staticsVersion;
   c.watch.Record(t);
   if (c.isTrigger) {
     if (c.inWorld) world.removeRigidBody(c.object.get());
@@ -373,7 +376,6 @@ void PhysicsWorld::Impl::SyncStatics() {
     if (sweep) {
       if (c->movedStep != thisStep) c->prevWorldBox = before;
       c->movedStep = thisStep;
-      sweptStaticsStep = thisStep;
     } else {
       c->movedStep = -1;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The world's insides, shared by the physics sources.
-#include <map>
+#include <cstring>
 #include <utility>
 
 #include "platform/physics/PhysicsInternal.h"
@@ -9,41 +9,74 @@ namespace engine {
 
 namespace physics {
 
+// A box that moves with a body, placed in the world step after step. Its rotated axes (the costly part)
+// are kept while the body's rotation stays the very same, and where it was placed last gives where it
+// was at the start of the step: a body that slides without turning (a moving platform) costs a rotated
+// centre a step. Everything is compared bit for bit, so the boxes are the ones worked out afresh.
+struct CarriedBox {
+  // The box in the body's frame, as its collider gives it now.
+  void Set(const Pose& local, const Vector3& half) {
+    if (std::memcmp(&local, &local_, sizeof local) == 0 && std::memcmp(&half, &half_, sizeof half) == 0) return;
+    local_ = local;
+    half_ = half;
+    box_ = Obb::From(local, half);
+    placedOnce_ = false;
+  }
+  // Places it at `pose`; gives where its centre was at `before`.
+  Vector3 Move(const Pose& before, const Pose& pose) {
+    const bool same = placedOnce_ && std::memcmp(&before, &at_, sizeof before) == 0;
+    const Vector3 from = same ? placed.center : before * box_.center;
+    if (!placedOnce_ || std::memcmp(&pose.rotation, &at_.rotation, sizeof pose.rotation) != 0) {
+      placed.axes = glm::mat3_cast(pose.rotation) * box_.axes;
+      placed.half = box_.half;
+      aabbHalf = placed.AabbHalf();
+    }
+    placed.center = pose * box_.center;
+    at_ = pose;
+    placedOnce_ = true;
+    return from;
+  }
+  Obb placed;           // where the last Move left it
+  Vector3 aabbHalf{0};  // half size of the world-aligned box around it
+
+ private:
+  Pose local_{{0, 0, 0}, {0, 0, 0, 0}};
+  Vector3 half_{-1};
+  Obb box_;
+  Pose at_;
+  bool placedOnce_ = false;
+};
+
+// The solid boxes of one body, kept from step to step (by the body's place in the list of bodies).
+struct BodyBoxes {
+  const BodyRec* body = nullptr;
+  long id = 0;
+  std::vector<CarriedBox> boxes;
+};
+
+// A box of one side of a contact: now in the world, where its centre was after the previous step, and
+// the world-aligned box around both poses.
+struct UnitBox {
+  Obb now;
+  Vector3 prevCenter{0};
+  Vector3 lo{0}, hi{0};
+};
+
 // One side a trigger can touch: a body's boxes or a static solid box. Its boxes live in the sweep's
-// shared lists (no allocation per unit and step).
+// shared list (no allocation per unit and step). A body's boxes are worked out only once a trigger
+// comes near: until then `lo`..`hi` is a looser box around them, from the body's origin and reach.
 struct Unit {
   long id = 0;
   const BodyRec* body = nullptr;
   Collider* primary = nullptr;
-  std::size_t first = 0, count = 0;  // in the shared lists
-  Vector3 lo{1e30f}, hi{-1e30f};     // around both poses of every box
+  std::size_t first = 0, count = 0;            // in the shared list of boxes
+  std::size_t firstExtra = 0, extraCount = 0;  // its listener's boxes (wheels), in the body's frame
+  BodyBoxes* kept = nullptr;                   // its solid boxes as the last steps placed them
+  bool exact = false;                          // boxes worked out, `lo`..`hi` around them exactly
+  Vector3 lo{1e30f}, hi{-1e30f};               // around both poses of every box
 
   bool Touches(const Vector3& l, const Vector3& h) const {
     return lo.x <= h.x && hi.x >= l.x && lo.y <= h.y && hi.y >= l.y && lo.z <= h.z && hi.z >= l.z;
-  }
-};
-
-// The boxes of every unit: now in the world, and where each box's centre was after the previous step.
-struct UnitBoxes {
-  std::vector<Obb> now;
-  std::vector<Vector3> prevCenters;
-  std::vector<Vector3> lo, hi;  // the world-aligned box around each box's two poses
-  void Clear() {
-    now.clear();
-    prevCenters.clear();
-    lo.clear();
-    hi.clear();
-  }
-  void Add(Unit& u, const Obb& box, const Vector3& prevCenter) {
-    if (u.count == 0) u.first = now.size();
-    now.push_back(box);
-    prevCenters.push_back(prevCenter);
-    ++u.count;
-    const Vector3 h = box.AabbHalf();
-    lo.push_back(glm::min(box.center, prevCenter) - h);
-    hi.push_back(glm::max(box.center, prevCenter) + h);
-    u.lo = glm::min(u.lo, lo.back());
-    u.hi = glm::max(u.hi, hi.back());
   }
 };
 
@@ -54,15 +87,51 @@ struct TriggerEvent {
   Ref<Collider> trigger, other;
 };
 
+// The triggers sorted out while nothing is placed and the lists stay as they are (`staticsVersion`):
+// static ones at rest with their bounds, and the rest (riding on a body, or carried this step), which
+// take the full path every step.
+struct TriggerSets {
+  long version = -1;
+  bool carried = false;  // some were carried in the step they were sorted in: sort again next step
+  struct Resting {
+    Vector3 lo, hi;
+    ColliderRec* trigger;
+  };
+  std::vector<Resting> resting;  // by where they start along `axis`
+  int axis = 0;
+  std::vector<ColliderRec*> moving;
+  // Per trigger riding on a body: the static solid boxes whose bounds reach a padded box around it,
+  // found again only when the trigger's bounds leave that box.
+  struct Near {
+    const ColliderRec* trigger = nullptr;
+    CarriedBox box;
+    bool valid = false;
+    Vector3 lo{0}, hi{0};
+    std::vector<ColliderRec*> statics;  // in the order they were made
+  };
+  std::vector<Near> near;
+};
+
+// A trigger and a unit whose boxes came near without touching, with the separating axis that told
+// them apart last: tried first the next step, a pair that passes close step after step (a platform
+// beside a ramp's gate) costs one axis a step.
+struct NearMiss {
+  std::pair<long, long> key;
+  int axis = 0;
+  long step = 0;
+};
+
 // What the trigger sweep works with, kept from step to step so that a step allocates nothing.
 struct TriggerScratch {
+  std::vector<NearMiss> misses;  // sorted by key; those not met again in a step are dropped
+  std::vector<BodyBoxes> bodyBoxes;
   std::vector<Unit> units;
-  UnitBoxes boxes;
+  std::vector<UnitBox> boxes;
   std::vector<Obb> extra;
   std::vector<TriggerEvent> events;
-  std::vector<std::pair<long, long>> stays;
+  std::vector<TriggerEvent> stays;
   std::vector<Ref<Behaviour>> listeners;
-  std::vector<ColliderRec*> nearStatics;
+  TriggerSets sets;
 };
 
 }  // namespace physics
@@ -88,7 +157,7 @@ struct PhysicsWorld::Impl {
   std::vector<physics::ColliderRec*> watched;
   bool collidersChanged = true;
   long checkedHierarchy = -1;
-  long sweptStaticsStep = -1;  // the last step in which a parent carried a static box
+  long staticsVersion = 0;  // bumped when a static box is placed or the lists of colliders change
   long nextId = 1;
   long steps = 0;
   bool ownershipDirty = true;
@@ -102,11 +171,12 @@ struct PhysicsWorld::Impl {
   // A trigger touching something: the trigger collider's record id and the other side's id (a body
   // record, or a static collider record).
   struct Contact {
+    std::pair<long, long> key;
     Ref<Collider> trigger;
     Ref<Collider> other;
     long seenStep = 0;
   };
-  std::map<std::pair<long, long>, Contact> contacts;
+  std::vector<Contact> contacts;  // sorted by key (few at a time)
   physics::TriggerScratch triggerScratch;
 
   physics::BodyRec* RegisterBody(Rigidbody* rb);

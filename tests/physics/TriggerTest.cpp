@@ -1,5 +1,6 @@
 // Trigger volumes: enter, stay and exit on both objects, in order, never missed at speed.
 #include <algorithm>
+#include <functional>
 
 #include "physics/PhysicsFixture.h"
 
@@ -203,4 +204,66 @@ TEST_F(PhysicsTest, CallbacksMayDestroyAndCreateDuringTheReport) {
   Steps(3);
   EXPECT_EQ(PhysicsWorld::Get().bodyCount(), 1);  // only the new one
   EXPECT_EQ(PhysicsWorld::Get().colliderCount(), 1);
+}
+
+TEST_F(PhysicsTest, TriggersAndBoxesMovedBetweenStepsAreMetWhereTheyAreNow) {
+  // The sweep keeps what it knows of resting triggers and of the static boxes near a riding trigger
+  // from step to step; whatever code moves must be met at its new place all the same.
+  struct Case {
+    const char* name;
+    std::function<void()> move;  // run once the scene has rested for a few steps
+    std::vector<std::string> expected;
+  };
+  std::vector<std::string> events;
+  PhysicsWorld::Get().AddTriggerObserver([&](const Collider& self, const Collider& other, TriggerPhase phase) {
+    if (phase != TriggerPhase::Stay && self.isTrigger())
+      events.push_back(self.gameObject().name + " " + TriggerPhaseName(phase) + " " + other.gameObject().name);
+  });
+  // A body at rest far from the origin, a resting trigger away from it, a parent that carries one.
+  Rigidbody* body = Slider("Body", 0, 0);
+  body->transform().SetLocalPosition({40, 5, 0});
+  BoxCollider* zone = Box("Zone", {0, 5, 0}, {2, 2, 2}, true);
+  GameObject* carrier = CreateGameObject("Carrier");
+  BoxCollider* gate = Box("Gate", {40, 5, -10}, {6, 6, 0.1f}, true);
+  gate->transform().SetParent(&carrier->transform());
+  // A trigger riding on a kinematic body at rest, and a static post beside it.
+  GameObject* ram = CreateGameObject("Ram");
+  ram->transform().SetLocalPosition({-40, 5, 0});
+  auto* ramBody = ram->AddComponent<Rigidbody>();
+  ramBody->isKinematic = true;
+  GameObject* nose = CreateGameObject("Nose", &ram->transform());
+  nose->AddComponent<BoxCollider>()->SetTrigger(true);
+  BoxCollider* post = Box("Post", {-40, 5, 10}, {1, 1, 1});
+  const std::vector<Case> cases = {
+      {"a trigger placed onto a body",
+       [&] {
+         zone->transform().SetLocalPosition({40, 5, 0});
+       },
+       {"Zone enter Body"}},
+      {"a trigger carried across a body within a step",
+       [&] {
+         carrier->transform().SetLocalPosition({0, 0, 20});
+       },
+       {"Gate enter Body", "Gate exit Body"}},
+      {"a static box placed into a riding trigger",
+       [&] {
+         post->transform().SetLocalPosition({-40, 5, 0});
+       },
+       {"Nose enter Post"}},
+      {"a riding trigger moved far onto a static box",
+       [&] {
+         post->transform().SetLocalPosition({-40, 5, 100});
+         Steps(3);
+         events.clear();
+         ramBody->MovePosition({-40, 5, 100});
+       },
+       {"Nose enter Post"}},
+  };
+  for (const Case& c : cases) {
+    Steps(3);
+    events.clear();
+    c.move();
+    Steps(2);
+    EXPECT_EQ(events, c.expected) << c.name;
+  }
 }
