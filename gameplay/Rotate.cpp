@@ -1,6 +1,29 @@
 #include "gameplay/Rotate.h"
 
+#include <cstring>
+
 #include "platform/Engine.h"
+
+namespace {
+// The last turn worked out: its inputs and the local rotation that SetRotation gave for them. A row of
+// coins starts together under parents turned alike, so every coin after the first turns to the very
+// same pose; it takes that pose instead of working out the sine, the cosine and the parent's inverse
+// again. Compared by bits, so only the same inputs give the same result.
+struct Turn {
+  float angle = 0;
+  engine::Quaternion tilt{1, 0, 0, 0};
+  engine::Quaternion parentRotation{1, 0, 0, 0};
+  bool hasParent = false;
+  engine::Quaternion local{1, 0, 0, 0};
+  bool known = false;
+};
+thread_local Turn lastTurn;
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
 
 void Rotate::Start() {
   angle = transform().eulerAngles();
@@ -14,5 +37,15 @@ void Rotate::Update() {
     tiltOf_ = {angle.x, angle.z};
     tiltKnown_ = true;
   }
-  transform().SetRotation(glm::angleAxis(glm::radians(angle.y), engine::Vector3(0, 1, 0)) * tilt_);
+  engine::Transform& t = transform();
+  const engine::Transform* parent = t.parent();
+  const engine::Quaternion parentRotation = parent ? parent->rotation() : engine::Quaternion(1, 0, 0, 0);
+  Turn& last = lastTurn;
+  if (last.known && last.hasParent == (parent != nullptr) && SameBits(last.angle, angle.y) &&
+      SameBits(last.tilt, tilt_) && SameBits(last.parentRotation, parentRotation)) {
+    t.SetLocalRotation(last.local);
+    return;
+  }
+  t.SetRotation(glm::angleAxis(glm::radians(angle.y), engine::Vector3(0, 1, 0)) * tilt_);
+  last = {angle.y, tilt_, parentRotation, parent != nullptr, t.localRotation(), true};
 }
