@@ -138,7 +138,7 @@ void Autopilot::Update() {
     return;
   }
   // A boost-pointer pad all but stops the game until boost is pressed.
-  if (Time::timeScale() > 0 && Time::timeScale() < 0.01f) {
+  if (const float scale = Time::timeScale(); scale > 0 && scale < 0.01f) {
     const auto buttons = UI::ButtonsPressBoundTo(kBoost);
     if (!buttons.empty())
       if (auto* rect = buttons.front()->GetComponent<RectTransform>())

@@ -65,7 +65,7 @@ class Autopilot : public engine::Behaviour {
   };
   std::array<Known, kControls> buttons_;
   // Near where it was (a track that passes over itself does not confuse it), else anywhere (a respawn).
-  engine::NearestAlongPath nearest_{8, 40, 3};
+  engine::NearestAlongPath nearest_{8, 40, 2};
   std::vector<float> stepLength_;  // from each point of the line to the next
   std::size_t progress_ = 0;
   float steerBalance_ = 0;  // steering held in proportion: the share of frames each side is pressed

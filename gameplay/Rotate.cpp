@@ -5,7 +5,7 @@
 #include "platform/Engine.h"
 
 namespace {
-// The last turn worked out: its inputs and the local rotation that SetRotation gave for them. A row of
+// The last turn worked out: its inputs and the local rotation they give. A row of
 // coins starts together under parents turned alike, so every coin after the first turns to the very
 // same pose; it takes that pose instead of working out the sine, the cosine and the parent's inverse
 // again. Compared by bits, so only the same inputs give the same result.
@@ -46,6 +46,18 @@ void Rotate::Update() {
     t.SetLocalRotation(last.local);
     return;
   }
-  t.SetRotation(glm::angleAxis(glm::radians(angle.y), engine::Vector3(0, 1, 0)) * tilt_);
-  last = {angle.y, tilt_, parentRotation, parent != nullptr, t.localRotation(), true};
+  const engine::Quaternion world = glm::angleAxis(glm::radians(angle.y), engine::Vector3(0, 1, 0)) * tilt_;
+  // Placed as SetRotation places it, with the very same arithmetic, but with the parent's inverse
+  // kept while the parent does not turn (most never do).
+  engine::Quaternion local = world;
+  if (parent) {
+    if (!inverseKnown_ || !SameBits(inverseOf_, parentRotation)) {
+      parentInverse_ = glm::inverse(parentRotation);
+      inverseOf_ = parentRotation;
+      inverseKnown_ = true;
+    }
+    local = glm::normalize(parentInverse_ * world);
+  }
+  t.SetLocalRotation(local);
+  last = {angle.y, tilt_, parentRotation, parent != nullptr, local, true};
 }
