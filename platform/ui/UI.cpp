@@ -24,11 +24,14 @@ class UISystem : public System {
 
   void BeforeUpdate() override {
     if (queue_.empty()) return;  // most frames: no finger moved
-    // Presses made while these are delivered wait for the next frame. The two lists trade places,
-    // so neither allocates again.
-    delivering_.swap(queue_);
-    for (const PointerEvent& e : delivering_) Deliver(e);
-    delivering_.clear();
+    // Presses made while these are delivered wait for the next frame. The list delivered from is
+    // this call's own (a delivery may run a frame of its own), with the storage of the last one, so
+    // neither list allocates again.
+    std::vector<PointerEvent> events = std::move(spare_);
+    events.swap(queue_);
+    for (const PointerEvent& e : events) Deliver(e);
+    events.clear();
+    spare_ = std::move(events);
   }
 
   void Deliver(const PointerEvent& e) {
@@ -86,7 +89,7 @@ class UISystem : public System {
   std::vector<Canvas*> canvases;
   long nextSerial = 1;
   std::vector<PointerEvent> queue_;
-  std::vector<PointerEvent> delivering_;  // empty but while BeforeUpdate delivers
+  std::vector<PointerEvent> spare_;  // empty: the storage BeforeUpdate delivered from last
   // What each pointer holds: a few fingers at most, so a list, not a map that allocates per press.
   struct Held {
     int pointer;
