@@ -5,10 +5,10 @@
 #include "platform/Engine.h"
 
 namespace {
-// The last turn worked out: its inputs and the local rotation they give. A row of
-// coins starts together under parents turned alike, so every coin after the first turns to the very
-// same pose; it takes that pose instead of working out the sine, the cosine and the parent's inverse
-// again. Compared by bits, so only the same inputs give the same result.
+// The last turn worked out: its inputs and the local rotation they give. A row of coins starts
+// together under parents turned alike, so every coin after the first turns to the very same pose; it
+// takes that pose instead of working out the sine, the cosine and the placement again. Compared by
+// bits, so only the very same inputs give the same result.
 struct Turn {
   float angle = 0;
   engine::Quaternion tilt{1, 0, 0, 0};
