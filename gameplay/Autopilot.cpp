@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/Engine.h"
-#include "platform/PathSearch.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/UI.h"
 #include "platform/vehicle/DrivingInput.h"
@@ -20,8 +19,7 @@ constexpr float kStuckSpeed = 10, kStuckTime = 1.5f, kBackingTime = 2.5f;
 constexpr float kMeantToMove = 20;  // km/h the line asks for: anything but the stop at its end
 
 // Each button has a finger of its own, as a player holds gas with one and steers with another: by
-// operation in the order of `IndexOf` (brake, gas, left, boost, right), the pointers the fingers have
-// always had.
+// control (brake, gas, left, boost, right), the pointers the fingers have always had.
 constexpr int kFingerOf[] = {kFirstPointer + 2, kFirstPointer + 1, kFirstPointer + 3, kFirstPointer + 5,
                              kFirstPointer + 4};
 
@@ -86,21 +84,10 @@ bool Autopilot::IsOn() {
   return current && !current->gameObject().IsBeingDestroyed();
 }
 
-int Autopilot::IndexOf(const char* op) {
-  const char* ops[] = {kBrake, kGas, kLeft, kBoost, kRight};  // by name
-  for (int i = 0; i < 5; ++i)
-    if (op == ops[i]) return i;  // the constants themselves, as the autopilot passes them
-  for (int i = 0; i < 5; ++i)
-    if (std::string_view(op) == ops[i]) return i;
-  return -1;
-}
-
-Button* Autopilot::ButtonFor(const char* op) {
-  const int i = IndexOf(op);
-  if (i < 0) return nullptr;
-  Known& known = buttons_[static_cast<std::size_t>(i)];
+Button* Autopilot::ButtonFor(Control control) {
+  Known& known = buttons_[control];
   if (Button* b = known.button.get(); b && b->IsInteractable()) return b;
-  const auto buttons = UI::ButtonsPressBoundTo(op);
+  const auto buttons = UI::ButtonsPressBoundTo(kOperationOf[control]);
   Button* found = buttons.empty() ? nullptr : buttons.front();
   const RectTransform* rect = found ? found->GetComponent<RectTransform>() : nullptr;
   known.button = rect ? found : nullptr;
@@ -110,19 +97,17 @@ Button* Autopilot::ButtonFor(const char* op) {
 
 // A finger on the button's centre, delivered as the player's touch is (next frame, same queue), the
 // button known already instead of found by the ray cast.
-bool Autopilot::Set(const char* op, bool down) {
-  const int i = IndexOf(op);
-  if (i < 0) return false;
-  std::optional<Held>& held = held_[static_cast<std::size_t>(i)];
+bool Autopilot::Set(Control control, bool down) {
+  std::optional<Held>& held = held_[control];
   if (down == held.has_value()) return true;
   if (!down) {
     UI::PointerUpDirect(held->point, held->pointer);
     held.reset();
     return true;
   }
-  Button* button = ButtonFor(op);
+  Button* button = ButtonFor(control);
   if (!button) return false;
-  held = Held{buttons_[static_cast<std::size_t>(i)].centre, kFingerOf[i]};
+  held = Held{buttons_[control].centre, kFingerOf[control]};
   UI::PointerDownOn(*button, held->pointer, held->point);
   return true;
 }
@@ -141,7 +126,10 @@ void Autopilot::OnDisable() {
 
 void Autopilot::Update() {
   // Looked up once and kept: a search of every component each frame costs more than the physics step.
-  if (!line_) line_ = FindObjectOfType<LevelRacingLine>();
+  if (!line_) {
+    line_ = FindObjectOfType<LevelRacingLine>();
+    stepLength_.clear();  // a new line, even where the old one was
+  }
   if (!vehicle_) vehicle_ = FindObjectOfType<VehicleController>();
   VehicleController* vehicle = vehicle_.get();
   if (!line_ || !vehicle || line_->points.size() < 2) {
@@ -150,21 +138,28 @@ void Autopilot::Update() {
     return;
   }
   // A boost-pointer pad all but stops the game until boost is pressed.
-  if (Time::timeScale() > 0 && Time::timeScale() < 0.01f) {
+  if (const float scale = Time::timeScale(); scale > 0 && scale < 0.01f) {
     const auto buttons = UI::ButtonsPressBoundTo(kBoost);
     if (!buttons.empty())
       if (auto* rect = buttons.front()->GetComponent<RectTransform>())
         UI::Click(rect->WorldRect().Center(), kFirstPointer + 9);
     return;
   }
+  if (stepLength_.size() + 1 != line_->points.size()) Prepare(line_->points);
   Drive(*vehicle, line_->points);
+}
+
+void Autopilot::Prepare(const std::vector<RacingLinePoint>& line) {
+  nearest_.Prepare(line);
+  stepLength_.clear();
+  for (std::size_t i = 0; i + 1 < line.size(); ++i)
+    stepLength_.push_back(glm::length(line[i + 1].position - line[i].position));
 }
 
 void Autopilot::Drive(VehicleController& vehicle, const std::vector<RacingLinePoint>& line) {
   const Vector3 at = vehicle.transform().position();
   const float speed = vehicle.forwardSpeed();  // km/h
-  // Near where it was (a track that passes over itself does not confuse it), else anywhere (a respawn).
-  progress_ = engine::NearestAlong(line, at, progress_, 8, 40, 20);
+  progress_ = nearest_.Find(line, at, progress_, 20);
 
   // The point to steer at: further ahead the faster it goes.
   const float lookahead = std::clamp(speed / 3.6f * 0.7f, 7.0f, 22.0f);
@@ -177,7 +172,7 @@ void Autopilot::Drive(VehicleController& vehicle, const std::vector<RacingLinePo
   // In a loop or on a take-off nothing beyond counts; before one, nothing beyond it.
   bool beyond = line[progress_].hold;
   for (std::size_t i = progress_; i + 1 < line.size(); ++i) {
-    run += glm::length(line[i + 1].position - line[i].position);
+    run += stepLength_[i];
     if (run <= braking && !beyond) {
       const float ahead = line[i + 1].targetSpeed / 3.6f, room = std::max(run - v * react, 0.0f);
       wanted = std::min(wanted, std::sqrt(ahead * ahead + 2 * decel * room) * 3.6f);
@@ -206,8 +201,8 @@ void Autopilot::Drive(VehicleController& vehicle, const std::vector<RacingLinePo
   steerBalance_ = std::clamp(steerBalance_, -1.0f, 1.0f);
 
   if (BackOffWhenStuck(vehicle, speed, wanted, angle)) return;
-  Set(kRight, right);
-  Set(kLeft, left);
+  Set(kRightControl, right);
+  Set(kLeftControl, left);
 
   // Speed: gas below the wanted speed, brake well above it; at the end of the line it stops.
   // In a loop or on a take-off it boosts only up to the speed asked, and never brakes: too fast
@@ -217,10 +212,10 @@ void Autopilot::Drive(VehicleController& vehicle, const std::vector<RacingLinePo
   const bool gas = speed < wanted - 1;
   const bool brake = !boost && !holding && speed > wanted + 4;
   // The stop line and the skip button zero the gas under a held button: lift the finger, press again.
-  if (gas && held_[static_cast<std::size_t>(IndexOf(kGas))] && DrivingInput::gas == 0) Set(kGas, false);
-  Set(kGas, gas && !brake);
-  Set(kBrake, brake);
-  Set(kBoost, boost);
+  if (gas && held_[kGasControl] && DrivingInput::gas == 0) Set(kGasControl, false);
+  Set(kGasControl, gas && !brake);
+  Set(kBrakeControl, brake);
+  Set(kBoostControl, boost);
 }
 
 // Stuck: the gas down and crawling though the line asks for speed (a wheel hung over the road's edge,
@@ -235,10 +230,10 @@ bool Autopilot::BackOffWhenStuck(VehicleController& vehicle, float speed, float 
   if (backingFor_ <= 0) return false;
   backingFor_ -= Time::deltaTime();
   stuckFor_ = 0;
-  Set(kRight, angle < 0);
-  Set(kLeft, angle > 0);
-  Set(kGas, false);
-  Set(kBrake, true);
-  Set(kBoost, false);
+  Set(kRightControl, angle < 0);
+  Set(kLeftControl, angle > 0);
+  Set(kGasControl, false);
+  Set(kBrakeControl, true);
+  Set(kBoostControl, false);
   return true;
 }

@@ -9,6 +9,7 @@
 
 #include "gameplay/LevelContent.h"
 #include "platform/Object.h"
+#include "platform/PathSearch.h"
 #include "platform/Result.h"
 
 namespace engine {
@@ -38,27 +39,34 @@ class Autopilot : public engine::Behaviour {
   void OnDisable() override;
 
  private:
+  // The driving operations by index, in the order of their names (releases go out in that order).
+  enum Control : std::size_t { kBrakeControl, kGasControl, kLeftControl, kBoostControl, kRightControl, kControls };
+  static constexpr const char* kOperationOf[kControls] = {kBrake, kGas, kLeft, kBoost, kRight};
+
   struct Held {
     engine::Vector2 point;
     int pointer;
   };
-  // Holds or lets go of the button whose press operation is `op`; false when no such button is up.
-  bool Set(const char* op, bool down);
-  engine::Button* ButtonFor(const char* op);
+  // Holds or lets go of the button of that control; false when no such button is up.
+  bool Set(Control control, bool down);
+  engine::Button* ButtonFor(Control control);
   void ReleaseAll();
   void Drive(engine::VehicleController& vehicle, const std::vector<RacingLinePoint>& line);
   bool BackOffWhenStuck(engine::VehicleController& vehicle, float speed, float wanted, float angle);
+  // What the driving works out from the line alone, once per line (the track builder lays it once).
+  void Prepare(const std::vector<RacingLinePoint>& line);
 
-  // Per driving operation, in the order of their names (releases go out in that order).
-  static int IndexOf(const char* op);
-  std::array<std::optional<Held>, 5> held_;
-  // The button of each operation and its centre, found once and kept while it takes presses: finding
+  std::array<std::optional<Held>, kControls> held_;
+  // The button of each control and its centre, found once and kept while it takes presses: finding
   // it again for every press would cost more than the physics step.
   struct Known {
     engine::Ref<engine::Button> button;
     engine::Vector2 centre{0, 0};
   };
-  std::array<Known, 5> buttons_;
+  std::array<Known, kControls> buttons_;
+  // Near where it was (a track that passes over itself does not confuse it), else anywhere (a respawn).
+  engine::NearestAlongPath nearest_{8, 40, 2};
+  std::vector<float> stepLength_;  // from each point of the line to the next
   std::size_t progress_ = 0;
   float steerBalance_ = 0;  // steering held in proportion: the share of frames each side is pressed
   float stuckFor_ = 0;      // seconds of full gas going nowhere

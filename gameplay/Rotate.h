@@ -13,4 +13,7 @@ class Rotate : public engine::Behaviour {
   engine::Quaternion tilt_{1, 0, 0, 0};
   engine::Vector2 tiltOf_{0, 0};  // the x and z of `angle` that `tilt_` was worked out for
   bool tiltKnown_ = false;
+  engine::Quaternion parentInverse_{1, 0, 0, 0};
+  engine::Quaternion inverseOf_{1, 0, 0, 0};  // the parent's rotation that `parentInverse_` undoes
+  bool inverseKnown_ = false;
 };

@@ -212,6 +212,7 @@ void ParticleEmitter::OnDisable() {
 void ParticleEmitter::Update() {
   const float dt = Time::deltaTime();
   clock_ += dt;
+  if (born_.empty() && !emitting) return;  // most emitters most frames: nothing alive, nothing to make
   while (head_ < born_.size() && clock_ - born_[head_].time >= lifetime) ++head_;
   // The dead are dropped from the front once they are all or half of the list.
   if (head_ == born_.size() || (head_ >= 32 && head_ * 2 >= born_.size())) {

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "platform/Engine.h"
 
 namespace engine {
 
 namespace {
-UI::Hit DirectHit(Selectable* widget, Vector2 p);
+UI::Hit DirectHit(const std::vector<Canvas*>& canvases, Selectable* widget, Vector2 p);
 }  // namespace
 
 // Canvases of this engine instance, and the pointer events waiting for the next frame.
@@ -24,19 +23,28 @@ class UISystem : public System {
   };
 
   void BeforeUpdate() override {
-    std::vector<PointerEvent> events;
+    if (queue_.empty()) return;  // most frames: no finger moved
+    // Presses made while these are delivered wait for the next frame. The list delivered from is
+    // this call's own (a delivery may run a frame of its own), with the storage of the last one, so
+    // neither list allocates again.
+    std::vector<PointerEvent> events = std::move(spare_);
     events.swap(queue_);
     for (const PointerEvent& e : events) Deliver(e);
+    events.clear();
+    spare_ = std::move(events);
   }
 
   void Deliver(const PointerEvent& e) {
     switch (e.kind) {
       case PointerEvent::Kind::Down: {
-        const UI::Hit hit = e.direct ? DirectHit(e.target.get(), e.p) : UI::Raycast(e.p);
-        held_[e.pointer] = Ref<Selectable>(hit.handler);
+        const UI::Hit hit = e.direct ? DirectHit(canvases, e.target.get(), e.p) : UI::Raycast(e.p);
+        if (Held* held = HeldBy(e.pointer))
+          held->widget = Ref<Selectable>(hit.handler);
+        else
+          held_.push_back({e.pointer, Ref<Selectable>(hit.handler)});
         // A press made by focus (the pointer the focus used) keeps the focus; any other press ends it.
         if (e.pointer != focusPointer_) keyboardFocus_ = {};
-        if (auto* field = dynamic_cast<InputField*>(hit.handler))
+        if (InputField* field = hit.handler ? hit.handler->AsInputField() : nullptr)
           focused_ = Ref<InputField>(field);
         else
           focused_ = {};
@@ -45,21 +53,20 @@ class UISystem : public System {
         break;
       }
       case PointerEvent::Kind::Up: {
-        auto it = held_.find(e.pointer);
-        if (it == held_.end()) break;
-        Ref<Selectable> pressed = it->second;
-        held_.erase(it);
+        Held* held = HeldBy(e.pointer);
+        if (!held) break;
+        Ref<Selectable> pressed = std::move(held->widget);
+        held_.erase(held_.begin() + (held - held_.data()));
         if (Selectable* s = pressed.get()) {
           RefreshPressed(s);
-          const bool over = (e.direct ? DirectHit(s, e.p) : UI::Raycast(e.p)).handler == s;
+          const bool over = (e.direct ? DirectHit(canvases, s, e.p) : UI::Raycast(e.p)).handler == s;
           s->OnPointerUp(e.p, over);
         }
         break;
       }
       case PointerEvent::Kind::Move: {
-        auto it = held_.find(e.pointer);
-        if (it != held_.end())
-          if (Selectable* s = it->second.get(); s && s->IsInteractable()) s->OnDrag(e.p);
+        if (Held* held = HeldBy(e.pointer))
+          if (Selectable* s = held->widget.get(); s && s->IsInteractable()) s->OnDrag(e.p);
         break;
       }
     }
@@ -68,21 +75,32 @@ class UISystem : public System {
   void RefreshPressed(Selectable* s) {
     if (!s) return;
     bool held = false;
-    for (auto& [id, ref] : held_)
-      if (ref.get() == s) held = true;
+    for (const Held& h : held_)
+      if (h.widget.get() == s) held = true;
     s->pressed_ = held;
   }
 
   bool IsHeld(const Selectable& s) const {
-    for (auto& [id, ref] : held_)
-      if (ref.get() == &s) return true;
+    for (const Held& h : held_)
+      if (h.widget.get() == &s) return true;
     return false;
   }
 
   std::vector<Canvas*> canvases;
   long nextSerial = 1;
   std::vector<PointerEvent> queue_;
-  std::map<int, Ref<Selectable>> held_;
+  std::vector<PointerEvent> spare_;  // empty: the storage BeforeUpdate delivered from last
+  // What each pointer holds: a few fingers at most, so a list, not a map that allocates per press.
+  struct Held {
+    int pointer;
+    Ref<Selectable> widget;
+  };
+  std::vector<Held> held_;
+  Held* HeldBy(int pointer) {
+    for (Held& h : held_)
+      if (h.pointer == pointer) return &h;
+    return nullptr;
+  }
   Ref<InputField> focused_;
   Ref<Selectable> keyboardFocus_;
   int focusPointer_ = -1;  // the pointer of the last press made through the keyboard focus
@@ -196,11 +214,11 @@ void WalkAll(Fn&& fn) {
 // What a direct press reaches. Only another canvas drawn above the widget's can cover it (inside its
 // own canvas the HUD hides what it must by switching it off): then the press takes the ray cast at
 // the widget's centre like any other; otherwise the widget itself, while it takes presses.
-UI::Hit DirectHit(Selectable* widget, Vector2 p) {
+UI::Hit DirectHit(const std::vector<Canvas*>& canvases, Selectable* widget, Vector2 p) {
   UI::Hit hit;
   if (!widget || !widget->IsInteractable()) return hit;
   const Canvas* top = nullptr;  // the root canvas drawn last
-  for (const Canvas* c : Sys().canvases) {
+  for (const Canvas* c : canvases) {
     if (top && (c->sortingOrder != top->sortingOrder ? c->sortingOrder < top->sortingOrder
                                                      : c->creationIndex() < top->creationIndex()))
       continue;
@@ -229,7 +247,18 @@ std::vector<W*> BoundTo(std::string_view op, std::vector<Binding> W::*list) {
 }
 
 void FireAll(const std::vector<Binding>& list, const Value& v) {
-  // A binding may destroy or rebuild the widget; work from a copy.
+  // A binding may destroy or rebuild the widget, and with it the list: work from a copy. Most lists
+  // (every driving button's) hold one binding with a short name and no argument of its own: its name
+  // is copied onto the stack, where a copy of the list would cost two allocations per press.
+  if (list.empty()) return;
+  if (const Binding& only = list.front(); list.size() == 1 && std::holds_alternative<std::monostate>(only.arg)) {
+    char name[64];
+    if (only.operation.size() <= sizeof name) {
+      const std::size_t length = only.operation.copy(name, sizeof name);
+      if (Behaviour* target = only.target.get()) target->CallOperation({name, length}, v);
+      return;
+    }
+  }
   const std::vector<Binding> copy = list;
   for (const Binding& b : copy) b.Fire(v);
 }
@@ -582,7 +611,7 @@ Selectable* MoveKeyboardFocus(int step) {
 bool PressKeyboardFocus(int pointer) {
   Selectable* s = KeyboardFocus();
   if (!s || !s->IsInteractable() || !IsUncovered(*s)) return false;
-  if (auto* field = dynamic_cast<InputField*>(s)) {
+  if (InputField* field = s->AsInputField()) {
     Sys().focused_ = Ref<InputField>(field);
     return true;
   }

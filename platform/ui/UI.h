@@ -151,6 +151,8 @@ struct Binding {
   bool Fire(const Value& v = {}) const;
 };
 
+class InputField;
+
 // Base of everything that reacts to the pointer.
 class Selectable : public Behaviour {
  public:
@@ -165,6 +167,9 @@ class Selectable : public Behaviour {
   virtual void OnPointerDown(Vector2 /*p*/) {}
   virtual void OnPointerUp(Vector2 /*p*/, bool /*overThis*/) {}
   virtual void OnDrag(Vector2 /*p*/) {}
+  // The widget as an input field (which a press gives the text focus), or nullptr: asked at every
+  // press, where a dynamic_cast would cost more than the rest of the press.
+  virtual InputField* AsInputField() { return nullptr; }
 
  protected:
   void OnDisable() override { pressed_ = false; }
@@ -232,6 +237,7 @@ class InputField : public Selectable {
   int characterLimit = 0;               // 0: none
   Ref<Text> textComponent;              // shows the text
   std::string text() const { return text_; }
+  InputField* AsInputField() override { return this; }
   void SetText(std::string t);  // fires onValueChanged and onEndEdit
   void SetTextWithoutNotify(std::string t);
   bool isFocused() const;

@@ -194,6 +194,36 @@ TEST_F(UiTest, DirectPressesHoldLikeATouchAndAScreenAboveStillTakesThem) {
   EXPECT_EQ(listener->calls, (std::vector<std::string>{"press", "release", "press"}));
 }
 
+TEST_F(UiTest, APressThatRebindsItsOwnButtonFiresWhatWasBoundAtThePress) {
+  class Rebinder : public Behaviour {
+   public:
+    Rebinder() {
+      Expose("OnPress_Rebind_Everything_On_This_Button", [this] {
+        ++calls;
+        button->onDown.clear();  // gone while it runs, its name with it
+        for (int i = 0; i < 20; ++i) button->BindPress(listener, "OnPress_Gas", "");
+      });
+    }
+    Button* button = nullptr;
+    Listener* listener = nullptr;
+    int calls = 0;
+  };
+  GameObject* hud = UI::MakeCanvas("HUD");
+  Button* b = UI::MakeButton(&hud->transform(), "B", UI::Placement::Fill(), "", nullptr, "");
+  auto* rebinder = hud->AddComponent<Rebinder>();
+  rebinder->button = b;
+  rebinder->listener = listener;
+  b->BindPress(rebinder, "OnPress_Rebind_Everything_On_This_Button", "");
+  for (int press = 0; press < 2; ++press) {
+    UI::PointerDownOn(*b, 3);
+    UI::PointerUpDirect({960, 540}, 3);
+    Frames(1);
+  }
+  EXPECT_EQ(rebinder->calls, 1);
+  EXPECT_EQ(listener->calls, std::vector<std::string>(20, "press"));
+  EXPECT_TRUE(log.empty());
+}
+
 TEST_F(UiTest, SliderToggleAndInputFieldReportTheirValues) {
   GameObject* root = UI::MakeCanvas("Settings");
   Slider* s = UI::MakeSlider(&root->transform(), "Volume", UI::Placement::At({0, 0}, {0, 0}, {1000, 50}), 0, 1, 0.5f,
