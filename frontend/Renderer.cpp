@@ -16,7 +16,6 @@
 
 #include "frontend/GlProgram.h"
 #include "frontend/Meshes.h"
-#include "frontend/SkyDome.h"
 #include "frontend/StaticBatches.h"
 #include "platform/Log.h"
 #include "platform/render/Render.h"
@@ -27,9 +26,8 @@ namespace {
 
 constexpr int kShadowSize = 1024;
 constexpr int kCpuFlushTriangles = 6000;  // see Renderer::DrawTriangles
-constexpr int kSkyHalf = 1024;  // texels along a side of each half of the baked sky: about two pixels of the view
-constexpr int kSkySegments = 48, kSkyRings = 16;  // the dome's, in each half
-constexpr float kShadowReach = 45.0f;             // half the side of the shadowed square around the view, metres
+constexpr int kSkyFace = 512;             // texels along a side of the baked sky's faces: about two pixels of the view
+constexpr float kShadowReach = 45.0f;     // half the side of the shadowed square around the view, metres
 constexpr float kShadowDepth = 250.0f;
 // The haze under a sky, as fractions of the camera's far clip plane.
 constexpr float kHazeStart = 0.15f;
@@ -129,9 +127,9 @@ const char* kDepthFs = R"(#version 330 core
 void main() {}
 )";
 
-// The sky's colour for each view direction, worked out once per sky into the two halves of its picture
-// (frontend/SkyDome.h; it is the dearest shader per pixel: noise for the clouds, a hash for the stars, the
-// sun's glow): one triangle over a half, the direction of each texel from its place in the half's disc.
+// The sky's colour for each view direction, worked out once per sky into the six faces of a cube map
+// (it is the dearest shader per pixel: noise for the clouds, a hash for the stars, the sun's glow): one
+// triangle over a face, its direction from uInvViewProj.
 const char* kSkyVs = R"(#version 330 core
 out vec2 vNdc;
 void main() {
@@ -143,8 +141,7 @@ void main() {
 
 const char* kSkyFs = R"(#version 330 core
 in vec2 vNdc;
-uniform float uPole;  // 1: the upper half, seen from straight up; -1: the lower
-uniform float uDiscFill;
+uniform mat4 uInvViewProj;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
@@ -162,11 +159,8 @@ float Noise(vec2 p) {
   return mix(mix(Hash(i), Hash(i + vec2(1, 0)), f.x), mix(Hash(i + vec2(0, 1)), Hash(i + vec2(1, 1)), f.x), f.y);
 }
 void main() {
-  vec2 q = vNdc / uDiscFill;
-  float r = length(q);
-  float fromPole = r * 1.5707963;
-  vec2 across = r > 0.0 ? q / r * sin(fromPole) : vec2(0.0);
-  vec3 dir = vec3(across.x, uPole * cos(fromPole), across.y);
+  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w);
   float y = dir.y;
   vec3 c;
   if (y >= 0.0) c = mix(uHorizon, uTop, pow(y, uProcedural != 0 ? 0.45 : 0.6));
@@ -197,24 +191,24 @@ void main() {
 }
 )";
 
-// The sky as the camera sees it: the dome round the eye on the far plane (only where no mesh is), one
-// look-up in the baked picture per pixel.
-const char* kSkyDomeVs = R"(#version 330 core
-layout(location = 0) in vec3 aDir;
-layout(location = 1) in vec2 aUv;
-uniform mat4 uViewProj;  // of the camera's turn alone
-out vec2 vUv;
+// The sky as the camera sees it: one triangle over the screen on the far plane (only where no mesh is),
+// the view direction worked out per vertex, one look-up in the baked cube per pixel.
+const char* kSkyCubeVs = R"(#version 330 core
+uniform mat4 uInvViewProj;
+out vec3 vDir;
 void main() {
-  vUv = aUv;
-  gl_Position = (uViewProj * vec4(aDir, 1.0)).xyww;
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+  vDir = far.xyz / far.w;
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
-const char* kSkyDomeFs = R"(#version 330 core
-in vec2 vUv;
-uniform sampler2D uSky;
+const char* kSkyCubeFs = R"(#version 330 core
+in vec3 vDir;
+uniform samplerCube uSky;
 out vec4 fragColor;
-void main() { fragColor = vec4(texture(uSky, vUv).rgb, 1.0); }
+void main() { fragColor = vec4(texture(uSky, vDir).rgb, 1.0); }
 )";
 
 // Particles: camera-facing squares built on the CPU, one batch a frame, a soft round spot each.
@@ -381,10 +375,9 @@ struct LitProgram {
 struct Renderer::Impl {
   std::array<LitProgram, 2> lit;  // without and with a picture
   const LitProgram* litInUse = nullptr;
-  GLuint depth = 0, sky = 0, skyDome = 0, particle = 0, emptyVao = 0;
-  GLint domeViewProj = -1;
-  GpuMesh dome;
-  // The current sky baked into its picture, and the values it was baked from.
+  GLuint depth = 0, sky = 0, skyCube = 0, particle = 0, emptyVao = 0;
+  GLint cInvViewProj = -1;
+  // The current sky baked into a cube map, and the values it was baked from.
   GLuint skyTex = 0, skyFbo = 0;
   std::optional<engine::SkyMaterial> bakedSky;
   GLuint particleVao = 0, particleVbo = 0;
@@ -427,8 +420,7 @@ struct Renderer::Impl {
     glDeleteTextures(1, &litEverywhere);
     glDeleteProgram(depth);
     glDeleteProgram(sky);
-    glDeleteProgram(skyDome);
-    free(dome);
+    glDeleteProgram(skyCube);
     glDeleteTextures(1, &skyTex);
     glDeleteFramebuffers(1, &skyFbo);
     glDeleteFramebuffers(1, &shadowFbo);
@@ -612,10 +604,10 @@ Renderer::Renderer(PictureLibrary& pictures) : impl_(std::make_unique<Impl>()), 
   m.lit[1].Build(true);
   m.depth = Link(kDepthVs, kDepthFs, "shadow");
   m.sky = Link(kSkyVs, kSkyFs, "sky");
-  m.skyDome = Link(kSkyDomeVs, kSkyDomeFs, "sky dome");
-  m.domeViewProj = glGetUniformLocation(m.skyDome, "uViewProj");
+  m.skyCube = Link(kSkyCubeVs, kSkyCubeFs, "baked sky");
+  m.cInvViewProj = glGetUniformLocation(m.skyCube, "uInvViewProj");
   m.particle = Link(kParticleVs, kParticleFs, "particle");
-  ok_ = m.lit[0].id && m.lit[1].id && m.depth && m.sky && m.skyDome && m.particle;
+  ok_ = m.lit[0].id && m.lit[1].id && m.depth && m.sky && m.skyCube && m.particle;
   if (RasterisesOnTheCpu()) {
     // Settings of its own for a CPU rasteriser (llvmpipe), each measured there:
     // - no anisotropic filtering: it offers it, but even at 2x it doubles the cost of a frame;
@@ -649,27 +641,8 @@ Renderer::Renderer(PictureLibrary& pictures) : impl_(std::make_unique<Impl>()), 
   m.pViewProj = glGetUniformLocation(m.particle, "uViewProj");
   for (auto kind : engine::kMeshKinds) Impl::Upload(MakeMesh(kind), m.meshes[static_cast<std::size_t>(kind)]);
   glGenVertexArrays(1, &m.emptyVao);
-  {
-    const SkyDomeData dome = MakeSkyDome(kSkySegments, kSkyRings);
-    glGenVertexArrays(1, &m.dome.vao);
-    glBindVertexArray(m.dome.vao);
-    glGenBuffers(1, &m.dome.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, m.dome.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dome.vertices.size() * sizeof(SkyVertex)),
-                 dome.vertices.data(), GL_STATIC_DRAW);
-    glGenBuffers(1, &m.dome.ebo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.dome.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(dome.indices.size() * sizeof(std::uint32_t)),
-                 dome.indices.data(), GL_STATIC_DRAW);
-    const auto stride = static_cast<GLsizei>(sizeof(SkyVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SkyVertex, direction)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SkyVertex, uv)));
-    glBindVertexArray(0);
-    m.dome.count = static_cast<GLsizei>(dome.indices.size());
-  }
   if (!ok_) return;
+  glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);  // the baked sky's faces blend across their edges
   m.litEverywhere = Impl::NewShadowTexture(1);
   m.dModel = glGetUniformLocation(m.depth, "uModel");
   m.dLightViewProj = glGetUniformLocation(m.depth, "uLightViewProj");
@@ -917,30 +890,41 @@ bool SameSky(const engine::SkyMaterial& a, const engine::SkyMaterial& b) {
          a.clouds == b.clouds && a.stars == b.stars;
 }
 
+// For each face of a cube map, the matrix that takes the face's clip space (x, y, 1, 1) to the world
+// direction its texels stand for, in GL's order (+X, -X, +Y, -Y, +Z, -Z).
+glm::mat4 CubeFace(int face) {
+  static const glm::vec3 axes[6][3] = {{{0, 0, -1}, {0, -1, 0}, {1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {-1, 0, 0}},
+                                       {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},   {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}},
+                                       {{1, 0, 0}, {0, -1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
+  const auto& a = axes[face];
+  return glm::mat4(glm::vec4(a[0], 0), glm::vec4(a[1], 0), glm::vec4(a[2], 0), glm::vec4(0, 0, 0, 1));
+}
+
 }  // namespace
 
-// Bakes the current sky into its picture when it is not the one baked last: a few milliseconds once, when a
+// Bakes the current sky into the cube map when it is not the one baked last: a few milliseconds once, when a
 // scene sets its sky.
 void Renderer::BakeSky(const engine::SkyMaterial& sky) {
   Impl& m = *impl_;
   if (m.bakedSky && SameSky(*m.bakedSky, sky)) return;
   if (!m.skyTex) {
     glGenTextures(1, &m.skyTex);
-    glBindTexture(GL_TEXTURE_2D, m.skyTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2 * kSkyHalf, kSkyHalf, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, m.skyTex);
+    for (int face = 0; face < 6; ++face)
+      glTexImage2D(static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), 0, GL_RGBA8, kSkyFace, kSkyFace, 0,
+                   GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+      glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
     glGenFramebuffers(1, &m.skyFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, m.skyFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m.skyTex, 0);
   }
   GLint target = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
   GLint viewport[4];
   glGetIntegerv(GL_VIEWPORT, viewport);
   glBindFramebuffer(GL_FRAMEBUFFER, m.skyFbo);
+  glViewport(0, 0, kSkyFace, kSkyFace);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glUseProgram(m.sky);
@@ -955,12 +939,12 @@ void Renderer::BakeSky(const engine::SkyMaterial& sky) {
   glUniform1f(glGetUniformLocation(m.sky, "uSunSize"), std::clamp(sky.sunSize, 0.0f, 1.0f) * 0.5f + 0.005f);
   glUniform1f(glGetUniformLocation(m.sky, "uClouds"), std::clamp(sky.clouds, 0.0f, 1.0f));
   glUniform1f(glGetUniformLocation(m.sky, "uStars"), std::clamp(sky.stars, 0.0f, 1.0f));
-  glUniform1f(glGetUniformLocation(m.sky, "uDiscFill"), kSkyDiscFill);
   glBindVertexArray(m.emptyVao);
-  const GLint pole = glGetUniformLocation(m.sky, "uPole");
-  for (int half = 0; half < 2; ++half) {
-    glViewport(half * kSkyHalf, 0, kSkyHalf, kSkyHalf);
-    glUniform1f(pole, half == 0 ? 1.0f : -1.0f);
+  const GLint invViewProj = glGetUniformLocation(m.sky, "uInvViewProj");
+  for (int face = 0; face < 6; ++face) {
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                           static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), m.skyTex, 0);
+    glUniformMatrix4fv(invViewProj, 1, GL_FALSE, glm::value_ptr(CubeFace(face)));
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
   }
@@ -969,7 +953,7 @@ void Renderer::BakeSky(const engine::SkyMaterial& sky) {
   m.bakedSky = sky;
 }
 
-// The sky dome on the far plane, drawn after the opaque meshes so that the depth test leaves out every
+// The baked sky on the far plane, drawn after the opaque meshes so that the depth test leaves out every
 // pixel they cover.
 void Renderer::SkyPass(const View& view) {
   const Impl& m = *impl_;
@@ -977,13 +961,15 @@ void Renderer::SkyPass(const View& view) {
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
-  glUseProgram(m.skyDome);
-  glm::mat4 turnOnly = view.view;
-  turnOnly[3] = glm::vec4(0, 0, 0, 1);
-  glUniformMatrix4fv(m.domeViewProj, 1, GL_FALSE, glm::value_ptr(view.proj * turnOnly));
-  glBindTexture(GL_TEXTURE_2D, m.skyTex);
-  glBindVertexArray(m.dome.vao);
-  DrawTriangles(m.dome.count, 0);
+  glUseProgram(m.skyCube);
+  glm::mat4 rotOnly = view.view;
+  rotOnly[3] = glm::vec4(0, 0, 0, 1);
+  const glm::mat4 inv = glm::inverse(view.proj * rotOnly);
+  glUniformMatrix4fv(m.cInvViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+  glBindTexture(GL_TEXTURE_CUBE_MAP, m.skyTex);
+  glBindVertexArray(m.emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
   glDepthMask(GL_TRUE);
 }
 

@@ -3,7 +3,7 @@
 // sky of the current scene, the mesh renderers with their materials, one directional light with an
 // optional shadow map, and linear fog; then the UI over it. Needs a current GL context for its whole life.
 //
-// One frame, in this order: the sky baked into its picture if the scene set a new one, the shadow pass
+// One frame, in this order: the sky baked into a cube map if the scene set a new one, the shadow pass
 // (depth from the light), then for each camera its clear, the opaque pass near to far (the meshes drawn
 // one by one, then the static batches), the sky where no mesh is, the transparent pass (far to near) and
 // the particles, then the scaled picture is stretched to the window, and last the UI pass at the
