@@ -26,7 +26,6 @@ namespace {
 
 constexpr int kShadowSize = 1024;
 constexpr int kCpuFlushTriangles = 6000;  // see Renderer::DrawTriangles
-constexpr int kSkyFace = 512;             // texels along a side of the baked sky's faces: about two pixels of the view
 constexpr float kShadowReach = 45.0f;     // half the side of the shadowed square around the view, metres
 constexpr float kShadowDepth = 250.0f;
 // The haze under a sky, as fractions of the camera's far clip plane.
@@ -613,10 +612,14 @@ Renderer::Renderer(PictureLibrary& pictures) : impl_(std::make_unique<Impl>()), 
     // - no anisotropic filtering: it offers it, but even at 2x it doubles the cost of a frame;
     // - a picture reads the nearer of two mip levels instead of blending both: a few milliseconds less a
     //   frame, and the bands where the level changes are hard to see under the haze;
+    // - the sky reads one texel of faces twice as fine instead of blending four: the same picture, about a
+    //   millisecond of CPU less a frame, for a bake four times the size once a scene;
     // - the drawing is handed over in parts (DrawTriangles);
     // - it allocates megabytes of vertex and bin buffers every frame, which malloc's defaults hand back to
     //   the system and fault in again page by page the next frame: kept in the heap, a frame reuses them.
     minFilter_ = GL_LINEAR_MIPMAP_NEAREST;
+    skyFace_ = 1024;
+    skyFilter_ = GL_NEAREST;
     flushTriangles_ = kCpuFlushTriangles;
     mallopt(M_MMAP_THRESHOLD, 128 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
@@ -911,10 +914,10 @@ void Renderer::BakeSky(const engine::SkyMaterial& sky) {
     glGenTextures(1, &m.skyTex);
     glBindTexture(GL_TEXTURE_CUBE_MAP, m.skyTex);
     for (int face = 0; face < 6; ++face)
-      glTexImage2D(static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), 0, GL_RGBA8, kSkyFace, kSkyFace, 0,
+      glTexImage2D(static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), 0, GL_RGBA8, skyFace_, skyFace_, 0,
                    GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, skyFilter_);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, skyFilter_);
     for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
       glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
     glGenFramebuffers(1, &m.skyFbo);
@@ -924,7 +927,7 @@ void Renderer::BakeSky(const engine::SkyMaterial& sky) {
   GLint viewport[4];
   glGetIntegerv(GL_VIEWPORT, viewport);
   glBindFramebuffer(GL_FRAMEBUFFER, m.skyFbo);
-  glViewport(0, 0, kSkyFace, kSkyFace);
+  glViewport(0, 0, skyFace_, skyFace_);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glUseProgram(m.sky);
