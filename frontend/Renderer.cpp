@@ -615,7 +615,8 @@ Renderer::Renderer(PictureLibrary& pictures) : impl_(std::make_unique<Impl>()), 
     // - a picture reads the nearer of two mip levels instead of blending both: a few milliseconds less a
     //   frame, and the bands where the level changes are hard to see under the haze;
     // - the sky reads one texel of faces twice as fine instead of blending four: the same picture, about a
-    //   millisecond of CPU less a frame, for a bake four times the size once a scene;
+    //   millisecond of CPU less a frame, for a bake four times the size when a scene sets its sky (about
+    //   0.3 s instead of 0.1 on two threads);
     // - a shadow map of 768 texels a side instead of 1024: its soft edge is 12 cm wide instead of 9, hard
     //   to tell apart, for one to two milliseconds less a frame;
     // - the drawing is handed over in parts (DrawTriangles);
