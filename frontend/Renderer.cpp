@@ -24,9 +24,9 @@ namespace frontend {
 
 namespace {
 
-constexpr int kShadowSize = 1024;
+constexpr int kShadowSize = 1024;         // texels along a side of the shadow map
+constexpr int kCpuShadowSize = 768;       // the same on a CPU rasteriser (see the constructor)
 constexpr int kCpuFlushTriangles = 6000;  // see Renderer::DrawTriangles
-constexpr int kSkyFace = 512;             // texels along a side of the baked sky's faces: about two pixels of the view
 constexpr float kShadowReach = 45.0f;     // half the side of the shadowed square around the view, metres
 constexpr float kShadowDepth = 250.0f;
 // The haze under a sky, as fractions of the camera's far clip plane.
@@ -384,6 +384,7 @@ struct Renderer::Impl {
   GLint pViewProj = -1;
   std::array<GpuMesh, std::size(engine::kMeshKinds)> meshes{};
   GLuint shadowFbo = 0, shadowTex = 0;
+  int shadowSize = kShadowSize;
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
   int sceneW = 0, sceneH = 0;
   GLuint litEverywhere = 0;  // a one-texel shadow map at the farthest depth: what a frame without shadows reads
@@ -579,7 +580,7 @@ struct Renderer::Impl {
 
   bool EnsureShadowMap() {
     if (shadowFbo) return true;
-    shadowTex = NewShadowTexture(kShadowSize);
+    shadowTex = NewShadowTexture(shadowSize);
     glGenFramebuffers(1, &shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
@@ -613,10 +614,18 @@ Renderer::Renderer(PictureLibrary& pictures) : impl_(std::make_unique<Impl>()), 
     // - no anisotropic filtering: it offers it, but even at 2x it doubles the cost of a frame;
     // - a picture reads the nearer of two mip levels instead of blending both: a few milliseconds less a
     //   frame, and the bands where the level changes are hard to see under the haze;
+    // - the sky reads one texel of faces twice as fine instead of blending four: the same picture, about a
+    //   millisecond of CPU less a frame, for a bake four times the size when a scene sets its sky (about
+    //   0.3 s instead of 0.1 on two threads);
+    // - a shadow map of 768 texels a side instead of 1024: its soft edge is 12 cm wide instead of 9, hard
+    //   to tell apart, for one to two milliseconds less a frame;
     // - the drawing is handed over in parts (DrawTriangles);
     // - it allocates megabytes of vertex and bin buffers every frame, which malloc's defaults hand back to
     //   the system and fault in again page by page the next frame: kept in the heap, a frame reuses them.
     minFilter_ = GL_LINEAR_MIPMAP_NEAREST;
+    skyFace_ = 1024;
+    m.shadowSize = kCpuShadowSize;
+    skyFilter_ = GL_NEAREST;
     flushTriangles_ = kCpuFlushTriangles;
     mallopt(M_MMAP_THRESHOLD, 128 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
@@ -824,14 +833,14 @@ void Renderer::ShadowPass(Frame& frame, const Options& options) {
   const glm::vec3 up = std::abs(lightDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
   glm::mat4 view = glm::lookAt(focus - lightDir * (kShadowDepth / 2), focus, up);
   // Snap to whole shadow texels so that the edges do not crawl as the camera moves.
-  const float texel = 2 * kShadowReach / kShadowSize;
+  const float texel = 2 * kShadowReach / static_cast<float>(m.shadowSize);
   glm::vec4 origin = view * glm::vec4(0, 0, 0, 1);
   const glm::vec2 snapped = glm::floor(glm::vec2(origin) / texel) * texel;
   view = glm::translate(glm::mat4(1), glm::vec3(snapped - glm::vec2(origin), 0)) * view;
   frame.lightViewProj = glm::ortho(-kShadowReach, kShadowReach, -kShadowReach, kShadowReach, 0.0f, kShadowDepth) * view;
 
   glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
-  glViewport(0, 0, kShadowSize, kShadowSize);
+  glViewport(0, 0, m.shadowSize, m.shadowSize);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -911,10 +920,10 @@ void Renderer::BakeSky(const engine::SkyMaterial& sky) {
     glGenTextures(1, &m.skyTex);
     glBindTexture(GL_TEXTURE_CUBE_MAP, m.skyTex);
     for (int face = 0; face < 6; ++face)
-      glTexImage2D(static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), 0, GL_RGBA8, kSkyFace, kSkyFace, 0,
+      glTexImage2D(static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), 0, GL_RGBA8, skyFace_, skyFace_, 0,
                    GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, skyFilter_);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, skyFilter_);
     for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
       glTexParameteri(GL_TEXTURE_CUBE_MAP, wrap, GL_CLAMP_TO_EDGE);
     glGenFramebuffers(1, &m.skyFbo);
@@ -924,7 +933,7 @@ void Renderer::BakeSky(const engine::SkyMaterial& sky) {
   GLint viewport[4];
   glGetIntegerv(GL_VIEWPORT, viewport);
   glBindFramebuffer(GL_FRAMEBUFFER, m.skyFbo);
-  glViewport(0, 0, kSkyFace, kSkyFace);
+  glViewport(0, 0, skyFace_, skyFace_);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glUseProgram(m.sky);

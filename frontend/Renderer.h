@@ -87,6 +87,9 @@ class Renderer {
   bool ok_ = false;
   float anisotropy_ = 1;  // of the pictures' filtering
   GLint minFilter_ = GL_LINEAR_MIPMAP_LINEAR;
+  // The baked sky's faces: texels along a side (512: about two pixels of the view each) and their filter.
+  int skyFace_ = 512;
+  GLint skyFilter_ = GL_LINEAR;
   int flushTriangles_ = 0;  // hand the drawing over after this many triangles; 0: only at the end
   int unflushedTriangles_ = 0;
   Stats stats_;
