@@ -592,8 +592,10 @@ void PhysicsWorld::Impl::SyncBodies() {
 void PhysicsWorld::Impl::Sync() {
   if (inBulletStep) return;
   CheckColliders();
-  if (ownershipDirty) ResolveOwnership();
+  // Dropped records first: purging empties the lists that ResolveOwnership fills, and a step swept
+  // with them empty would end every contact.
   Purge();
+  if (ownershipDirty) ResolveOwnership();
   SyncBodies();
   SyncStatics();
 }

@@ -132,6 +132,26 @@ TEST_F(PhysicsTest, ContactsEndWhenAColliderIsSwitchedOff) {
   EXPECT_EQ(events, expected);
 }
 
+// A collider destroyed elsewhere (a coin picked up, a prop removed) ends no other contact.
+TEST_F(PhysicsTest, ContactsLastWhileOtherCollidersComeAndGo) {
+  std::vector<std::string> events;
+  Box("Zone", {0, 5, 0}, {4, 4, 4}, true);
+  BoxCollider* coin = Box("Coin", {10, 5, 0}, {1, 1, 1}, true);
+  BoxCollider* crate = Box("Crate", {-10, 5, 0}, {1, 1, 1});
+  Rigidbody* body = Slider("Body", 0, 0);
+  auto* log = body->gameObject().AddComponent<TriggerLog>();
+  log->out = &events;
+  log->withStay = false;
+  Steps(2);
+  Destroy(&coin->gameObject());
+  Steps(2);
+  Destroy(&crate->gameObject());
+  Steps(2);
+  Box("Spawned", {20, 5, 0}, {1, 1, 1});
+  Steps(2);
+  EXPECT_EQ(events, std::vector<std::string>{"Body enter Zone"});
+}
+
 TEST_F(PhysicsTest, OnlyActiveEnabledBehavioursHearContacts) {
   std::vector<std::string> events;
   Box("Zone", {0, 5, 0}, {4, 4, 4}, true);
