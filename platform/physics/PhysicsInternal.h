@@ -39,8 +39,8 @@ class PoseWatch {
       ch.structure = true;
       return ch;
     }
+    if (first_.t == stop) return ch;  // nothing recorded below the stop (a body's own box)
     if (Unmoved(t)) return ch;
-    if (first_.t == stop) return ch;  // nothing recorded below the stop
     ch.own = !first_.Same(t);
     if (parents_.empty() && t.parent() == stop) return ch;
     return CheckParents(t, ch, stop);

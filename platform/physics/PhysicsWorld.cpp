@@ -59,7 +59,7 @@ Vector3 WorldScale(const Transform& t) {
 // ------------------------------------------------------------------ records
 
 PhysicsWorld::Impl::Impl(PhysicsWorld* owner)
-    : self(owner), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+    : self(owner), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config, bodies) {
   world.setGravity(btVector3(0, -9.81f, 0));
   // Same scene, same order, same results: the solver's order is never randomised.
   world.getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
@@ -199,11 +199,17 @@ void PhysicsWorld::Impl::ResolveOwnership() {
     b->triggers.clear();
     b->oldTriggers = std::move(oldTriggers);
   }
+  // The body on the collider's object or the nearest parent, as attachedRigidbody finds it (the first
+  // one attached), without a look at every component of every parent.
+  auto ownerOf = [this](const Collider& col) -> BodyRec* {
+    for (const Transform* t = &col.transform(); t; t = t->parent())
+      for (auto& b : bodies)
+        if (b->rb && &b->rb->transform() == t) return b.get();
+    return nullptr;
+  };
   for (auto& c : colliders) {
     if (!c->collider) continue;
-    BodyRec* owner = nullptr;
-    if (c->participating)
-      if (Rigidbody* rb = c->collider->attachedRigidbody()) owner = Access::Rec(*rb);
+    BodyRec* owner = c->participating ? ownerOf(*c->collider) : nullptr;
     if (owner != c->owner) {
       if (c->owner) c->owner->shapeDirty = true;
       if (owner) owner->shapeDirty = true;
@@ -251,7 +257,9 @@ void PhysicsWorld::Impl::CheckColliders() {
       if (!c->collider) continue;
       CheckCollider(*c, hierarchy);
       const Collider& col = *c->collider;
-      if (col.isStatic && !c->owner && c->placed && c->participating)
+      // One that does not take part can only come back through a change that makes this pass again.
+      if (!c->participating) continue;
+      if (col.isStatic && !c->owner && c->placed)
         col.transform().ReportMoves();
       else
         watched.push_back(c);
