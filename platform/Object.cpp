@@ -25,10 +25,12 @@ void Transform::Invalidate(std::uint64_t version) {
 }
 
 void Transform::PoseChanged() {
+  const bool wasValid = worldValid_ || rotationValid_;  // if not, nothing below is valid either
   const std::uint64_t version = ++poseClock_;
   poseVersion_ = version;
   worldValid_ = fromWorldValid_ = rotationValid_ = false;
   NoteMove();
+  if (!wasValid) return;
   for (Transform* child : children_)
     if (child->worldValid_ || child->rotationValid_) child->Invalidate(version);
 }

@@ -125,8 +125,9 @@ struct BodyRec {
   std::optional<Quaternion> moveRotation;
   bool movedByCode = false;    // MovePosition this step: the transform follows the body
   bool forceTeleport = false;  // Teleport was called: place anew even at the same pose
-  // Gathered since the last step, world axes.
+  // Gathered since the last step, world axes; `pushed` once any of them was added to.
   Vector3 force{0}, torque{0}, impulse{0}, angularImpulse{0}, deltaV{0}, angularDeltaV{0};
+  bool pushed = false;
   StepListener* listener = nullptr;
   btActionInterface* action = nullptr;  // added and removed with the body (a raycast vehicle)
   bool actionInWorld = false;

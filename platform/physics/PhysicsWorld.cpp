@@ -288,6 +288,7 @@ void PhysicsWorld::Impl::CheckCollider(ColliderRec& rec, long hierarchy) {
     c->placed = false;
     ownershipDirty = true;
   }
+  if (!c->participating) return;  // read again when it comes back
   // A static box's centre and size are read once; its pose only when its transform's version says
   // it (or a parent) moved.
   const bool fixedShape = col.isStatic && !c->owner && c->placed;
@@ -300,7 +301,6 @@ void PhysicsWorld::Impl::CheckCollider(ColliderRec& rec, long hierarchy) {
     staticsDirty = true;
     if (c->owner) c->owner->shapeDirty = true;
   }
-  if (!c->participating) return;
   const Transform* stop = c->owner && c->owner->rb ? &c->owner->rb->transform() : nullptr;
   const PoseWatch::Change ch = c->watch.Check(col.transform(), stop);
   if (!ch.any()) return;
@@ -580,6 +580,8 @@ void PhysicsWorld::Impl::SyncBodies() {
     b.movePosition.reset();
     b.moveRotation.reset();
     // Forces and impulses gathered since the last step.
+    if (!b.pushed) continue;
+    b.pushed = false;
     btRigidBody& body = *b.body;
     if (!b.kinematic) {
       if (b.force != Vector3(0)) body.applyCentralForce(ToBt(b.force));
