@@ -281,31 +281,22 @@ GameObject* Engine::Construct(const std::function<GameObject*()>& build) {
   return root;
 }
 
-std::vector<Behaviour*>& Engine::CallersOf(std::uint8_t hollow) {
-  if (callersDirty_) {
-    callersDirty_ = false;
-    const std::uint8_t kinds[3] = {Behaviour::kHollowFixedUpdate, Behaviour::kHollowUpdate,
-                                   Behaviour::kHollowLateUpdate};
-    for (int k = 0; k < 3; ++k) {
-      callers_[k].clear();
-      for (Behaviour* b : behaviours_)
-        if (!(b->hollow_ & kinds[k])) callers_[k].push_back(b);
-    }
+void Engine::MakeCallers() {
+  callersDirty_ = false;
+  const std::uint8_t kinds[3] = {Behaviour::kHollowFixedUpdate, Behaviour::kHollowUpdate, Behaviour::kHollowLateUpdate};
+  for (int k = 0; k < 3; ++k) {
+    callers_[k].clear();
+    for (Behaviour* b : behaviours_)
+      if (!(b->hollow_ & kinds[k])) callers_[k].push_back(b);
   }
-  return callers_[CallIndex(hollow)];
 }
 
-const std::vector<std::uint32_t>& Engine::RunningOf(std::uint8_t hollow) {
-  Running& r = running_[CallIndex(hollow)];
-  if (r.runsVersion != runsVersion_ || r.hierarchyVersion != GameObject::hierarchyVersion()) {
-    const std::vector<Behaviour*>& list = callers_[CallIndex(hollow)];
-    r.at.clear();
-    for (std::size_t i = 0; i < list.size(); ++i)
-      if (Runs(*list[i], hollow)) r.at.push_back(static_cast<std::uint32_t>(i));
-    r.runsVersion = runsVersion_;
-    r.hierarchyVersion = GameObject::hierarchyVersion();
-  }
-  return r.at;
+void Engine::MakeRunning(Running& running, const std::vector<Behaviour*>& list, std::uint8_t hollow) {
+  running.at.clear();
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (Runs(*list[i], hollow)) running.at.push_back(static_cast<std::uint32_t>(i));
+  running.runsVersion = runsVersion_;
+  running.hierarchyVersion = GameObject::hierarchyVersion();
 }
 
 // A destroyed behaviour leaves the lists at once: a scene loaded from inside an Update destroys

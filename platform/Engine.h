@@ -224,13 +224,16 @@ class Engine {
   // from one that runs to the next; after a change it goes on over the whole list, asking each.
   template <class F>
   void EachBehaviour(std::uint8_t hollow, F&& f) {
-    std::vector<Behaviour*>& list = CallersOf(hollow);
-    const std::vector<std::uint32_t>& running = RunningOf(hollow);
+    const int k = CallIndex(hollow);
+    if (callersDirty_) MakeCallers();
+    std::vector<Behaviour*>& list = callers_[k];
+    Running& running = running_[k];
+    if (!running.Current(runsVersion_)) MakeRunning(running, list, hollow);
     const std::size_t n = list.size();
     std::size_t i = n;
-    for (const std::uint32_t at : running) {
+    for (const std::uint32_t at : running.at) {
       f(*list[at]);
-      if (!RunningStillValid(hollow)) {
+      if (!running.Current(runsVersion_)) {
         i = at + 1;
         break;
       }
@@ -257,24 +260,23 @@ class Engine {
   // order; behaviours leave them as they are destroyed, and they are made again when callersDirty_.
   std::vector<Behaviour*> callers_[3];
   bool callersDirty_ = true;
-  std::vector<Behaviour*>& CallersOf(std::uint8_t hollow);
+  void MakeCallers();
   // Per call: the positions in callers_ of the behaviours that run, as of runsVersion_ and the hierarchy's
   // version.
   struct Running {
     std::vector<std::uint32_t> at;
     std::uint64_t runsVersion = ~std::uint64_t{0};
     long hierarchyVersion = -1;
+    bool Current(std::uint64_t runs) const {
+      return runsVersion == runs && hierarchyVersion == GameObject::hierarchyVersion();
+    }
   };
   Running running_[3];
   std::uint64_t runsVersion_ = 0;
   static int CallIndex(std::uint8_t hollow) {
     return hollow == Behaviour::kHollowFixedUpdate ? 0 : hollow == Behaviour::kHollowUpdate ? 1 : 2;
   }
-  bool RunningStillValid(std::uint8_t hollow) const {
-    const Running& r = running_[CallIndex(hollow)];
-    return r.runsVersion == runsVersion_ && r.hierarchyVersion == GameObject::hierarchyVersion();
-  }
-  const std::vector<std::uint32_t>& RunningOf(std::uint8_t hollow);
+  void MakeRunning(Running& running, const std::vector<Behaviour*>& list, std::uint8_t hollow);
   void ForgetCallers(const std::function<bool(Behaviour*)>& gone);
   std::vector<Ref<Behaviour>> pendingStart_;
   std::vector<GameObject*> constructing_;

@@ -40,7 +40,9 @@ class PoseWatch {
       return ch;
     }
     if (first_.t == stop) return ch;  // nothing recorded below the stop (a body's own box)
-    if (Unmoved(t)) return ch;
+    // Below a body, which moves every step, the version says little: the local poses are compared
+    // at once (and the world pose of a box no one else asks for is not worked out).
+    if (!stop && Unmoved(t)) return ch;
     ch.own = !first_.Same(t);
     if (parents_.empty() && t.parent() == stop) return ch;
     return CheckParents(t, ch, stop);

@@ -466,6 +466,10 @@ btVector3 Factors(RigidbodyConstraints c, int firstBit) {
 
 void PhysicsWorld::Impl::ApplyProperties(BodyRec& b) {
   Rigidbody& rb = *b.rb;
+  if (rb.isKinematic == b.kinematic && rb.mass == b.mass && rb.centerOfMass == b.com && rb.drag == b.drag &&
+      rb.angularDrag == b.angularDrag && b.dampingDt == Engine::kFixedStep && rb.useGravity == b.useGravity &&
+      rb.constraints == b.constraints && b.everAdded)
+    return;  // as applied: the common case
   btRigidBody& body = *b.body;
   bool massChanged = false;
   if (rb.isKinematic != b.kinematic) {
