@@ -29,13 +29,15 @@ std::vector<Behaviour*> BehavioursOf(GameObject* o) {
 }
 }  // namespace
 
-Engine& Engine::Get() {
-  return *Instance();
+Engine& Engine::Create() {
+  current_ = Instance().get();
+  return *current_;
 }
 
 void Engine::Reset() {
   std::unique_ptr<Engine> old = std::move(Instance());
   Instance() = std::make_unique<Engine>();
+  current_ = Instance().get();
   old.reset();
 }
 
@@ -60,6 +62,7 @@ Engine::~Engine() {
   systems_.clear();
   foundSystems_.clear();
   ownedSystems_.clear();
+  if (current_ == this) current_ = nullptr;
 }
 
 // ------------------------------------------------------------------ frame loop
@@ -72,12 +75,15 @@ void Engine::Tick(double realDeltaSeconds) {
   deltaTime_ = std::min(unscaledDeltaTime_, kMaxDeltaTime) * timeScale_;
   gameTime_ += deltaTime_;
 
-  std::vector<std::function<void()>> posted;
-  {
-    std::lock_guard lock(postMutex_);
-    posted.swap(posted_);
+  if (anyPosted_.load(std::memory_order_acquire)) {
+    std::vector<std::function<void()>> posted;
+    {
+      std::lock_guard lock(postMutex_);
+      posted.swap(posted_);
+      anyPosted_.store(false, std::memory_order_relaxed);
+    }
+    for (auto& fn : posted) fn();
   }
-  for (auto& fn : posted) fn();
 
   RunStarts();
   RunFixedSteps();
@@ -92,6 +98,7 @@ void Engine::Tick(double realDeltaSeconds) {
 }
 
 void Engine::RunStarts() {
+  if (pendingStart_.empty()) return;
   for (int round = 0; round < 64 && !pendingStart_.empty(); ++round) {
     std::vector<Ref<Behaviour>> batch;
     batch.swap(pendingStart_);
@@ -100,6 +107,7 @@ void Engine::RunStarts() {
       if (!b || b->started_) continue;
       if (!b->isActiveAndEnabled()) continue;  // queued again at its next OnEnable
       b->started_ = true;
+      RunsChanged();
       b->Start();
     }
   }
@@ -124,6 +132,7 @@ void Engine::RunFixedSteps() {
 }
 
 void Engine::RunInvokes() {
+  if (invokes_.empty()) return;
   std::vector<InvokeEntry> due;
   for (auto& e : invokes_)
     if (e.due <= gameTime_) due.push_back(e);
@@ -155,6 +164,7 @@ void Engine::Resume(Routine& r) {
 }
 
 void Engine::RunRoutines() {
+  if (routines_.empty()) return;
   const std::size_t count = routines_.size();
   for (std::size_t i = 0; i < count && i < routines_.size(); ++i) {
     Routine& r = *routines_[i];
@@ -197,14 +207,17 @@ void Engine::CompactRoutines() {
 
 void Engine::EndOfFrame() {
   EachSystem([&](System& s) { s.EndOfFrame(); });
-  for (auto& d : delayedDestroys_)
-    if (d.due <= gameTime_)
-      if (GameObject* o = d.object.get()) MarkForDestroy(o);
-  std::erase_if(delayedDestroys_, [this](const auto& d) { return d.due <= gameTime_ || !d.object; });
-  ProcessDestroys();
-  ProcessSceneLoads();
-  ProcessDestroys();
-  CompactRoutines();
+  // Most frames destroy and load nothing: each step below looks first whether it has work.
+  if (!delayedDestroys_.empty()) {
+    for (auto& d : delayedDestroys_)
+      if (d.due <= gameTime_)
+        if (GameObject* o = d.object.get()) MarkForDestroy(o);
+    std::erase_if(delayedDestroys_, [this](const auto& d) { return d.due <= gameTime_ || !d.object; });
+  }
+  if (AnyDestroyPending()) ProcessDestroys();
+  if (!pendingLoads_.empty() || !pendingUnloads_.empty()) ProcessSceneLoads();
+  if (AnyDestroyPending()) ProcessDestroys();
+  if (!routines_.empty()) CompactRoutines();
   Input::EndFrame();
 }
 
@@ -268,32 +281,36 @@ GameObject* Engine::Construct(const std::function<GameObject*()>& build) {
   return root;
 }
 
-std::vector<Behaviour*>& Engine::CallersOf(std::uint8_t hollow) {
-  if (callersDirty_) {
-    callersDirty_ = false;
-    const std::uint8_t kinds[3] = {Behaviour::kHollowFixedUpdate, Behaviour::kHollowUpdate,
-                                   Behaviour::kHollowLateUpdate};
-    for (int k = 0; k < 3; ++k) {
-      callers_[k].clear();
-      for (Behaviour* b : behaviours_)
-        if (!(b->hollow_ & kinds[k])) callers_[k].push_back(b);
-    }
+void Engine::MakeCallers() {
+  callersDirty_ = false;
+  const std::uint8_t kinds[3] = {Behaviour::kHollowFixedUpdate, Behaviour::kHollowUpdate, Behaviour::kHollowLateUpdate};
+  for (int k = 0; k < 3; ++k) {
+    callers_[k].clear();
+    for (Behaviour* b : behaviours_)
+      if (!(b->hollow_ & kinds[k])) callers_[k].push_back(b);
   }
-  const int k = hollow == Behaviour::kHollowFixedUpdate ? 0 : hollow == Behaviour::kHollowUpdate ? 1 : 2;
-  return callers_[k];
+}
+
+void Engine::MakeRunning(Running& running, const std::vector<Behaviour*>& list, std::uint8_t hollow) {
+  running.at.clear();
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (Runs(*list[i], hollow)) running.at.push_back(static_cast<std::uint32_t>(i));
+  running.runsVersion = runsVersion_;
+  running.hierarchyVersion = GameObject::hierarchyVersion();
 }
 
 // A destroyed behaviour leaves the lists at once: a scene loaded from inside an Update destroys
 // behaviours while a list is being walked.
 void Engine::ForgetCallers(const std::function<bool(Behaviour*)>& gone) {
   for (auto& list : callers_) std::erase_if(list, gone);
+  RunsChanged();
 }
 
 void Engine::ComponentAttached(Component* c) {
   auto* b = dynamic_cast<Behaviour*>(c);
   if (!b) return;
   behaviours_.push_back(b);
-  callersDirty_ = true;
+  BehaviourCallsChanged();
   GameObject& o = c->gameObject();
   if (o.born_ && o.activeInHierarchy()) {
     b->awoken_ = true;
@@ -345,6 +362,7 @@ void Engine::ActivationChanged(GameObject* object, bool nowActive) {
 }
 
 void Engine::EnabledChanged(Behaviour* b) {
+  RunsChanged();
   GameObject& o = b->gameObject();
   if (!o.born_ || !o.activeInHierarchy() || o.destroying_) return;
   if (b->enabled_ && !b->enabledCalled_)
@@ -408,6 +426,7 @@ void Engine::DestroyNow(GameObject* object) {
   CollectTree(object, tree);
   const bool wasActive = object->born_ && object->activeInHierarchy();
   for (GameObject* o : tree) o->destroying_ = true;
+  RunsChanged();
   if (wasActive)
     for (GameObject* o : tree)
       if (o->activeInHierarchy())
@@ -526,6 +545,7 @@ std::shared_ptr<bool> Engine::StartChild(Coroutine::Handle parent, Coroutine chi
 void Engine::PostToMainThread(std::function<void()> fn) {
   std::lock_guard lock(postMutex_);
   posted_.push_back(std::move(fn));
+  anyPosted_.store(true, std::memory_order_release);
 }
 
 // ------------------------------------------------------------------ systems

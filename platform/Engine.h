@@ -3,6 +3,8 @@
 // One per process (Engine::Get). Engine::Reset makes a fresh world; ResetGlobalState
 // (platform/GlobalState.h) also resets the engine's process-wide settings and observers.
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -56,7 +58,8 @@ using SceneBuilder = std::function<void()>;
 
 class Engine {
  public:
-  static Engine& Get();
+  // Asked many times a frame (Time::deltaTime among others), so kept in a plain pointer.
+  static Engine& Get() { return current_ ? *current_ : Create(); }
   // Destroys the world without life-cycle calls and makes a new empty one: a restart of the game
   // within one process (the clock, seed, observers and other process-wide settings stay; see
   // ResetGlobalState). Component destructors run during that teardown and must not reach the
@@ -168,6 +171,8 @@ class Engine {
 
  private:
   friend class Behaviour;  // tells of the per-frame calls it leaves out
+  static inline Engine* current_ = nullptr;
+  static Engine& Create();
   struct InvokeEntry {
     Ref<Behaviour> owner;
     std::string name;
@@ -209,21 +214,44 @@ class Engine {
   void CallDisable(Behaviour* b);
   void Resume(Routine& r);
   std::vector<Behaviour*> Snapshot() const { return behaviours_; }
+  static bool Runs(const Behaviour& b, std::uint8_t hollow) {
+    return !(b.hollow_ & hollow) && b.started_ && b.isActiveAndEnabled() && !b.gameObject().destroying_;
+  }
   // Calls f for each started, active and enabled behaviour that overrides the call `hollow` names, in
   // attach order; behaviours attached meanwhile wait for the next frame (they have not started). Each
-  // call has its own list of the behaviours that may override it, made again after a change.
+  // call has its own list of the behaviours that may override it, made again after a change, and of
+  // where in it the ones that run are. While nothing that decides who runs changes, the walk goes
+  // from one that runs to the next; after a change it goes on over the whole list, asking each.
   template <class F>
   void EachBehaviour(std::uint8_t hollow, F&& f) {
-    std::vector<Behaviour*>& list = CallersOf(hollow);
+    const int k = CallIndex(hollow);
+    if (callersDirty_) MakeCallers();
+    std::vector<Behaviour*>& list = callers_[k];
+    Running& running = running_[k];
+    if (!running.Current(runsVersion_)) MakeRunning(running, list, hollow);
     const std::size_t n = list.size();
-    for (std::size_t i = 0; i < n && i < list.size(); ++i) {
+    std::size_t i = n;
+    for (const std::uint32_t at : running.at) {
+      f(*list[at]);
+      if (!running.Current(runsVersion_)) {
+        i = at + 1;
+        break;
+      }
+    }
+    for (; i < n && i < list.size(); ++i) {
       Behaviour* b = list[i];
-      if (!(b->hollow_ & hollow) && b->started_ && b->isActiveAndEnabled() && !b->gameObject().destroying_) f(*b);
+      if (Runs(*b, hollow)) f(*b);
     }
   }
   // A behaviour was attached or found not to override a per-frame call.
-  void BehaviourCallsChanged() { callersDirty_ = true; }
+  void BehaviourCallsChanged() {
+    callersDirty_ = true;
+    ++runsVersion_;
+  }
+  // Something that decides which behaviours run changed: started, enabled, destroyed.
+  void RunsChanged() { ++runsVersion_; }
   void CompactRoutines();
+  bool AnyDestroyPending() const { return !pendingDestroy_.empty() || !pendingComponentDestroy_.empty(); }
   int NextSceneHandle() { return nextSceneHandle_++; }
 
   std::vector<std::unique_ptr<GameObject>> objects_;
@@ -232,7 +260,23 @@ class Engine {
   // order; behaviours leave them as they are destroyed, and they are made again when callersDirty_.
   std::vector<Behaviour*> callers_[3];
   bool callersDirty_ = true;
-  std::vector<Behaviour*>& CallersOf(std::uint8_t hollow);
+  void MakeCallers();
+  // Per call: the positions in callers_ of the behaviours that run, as of runsVersion_ and the hierarchy's
+  // version.
+  struct Running {
+    std::vector<std::uint32_t> at;
+    std::uint64_t runsVersion = ~std::uint64_t{0};
+    long hierarchyVersion = -1;
+    bool Current(std::uint64_t runs) const {
+      return runsVersion == runs && hierarchyVersion == GameObject::hierarchyVersion();
+    }
+  };
+  Running running_[3];
+  std::uint64_t runsVersion_ = 0;
+  static int CallIndex(std::uint8_t hollow) {
+    return hollow == Behaviour::kHollowFixedUpdate ? 0 : hollow == Behaviour::kHollowUpdate ? 1 : 2;
+  }
+  void MakeRunning(Running& running, const std::vector<Behaviour*>& list, std::uint8_t hollow);
   void ForgetCallers(const std::function<bool(Behaviour*)>& gone);
   std::vector<Ref<Behaviour>> pendingStart_;
   std::vector<GameObject*> constructing_;
@@ -282,6 +326,7 @@ class Engine {
 
   std::mutex postMutex_;
   std::vector<std::function<void()>> posted_;
+  std::atomic<bool> anyPosted_{false};  // posted_ is not empty: the frame takes the lock only then
 
   double gameTime_ = 0, realTime_ = 0, fixedTime_ = 0;
   float deltaTime_ = 0, unscaledDeltaTime_ = 0, timeScale_ = 1;

@@ -15,20 +15,24 @@ Transform::~Transform() {
   if (reported_) std::erase(reportedMoves_, this);
 }
 
+// A child that is stale already has stale children too: the walk stops there, without a call.
 void Transform::Invalidate(std::uint64_t version) {
-  if (!worldValid_ && !rotationValid_) return;  // stale already, and so is everything below
   poseVersion_ = version;
   worldValid_ = fromWorldValid_ = rotationValid_ = false;
   NoteMove();
-  for (Transform* child : children_) child->Invalidate(version);
+  for (Transform* child : children_)
+    if (child->worldValid_ || child->rotationValid_) child->Invalidate(version);
 }
 
 void Transform::PoseChanged() {
+  const bool wasValid = worldValid_ || rotationValid_;  // if not, nothing below is valid either
   const std::uint64_t version = ++poseClock_;
   poseVersion_ = version;
   worldValid_ = fromWorldValid_ = rotationValid_ = false;
   NoteMove();
-  for (Transform* child : children_) child->Invalidate(version);
+  if (!wasValid) return;
+  for (Transform* child : children_)
+    if (child->worldValid_ || child->rotationValid_) child->Invalidate(version);
 }
 
 bool Transform::TakeReportedMoves() {
@@ -247,12 +251,10 @@ GameObject::~GameObject() {
   while (!components_.empty()) components_.pop_back();
 }
 
-bool GameObject::activeInHierarchy() const {
-  if (activeVersion_ != hierarchyVersion_) {
-    const Transform* parent = transform_.parent();
-    activeCached_ = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy());
-    activeVersion_ = hierarchyVersion_;
-  }
+bool GameObject::WorkOutActiveInHierarchy() const {
+  const Transform* parent = transform_.parent();
+  activeCached_ = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy());
+  activeVersion_ = hierarchyVersion_;
   return activeCached_;
 }
 

@@ -185,7 +185,10 @@ class GameObject final : public Object {
   const Transform& transform() const { return transform_; }
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  // Asked for every behaviour several times a frame: kept until an active flag or a parent changes.
+  bool activeInHierarchy() const {
+    return activeVersion_ == hierarchyVersion_ ? activeCached_ : WorkOutActiveInHierarchy();
+  }
   // Enables or disables the object now: OnEnable/OnDisable of its components (and of its
   // children's) run inside this call.
   void SetActive(bool value);
@@ -252,6 +255,7 @@ class GameObject final : public Object {
   friend class Component;
   friend class Transform;
   void Attach(std::unique_ptr<Component> c);
+  bool WorkOutActiveInHierarchy() const;
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;

@@ -44,6 +44,7 @@ float Rigidbody::speed() const {
 
 void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
   if (!rec_ || isKinematic) return;
+  rec_->pushed = true;
   switch (mode) {
     case ForceMode::Force:
       rec_->force += f;
@@ -66,6 +67,7 @@ void Rigidbody::AddRelativeForce(const Vector3& f, ForceMode mode) {
 
 void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
   if (!rec_ || isKinematic) return;
+  rec_->pushed = true;
   switch (mode) {
     case ForceMode::Force:
       rec_->torque += t;

@@ -39,8 +39,10 @@ class PoseWatch {
       ch.structure = true;
       return ch;
     }
-    if (Unmoved(t)) return ch;
-    if (first_.t == stop) return ch;  // nothing recorded below the stop
+    if (first_.t == stop) return ch;  // nothing recorded below the stop (a body's own box)
+    // Below a body, which moves every step, the version says little: the local poses are compared
+    // at once (and the world pose of a box no one else asks for is not worked out).
+    if (!stop && Unmoved(t)) return ch;
     ch.own = !first_.Same(t);
     if (parents_.empty() && t.parent() == stop) return ch;
     return CheckParents(t, ch, stop);
@@ -125,8 +127,9 @@ struct BodyRec {
   std::optional<Quaternion> moveRotation;
   bool movedByCode = false;    // MovePosition this step: the transform follows the body
   bool forceTeleport = false;  // Teleport was called: place anew even at the same pose
-  // Gathered since the last step, world axes.
+  // Gathered since the last step, world axes; `pushed` once any of them was added to.
   Vector3 force{0}, torque{0}, impulse{0}, angularImpulse{0}, deltaV{0}, angularDeltaV{0};
+  bool pushed = false;
   StepListener* listener = nullptr;
   btActionInterface* action = nullptr;  // added and removed with the body (a raycast vehicle)
   bool actionInWorld = false;

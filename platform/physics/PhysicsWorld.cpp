@@ -59,7 +59,7 @@ Vector3 WorldScale(const Transform& t) {
 // ------------------------------------------------------------------ records
 
 PhysicsWorld::Impl::Impl(PhysicsWorld* owner)
-    : self(owner), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+    : self(owner), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config, bodies) {
   world.setGravity(btVector3(0, -9.81f, 0));
   // Same scene, same order, same results: the solver's order is never randomised.
   world.getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
@@ -200,11 +200,17 @@ void PhysicsWorld::Impl::ResolveOwnership() {
     b->triggers.clear();
     b->oldTriggers = std::move(oldTriggers);
   }
+  // The body on the collider's object or the nearest parent, as attachedRigidbody finds it (the first
+  // one attached), without a look at every component of every parent.
+  auto ownerOf = [this](const Collider& col) -> BodyRec* {
+    for (const Transform* t = &col.transform(); t; t = t->parent())
+      for (auto& b : bodies)
+        if (b->rb && &b->rb->transform() == t) return b.get();
+    return nullptr;
+  };
   for (auto& c : colliders) {
     if (!c->collider) continue;
-    BodyRec* owner = nullptr;
-    if (c->participating)
-      if (Rigidbody* rb = c->collider->attachedRigidbody()) owner = Access::Rec(*rb);
+    BodyRec* owner = c->participating ? ownerOf(*c->collider) : nullptr;
     if (owner != c->owner) {
       if (c->owner) c->owner->shapeDirty = true;
       if (owner) owner->shapeDirty = true;
@@ -253,7 +259,9 @@ void PhysicsWorld::Impl::CheckColliders() {
       if (!c->collider) continue;
       CheckCollider(*c, hierarchy);
       const Collider& col = *c->collider;
-      if (col.isStatic && !c->owner && c->placed && c->participating)
+      // One that does not take part can only come back through a change that makes this pass again.
+      if (!c->participating) continue;
+      if (col.isStatic && !c->owner && c->placed)
         col.transform().ReportMoves();
       else
         watched.push_back(c);
@@ -282,6 +290,7 @@ void PhysicsWorld::Impl::CheckCollider(ColliderRec& rec, long hierarchy) {
     c->placed = false;
     ownershipDirty = true;
   }
+  if (!c->participating) return;  // read again when it comes back
   // A static box's centre and size are read once; its pose only when its transform's version says
   // it (or a parent) moved.
   const bool fixedShape = col.isStatic && !c->owner && c->placed;
@@ -294,7 +303,6 @@ void PhysicsWorld::Impl::CheckCollider(ColliderRec& rec, long hierarchy) {
     staticsDirty = true;
     if (c->owner) c->owner->shapeDirty = true;
   }
-  if (!c->participating) return;
   const Transform* stop = c->owner && c->owner->rb ? &c->owner->rb->transform() : nullptr;
   const PoseWatch::Change ch = c->watch.Check(col.transform(), stop);
   if (!ch.any()) return;
@@ -460,6 +468,10 @@ btVector3 Factors(RigidbodyConstraints c, int firstBit) {
 
 void PhysicsWorld::Impl::ApplyProperties(BodyRec& b) {
   Rigidbody& rb = *b.rb;
+  if (rb.isKinematic == b.kinematic && rb.mass == b.mass && rb.centerOfMass == b.com && rb.drag == b.drag &&
+      rb.angularDrag == b.angularDrag && b.dampingDt == Engine::kFixedStep && rb.useGravity == b.useGravity &&
+      rb.constraints == b.constraints && b.everAdded)
+    return;  // as applied: the common case
   btRigidBody& body = *b.body;
   bool massChanged = false;
   if (rb.isKinematic != b.kinematic) {
@@ -574,6 +586,8 @@ void PhysicsWorld::Impl::SyncBodies() {
     b.movePosition.reset();
     b.moveRotation.reset();
     // Forces and impulses gathered since the last step.
+    if (!b.pushed) continue;
+    b.pushed = false;
     btRigidBody& body = *b.body;
     if (!b.kinematic) {
       if (b.force != Vector3(0)) body.applyCentralForce(ToBt(b.force));

@@ -134,6 +134,28 @@ struct TriggerScratch {
   TriggerSets sets;
 };
 
+// Bullet's world, which knows our bodies: its own look for kinematic bodies before a step walks every
+// object in the world, static boxes included.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                btCollisionConfiguration* config, const std::vector<std::unique_ptr<BodyRec>>& bodies)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), bodies_(bodies) {}
+
+ protected:
+  // The same as Bullet's, over the bodies only (a static box is never kinematic).
+  void saveKinematicState(btScalar timeStep) override {
+    for (const auto& b : bodies_) {
+      btRigidBody& body = *b->body;
+      if (b->inWorld && body.getActivationState() != ISLAND_SLEEPING && body.isKinematicObject())
+        body.saveKinematicState(timeStep);
+    }
+  }
+
+ private:
+  const std::vector<std::unique_ptr<BodyRec>>& bodies_;
+};
+
 }  // namespace physics
 
 struct PhysicsWorld::Impl {
@@ -145,9 +167,9 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world;
+  std::vector<std::unique_ptr<physics::BodyRec>> bodies;  // in registration order
+  physics::DynamicsWorld world;
 
-  std::vector<std::unique_ptr<physics::BodyRec>> bodies;         // in registration order
   std::vector<std::unique_ptr<physics::ColliderRec>> colliders;  // in registration order
   std::vector<physics::ColliderRec*> triggerList;                // participating triggers, in registration order
   std::vector<physics::ColliderRec*> staticSolids;               // participating solid colliders without a body

@@ -102,6 +102,40 @@ TEST_F(LifeCycleTest, TheFrameWalksOnlyBehavioursWithWorkAndNeverOneDestroyedMea
   EXPECT_TRUE(order.empty()) << "a and b went with their scene before their turn";
 }
 
+// What an earlier Update switches counts for the rest of the same walk: a later behaviour switched on
+// is called in that frame, one switched off is not.
+TEST_F(LifeCycleTest, AnUpdateThatSwitchesALaterBehaviourCountsInTheSameFrame) {
+  struct Counter : Behaviour {
+    int updates = 0;
+    void Update() override { ++updates; }
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Counter&)> before;  // between frames, after the first one
+    std::function<void(Counter&)> during;  // from the earlier behaviour's Update
+    int updatesInThatFrame;
+  };
+  const Case cases[] = {
+      {"activated", [](Counter& c) { c.gameObject().SetActive(false); },
+       [](Counter& c) { c.gameObject().SetActive(true); }, 1},
+      {"enabled", [](Counter& c) { c.SetEnabled(false); }, [](Counter& c) { c.SetEnabled(true); }, 1},
+      {"deactivated", [](Counter&) {}, [](Counter& c) { c.gameObject().SetActive(false); }, 0},
+      {"disabled", [](Counter&) {}, [](Counter& c) { c.SetEnabled(false); }, 0},
+  };
+  for (const Case& c : cases) {
+    Engine::Reset();
+    auto* switcher = CreateGameObject("switcher")->AddComponent<Probe>("switcher");
+    auto* later = CreateGameObject("later")->AddComponent<Counter>();
+    Frames(1);  // both start
+    c.before(*later);
+    Frames(1);  // the frame's walk settles on who runs
+    later->updates = 0;
+    switcher->onUpdate = [&] { c.during(*later); };
+    Frames(1);
+    EXPECT_EQ(later->updates, c.updatesInThatFrame) << c.what;
+  }
+}
+
 TEST_F(LifeCycleTest, ObjectCreatedInUpdateStartsNextFrame) {
   auto* o = CreateGameObject("o");
   auto* p = o->AddComponent<Probe>("o");
