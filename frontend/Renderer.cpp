@@ -24,8 +24,7 @@ namespace frontend {
 
 namespace {
 
-constexpr int kShadowSize = 1024;         // texels along a side of the shadow map
-constexpr int kCpuShadowSize = 768;       // the same on a CPU rasteriser (see the constructor)
+constexpr int kShadowSize = 1024;
 constexpr int kCpuFlushTriangles = 6000;  // see Renderer::DrawTriangles
 constexpr float kShadowReach = 45.0f;     // half the side of the shadowed square around the view, metres
 constexpr float kShadowDepth = 250.0f;
@@ -384,7 +383,6 @@ struct Renderer::Impl {
   GLint pViewProj = -1;
   std::array<GpuMesh, std::size(engine::kMeshKinds)> meshes{};
   GLuint shadowFbo = 0, shadowTex = 0;
-  int shadowSize = kShadowSize;
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
   int sceneW = 0, sceneH = 0;
   GLuint litEverywhere = 0;  // a one-texel shadow map at the farthest depth: what a frame without shadows reads
@@ -580,7 +578,7 @@ struct Renderer::Impl {
 
   bool EnsureShadowMap() {
     if (shadowFbo) return true;
-    shadowTex = NewShadowTexture(shadowSize);
+    shadowTex = NewShadowTexture(kShadowSize);
     glGenFramebuffers(1, &shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
@@ -617,14 +615,11 @@ Renderer::Renderer(PictureLibrary& pictures) : impl_(std::make_unique<Impl>()), 
     // - the sky reads one texel of faces twice as fine instead of blending four: the same picture, about a
     //   millisecond of CPU less a frame, for a bake four times the size when a scene sets its sky (about
     //   0.3 s instead of 0.1 on two threads);
-    // - a shadow map of 768 texels a side instead of 1024: its soft edge is 12 cm wide instead of 9, hard
-    //   to tell apart, for one to two milliseconds less a frame;
     // - the drawing is handed over in parts (DrawTriangles);
     // - it allocates megabytes of vertex and bin buffers every frame, which malloc's defaults hand back to
     //   the system and fault in again page by page the next frame: kept in the heap, a frame reuses them.
     minFilter_ = GL_LINEAR_MIPMAP_NEAREST;
     skyFace_ = 1024;
-    m.shadowSize = kCpuShadowSize;
     skyFilter_ = GL_NEAREST;
     flushTriangles_ = kCpuFlushTriangles;
     mallopt(M_MMAP_THRESHOLD, 128 << 20);
@@ -833,14 +828,14 @@ void Renderer::ShadowPass(Frame& frame, const Options& options) {
   const glm::vec3 up = std::abs(lightDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
   glm::mat4 view = glm::lookAt(focus - lightDir * (kShadowDepth / 2), focus, up);
   // Snap to whole shadow texels so that the edges do not crawl as the camera moves.
-  const float texel = 2 * kShadowReach / static_cast<float>(m.shadowSize);
+  const float texel = 2 * kShadowReach / kShadowSize;
   glm::vec4 origin = view * glm::vec4(0, 0, 0, 1);
   const glm::vec2 snapped = glm::floor(glm::vec2(origin) / texel) * texel;
   view = glm::translate(glm::mat4(1), glm::vec3(snapped - glm::vec2(origin), 0)) * view;
   frame.lightViewProj = glm::ortho(-kShadowReach, kShadowReach, -kShadowReach, kShadowReach, 0.0f, kShadowDepth) * view;
 
   glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
-  glViewport(0, 0, m.shadowSize, m.shadowSize);
+  glViewport(0, 0, kShadowSize, kShadowSize);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
