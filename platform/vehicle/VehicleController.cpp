@@ -234,10 +234,13 @@ struct VehicleController::Impl final : StepListener {
       if (gas == 0 && !reversing) brakeNm += 0.02f * t.brakeTorque;  // engine braking and rolling
       // Bullet ignores the brake of a wheel that drives: a braked wheel does not drive.
       if (brakeNm > 0 && (gas == 0 || brakeNm > 0.02f * t.brakeTorque) && !reversing) drive = 0;
-      vehicle->applyEngineForce(drive, i);
+      // Written straight into the wheel, as applyEngineForce, setBrake and setSteeringValue do, without
+      // looking the wheel up three times.
+      btWheelInfo& info = vehicle->getWheelInfo(i);
+      info.m_engineForce = drive;
       // Bullet's brake is the largest impulse a wheel's rolling friction may apply in one step.
-      vehicle->setBrake(brakeNm / r * dt, i);
-      vehicle->setSteeringValue(w.steer ? glm::radians(steering) : 0.0f, i);
+      info.m_brake = brakeNm / r * dt;
+      info.m_steering = w.steer ? glm::radians(steering) : 0.0f;
     }
     // Held by the brakes at a standstill, it stays put even on a slope (a raycast vehicle's brakes
     // alone let it creep).
