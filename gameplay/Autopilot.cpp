@@ -97,9 +97,8 @@ Button* Autopilot::ButtonFor(Control control) {
 
 // A finger on the button's centre, delivered as the player's touch is (next frame, same queue), the
 // button known already instead of found by the ray cast.
-bool Autopilot::Set(Control control, bool down) {
+bool Autopilot::Change(Control control, bool down) {
   std::optional<Held>& held = held_[control];
-  if (down == held.has_value()) return true;
   if (!down) {
     UI::PointerUpDirect(held->point, held->pointer);
     held.reset();

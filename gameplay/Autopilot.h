@@ -47,8 +47,10 @@ class Autopilot : public engine::Behaviour {
     engine::Vector2 point;
     int pointer;
   };
-  // Holds or lets go of the button of that control; false when no such button is up.
-  bool Set(Control control, bool down);
+  // Holds or lets go of the button of that control; false when no such button is up. Most calls ask
+  // for what is already so, which is answered here without a call.
+  bool Set(Control control, bool down) { return down == held_[control].has_value() || Change(control, down); }
+  bool Change(Control control, bool down);
   engine::Button* ButtonFor(Control control);
   void ReleaseAll();
   void Drive(engine::VehicleController& vehicle, const std::vector<RacingLinePoint>& line);

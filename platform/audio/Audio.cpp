@@ -23,7 +23,9 @@ class AudioSystem : public System {
   void EndOfFrame() override {
     if (paused) return;
     const double dt = Engine::Get().unscaledDeltaTime();
-    for (AudioSource* s : std::vector<AudioSource*>(sources))
+    // Advance only moves a source's own voices (no observers, no scene changes), so the list cannot
+    // change under the loop and needs no copy.
+    for (AudioSource* s : sources)
       if (s->isActiveAndEnabled()) s->Advance(dt);
   }
 
