@@ -181,11 +181,16 @@ void LevelFrame(benchmark::State& state) {
     loaded = true;
   }
   std::vector<double> times, cpu, submit;
+  double triangles = 0, shadowTriangles = 0, drawCalls = 0;
   for (auto _ : state) {
     Engine::Get().Tick(1.0 / 60);
     const auto t0 = std::chrono::steady_clock::now();
     const double c0 = ProcessCpuSeconds();
     session->Draw();
+    const frontend::DesktopSession::DrawCounts counts = session->lastDrawCounts();
+    triangles += counts.triangles;
+    shadowTriangles += counts.shadowTriangles;
+    drawCalls += counts.drawCalls;
     submit.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     session->WaitForGpu();
     session->Present();
@@ -201,6 +206,10 @@ void LevelFrame(benchmark::State& state) {
   std::sort(submit.begin(), submit.end());
   if (!submit.empty()) state.counters["submit_ms"] = submit[submit.size() / 2] * 1000;
   state.counters["meshes"] = static_cast<double>(MeshRenderer::AllVisible().size());
+  const double n = std::max<double>(1, static_cast<double>(times.size()));
+  state.counters["triangles"] = triangles / n;  // a frame's, handed to the GL, of them the shadow map's:
+  state.counters["shadow_tris"] = shadowTriangles / n;
+  state.counters["draws"] = drawCalls / n;
   const double median = times.empty() ? 0 : times[times.size() / 2] * 1000;
   state.SetLabel(fmt::format("busiest level: {}, median frame {:.1f} ms: {} the {:.0f} ms bound",
                              SceneManager::GetActiveScene().name, median,

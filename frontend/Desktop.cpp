@@ -533,6 +533,11 @@ bool DesktopSession::Screenshot(const std::string& path) {
   return SaveScreenshot(path, impl_->dw, impl_->dh);
 }
 
+DesktopSession::DrawCounts DesktopSession::lastDrawCounts() const {
+  const Renderer::Stats s = impl_->renderer->lastStats();
+  return {s.drawCalls, s.triangles, s.shadowTriangles};
+}
+
 const DesktopSettings& DesktopSession::settings() const {
   return impl_->settings;
 }

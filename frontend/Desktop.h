@@ -38,6 +38,10 @@ class DesktopSession {
   void Present();                            // shows what was drawn
   void WaitForGpu();                         // until the drawing is done
   bool Screenshot(const std::string& path);  // what was drawn, as a PNG
+  struct DrawCounts {
+    int drawCalls = 0, triangles = 0, shadowTriangles = 0;
+  };
+  DrawCounts lastDrawCounts() const;  // of the last Draw
   const DesktopSettings& settings() const;
 
  private:

@@ -295,9 +295,21 @@ struct ParticleVertex {
 
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
-  GLsizei count = 0;
-  // A static batch's far and distant versions, after its near one in the index buffer; 0: none.
-  GLsizei farCount = 0, distantCount = 0;
+  GLsizei count = 0;  // a static batch's: of its nearest version
+  // A static batch's versions one after the other in the index buffer: where each starts, and how many
+  // indices it has (0: drawn as the one before).
+  std::array<GLsizei, StaticBatches::kVersions> versionFirst{}, versionCount{};
+
+  // The version of a static batch to draw when its nearest point is `distance` from the eye.
+  void DrawRangeFor(float distance, GLsizei& first, GLsizei& n) const {
+    first = 0;
+    n = count;
+    for (std::size_t v = 1; v < versionCount.size() && distance >= StaticBatches::kVersionFrom[v]; ++v)
+      if (versionCount[v] > 0) {
+        first = versionFirst[v];
+        n = versionCount[v];
+      }
+  }
 };
 
 }  // namespace
@@ -478,17 +490,17 @@ struct Renderer::Impl {
       glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(chunk.vertices.size() * sizeof(BatchVertex)),
                    chunk.vertices.data(), GL_STATIC_DRAW);
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ebo);
-      g->count = static_cast<GLsizei>(chunk.indices.size());
-      g->farCount = static_cast<GLsizei>(chunk.farIndices.size());
-      g->distantCount = static_cast<GLsizei>(chunk.distantIndices.size());
-      chunk.indices.insert(chunk.indices.end(), chunk.farIndices.begin(), chunk.farIndices.end());
-      chunk.indices.insert(chunk.indices.end(), chunk.distantIndices.begin(), chunk.distantIndices.end());
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(chunk.indices.size() * sizeof(std::uint32_t)),
-                   chunk.indices.data(), GL_STATIC_DRAW);
+      std::vector<std::uint32_t>& all = chunk.versions[0];
+      for (std::size_t v = 0; v < chunk.versions.size(); ++v) {
+        g->versionFirst[v] = static_cast<GLsizei>(v == 0 ? 0 : all.size());
+        g->versionCount[v] = static_cast<GLsizei>(chunk.versions[v].size());
+        if (v > 0) all.insert(all.end(), chunk.versions[v].begin(), chunk.versions[v].end());
+      }
+      g->count = g->versionCount[0];
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(std::uint32_t)), all.data(),
+                   GL_STATIC_DRAW);
       chunk.vertices = {};
-      chunk.indices = {};
-      chunk.farIndices = {};
-      chunk.distantIndices = {};
+      for (std::vector<std::uint32_t>& v : chunk.versions) v = {};
     }
     glBindVertexArray(0);
   }
@@ -824,7 +836,8 @@ void Renderer::ShadowPass(Frame& frame, const Options& options) {
   const engine::Camera* mainCam = engine::Camera::main();
   if (!options.shadows || !frame.lightShadows || !mainCam || !frame.anyMesh || !m.EnsureShadowMap()) return;
   const glm::vec3 lightDir = frame.lightDir;
-  const glm::vec3 focus = mainCam->transform().position() + mainCam->transform().forward() * (kShadowReach * 0.6f);
+  const glm::vec3 eye = mainCam->transform().position();
+  const glm::vec3 focus = eye + mainCam->transform().forward() * (kShadowReach * 0.6f);
   const glm::vec3 up = std::abs(lightDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
   glm::mat4 view = glm::lookAt(focus - lightDir * (kShadowDepth / 2), focus, up);
   // Snap to whole shadow texels so that the edges do not crawl as the camera moves.
@@ -850,12 +863,16 @@ void Renderer::ShadowPass(Frame& frame, const Options& options) {
   glUseProgram(m.depth);
   glUniformMatrix4fv(m.dLightViewProj, 1, GL_FALSE, glm::value_ptr(frame.lightViewProj));
   const Frustum lightBox(frame.lightViewProj);
+  const int trianglesBefore = stats_.triangles;
   glUniformMatrix4fv(m.dModel, 1, GL_FALSE, glm::value_ptr(glm::mat4(1)));
   for (const auto& [key, chunk] : m.batches.chunks()) {
     if (!key.castShadows || !chunk.gpu || !lightBox.Touches(chunk.centre, chunk.radius)) continue;
+    // as coarse as the camera sees it: the shadow's outline keeps to the same tolerance
     const auto* g = static_cast<const GpuMesh*>(chunk.gpu.get());
+    GLsizei first = 0, n = 0;
+    g->DrawRangeFor(glm::distance(chunk.centre, eye) - chunk.radius, first, n);
     glBindVertexArray(g->vao);
-    DrawTriangles(g->count, 0);
+    DrawTriangles(n, first);
   }
   for (const DrawItem& d : frame.draws) {
     if (!d.renderer->castShadows || (d.material && d.material->color.a < 0.5f)) continue;
@@ -867,6 +884,7 @@ void Renderer::ShadowPass(Frame& frame, const Options& options) {
     DrawTriangles(g.count, 0);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+  stats_.shadowTriangles = stats_.triangles - trianglesBefore;
   frame.haveShadow = true;
 }
 
@@ -1082,12 +1100,9 @@ void Renderer::BatchPass(const View& view) {
     }
     const auto* g = static_cast<const GpuMesh*>(chunk.gpu.get());
     glBindVertexArray(g->vao);
-    if (g->distantCount > 0 && distance >= StaticBatches::kDistantDistance)
-      DrawTriangles(g->distantCount, g->count + g->farCount);
-    else if (g->farCount > 0 && distance >= StaticBatches::kFarDistance)
-      DrawTriangles(g->farCount, g->count);
-    else
-      DrawTriangles(g->count, 0);
+    GLsizei first = 0, n = 0;
+    g->DrawRangeFor(distance, first, n);
+    DrawTriangles(n, first);
   }
 }
 
@@ -1189,6 +1204,7 @@ void Renderer::DrawTriangles(GLsizei indexCount, GLsizei firstIndex) {
   glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT,
                  reinterpret_cast<void*>(static_cast<std::uintptr_t>(firstIndex) * sizeof(std::uint32_t)));
   ++stats_.drawCalls;
+  stats_.triangles += indexCount / 3;
   if (flushTriangles_ <= 0) return;
   unflushedTriangles_ += indexCount / 3;
   if (unflushedTriangles_ < flushTriangles_) return;

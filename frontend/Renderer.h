@@ -50,6 +50,8 @@ class Renderer {
     int meshes = 0;         // visible mesh renderers
     int batchedMeshes = 0;  // of them, those drawn in the static batches
     int drawCalls = 0;
+    int triangles = 0;        // handed to the GL, before culling the faces turned away
+    int shadowTriangles = 0;  // of them, those of the shadow map
   };
   Stats lastStats() const { return stats_; }
 

@@ -119,39 +119,35 @@ int StaticBatches::SegmentsSeenFrom(const Look& look, float distance) {
 // Bakes every member's unit mesh into world space: positions by the world matrix, normals by its
 // inverse transpose, texture coordinates by the material's scale and offset, the colours into each
 // vertex. A mirrored member gets its triangles turned, so that one winding is the front for the chunk.
-// The far and distant versions share the vertices of the members they draw as the nearer version does.
+// A coarser version shares the vertices of the members it draws as the version before it does.
 void StaticBatches::Rebuild(Chunk& chunk) {
   chunk.rebuilt = true;
   chunk.vertices.clear();
-  chunk.indices.clear();
-  chunk.farIndices.clear();
-  chunk.distantIndices.clear();
-  bool anyFarCoarser = false, anyDistantCoarser = false;
+  for (std::vector<std::uint32_t>& v : chunk.versions) v.clear();
+  std::array<bool, kVersions> coarser{};
   glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-  const auto copyLast = [](const std::vector<std::uint32_t>& from, std::size_t first, std::vector<std::uint32_t>& to) {
-    to.insert(to.end(), from.begin() + static_cast<std::ptrdiff_t>(first), from.end());
-  };
   for (const engine::MeshRenderer* r : chunk.members) {
     const Look& look = tracked_.at(r).look;
-    const std::size_t nearFirst = chunk.indices.size(), farFirst = chunk.farIndices.size();
-    Bake(look, UnitMesh(look.mesh), chunk.indices, chunk, lo, hi);
-    const int farSegments = SegmentsSeenFrom(look, kFarDistance);
-    if (farSegments < kRoundSegments) {
-      Bake(look, UnitMesh(look.mesh, farSegments), chunk.farIndices, chunk, lo, hi);
-      anyFarCoarser = true;
-    } else {
-      copyLast(chunk.indices, nearFirst, chunk.farIndices);
-    }
-    const int distantSegments = SegmentsSeenFrom(look, kDistantDistance);
-    if (distantSegments < farSegments) {
-      Bake(look, UnitMesh(look.mesh, distantSegments), chunk.distantIndices, chunk, lo, hi);
-      anyDistantCoarser = true;
-    } else {
-      copyLast(chunk.farIndices, farFirst, chunk.distantIndices);
+    int segments = kRoundSegments;
+    std::size_t added = 0;  // the member's indices in the version before
+    for (std::size_t v = 0; v < kVersions; ++v) {
+      std::vector<std::uint32_t>& indices = chunk.versions[v];
+      const std::size_t first = indices.size();
+      const int needed = v == 0 ? kRoundSegments : SegmentsSeenFrom(look, kVersionFrom[v]);
+      if (v == 0 || needed < segments) {
+        Bake(look, UnitMesh(look.mesh, needed), indices, chunk, lo, hi);
+        coarser[v] = v > 0;
+        segments = needed;
+      } else {
+        // as the version before: the member's triangles just added there
+        const std::vector<std::uint32_t>& before = chunk.versions[v - 1];
+        indices.insert(indices.end(), before.end() - static_cast<std::ptrdiff_t>(added), before.end());
+      }
+      added = indices.size() - first;
     }
   }
-  if (!anyDistantCoarser) chunk.distantIndices.clear();
-  if (!anyFarCoarser && chunk.distantIndices.empty()) chunk.farIndices.clear();
+  for (std::size_t v = 1; v < kVersions; ++v)
+    if (!coarser[v]) chunk.versions[v].clear();
   chunk.centre = chunk.vertices.empty() ? glm::vec3(0) : (lo + hi) * 0.5f;
   chunk.radius = chunk.vertices.empty() ? 0 : glm::length(hi - lo) * 0.5f;
 }

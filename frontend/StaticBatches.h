@@ -8,11 +8,13 @@
 // same frame and is drawn on its own again; its chunk is rebuilt. So nothing has to be declared static:
 // the track and the scenery settle half a second after the level is built, what moves never does.
 //
-// A chunk also has a far and a distant version: seen from kFarDistance or kDistantDistance or more, its
-// round members (spheres, cylinders) need fewer segments to look as round, by their size; the far trees
-// and hills of a level are most of its triangles.
+// A chunk also has coarser versions: seen from kVersionFrom[v] metres or more, its round members (spheres,
+// cylinders) need fewer segments to look as round, by their size. The trees and hills of a level are most
+// of its triangles, and on a CPU rasteriser a frame's cost goes by its triangles far more than by its
+// pixels.
 //
 // CPU only: the renderer uploads the chunks an Update rebuilt (`Chunk::rebuilt`) and draws them.
+#include <array>
 #include <compare>
 #include <cstdint>
 #include <map>
@@ -39,8 +41,9 @@ class StaticBatches {
  public:
   static constexpr int kSettleFrames = 30;
   static constexpr float kChunkSide = 48;
-  static constexpr float kFarDistance = 250;  // metres from the eye to the nearest point of a chunk
-  static constexpr float kDistantDistance = 500;
+  // Where each version starts: metres from the eye to the nearest point of a chunk.
+  static constexpr std::array<float, 7> kVersionFrom = {0, 25, 50, 100, 175, 250, 500};
+  static constexpr std::size_t kVersions = kVersionFrom.size();
   // How far a far or distant version's outline may fall inside the full one, seen from where it starts:
   // radians, about two pixels of a 720-pixel-high picture with a 60-degree field of view.
   static constexpr float kFarTolerance = 0.003f;
@@ -55,9 +58,9 @@ class StaticBatches {
   struct Chunk {
     std::vector<const engine::MeshRenderer*> members;
     std::vector<BatchVertex> vertices;
-    std::vector<std::uint32_t> indices;
-    std::vector<std::uint32_t> farIndices;      // the far version, into the same vertices; empty: as near
-    std::vector<std::uint32_t> distantIndices;  // the distant version, the same way; empty: as far
+    // Triangles into `vertices`, a list a version: [0] the nearest, [v] from kVersionFrom[v] metres on
+    // (empty: drawn as the version before it).
+    std::array<std::vector<std::uint32_t>, kVersions> versions;
     glm::vec3 centre{0};
     float radius = 0;           // a sphere round every vertex
     bool rebuilt = false;       // its vertices changed in the last Update: upload them again

@@ -65,7 +65,7 @@ TEST_F(StaticBatchesTest, AStillMeshJoinsAfterSettlingWithItsVerticesInWorldSpac
   EXPECT_TRUE(chunk->rebuilt);
   const frontend::MeshData unit = frontend::MakeMesh(MeshKind::Box);
   ASSERT_EQ(chunk->vertices.size(), unit.vertices.size());
-  ASSERT_EQ(chunk->indices, unit.indices);
+  ASSERT_EQ(chunk->versions[0], unit.indices);
   for (std::size_t i = 0; i < unit.vertices.size(); ++i) {
     const auto& u = unit.vertices[i];
     const auto& v = chunk->vertices[i];
@@ -156,28 +156,30 @@ TEST_F(StaticBatchesTest, AMirroredMeshStillFacesOut) {
   Draw(StaticBatches::kSettleFrames + 1);
   const StaticBatches::Chunk* chunk = ChunkOf(box);
   ASSERT_NE(chunk, nullptr);
-  for (std::size_t i = 0; i < chunk->indices.size(); i += 3) {
-    const glm::vec3 a = P(chunk->vertices[chunk->indices[i]]), b = P(chunk->vertices[chunk->indices[i + 1]]),
-                    c = P(chunk->vertices[chunk->indices[i + 2]]);
+  for (std::size_t i = 0; i < chunk->versions[0].size(); i += 3) {
+    const glm::vec3 a = P(chunk->vertices[chunk->versions[0][i]]), b = P(chunk->vertices[chunk->versions[0][i + 1]]),
+                    c = P(chunk->vertices[chunk->versions[0][i + 2]]);
     EXPECT_GT(glm::dot(glm::cross(b - a, c - a), (a + b + c) / 3.0f - glm::vec3(4, 1, 2)), 0) << "triangle " << i / 3;
   }
 }
 
-// Seen from far away a round member is drawn with fewer segments, by its size: a tree's crown far
-// fewer, a low hill a little fewer far and fewer again distant, a big hill as many as near; boxes have
-// no far version. Every far and distant triangle faces out too.
-TEST_F(StaticBatchesTest, FarAndDistantVersionsDrawRoundMembersCoarserByTheirSize) {
+// Seen from farther away a round member is drawn with fewer segments, by its size: a tree's crown fewer
+// from 25 m on and fewer again up to 175 m, a post at its fewest from 25 m, a low hill only from 250 m, a
+// big hill and a box never. A version no coarser than the one before is left empty (drawn as that one),
+// and every triangle of every version faces out.
+TEST_F(StaticBatchesTest, CoarserVersionsDrawRoundMembersWithFewerSegmentsByTheirSize) {
+  static_assert(StaticBatches::kVersionFrom[1] == 25 && StaticBatches::kVersionFrom[6] == 500);
   struct Case {
     const char* what;
     MeshKind kind;
     float size;
-    bool farCoarser, distantCoarser;  // than near, than far
+    const char* coarser;  // a character a version from the second: x where it is coarser than the one before
   };
-  const Case cases[] = {{"a tree's crown", MeshKind::Sphere, 6, true, false},
-                        {"a post", MeshKind::Cylinder, 1, true, false},
-                        {"a low hill", MeshKind::Sphere, 60, true, true},
-                        {"a big hill", MeshKind::Sphere, 400, false, false},
-                        {"a box", MeshKind::Box, 6, false, false}};
+  const Case cases[] = {{"a tree's crown", MeshKind::Sphere, 6, "xxxx--"},
+                        {"a post", MeshKind::Cylinder, 1, "x-----"},
+                        {"a low hill", MeshKind::Sphere, 60, "----xx"},
+                        {"a big hill", MeshKind::Sphere, 400, "------"},
+                        {"a box", MeshKind::Box, 6, "------"}};
   float x = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -194,19 +196,18 @@ TEST_F(StaticBatchesTest, FarAndDistantVersionsDrawRoundMembersCoarserByTheirSiz
             << "triangle " << i / 3;
       }
     };
-    if (c.distantCoarser) {
-      ASSERT_FALSE(chunk->distantIndices.empty());
-      EXPECT_LT(chunk->distantIndices.size(), chunk->farIndices.size());
-      facesOut(chunk->distantIndices);
-    } else {
-      EXPECT_TRUE(chunk->distantIndices.empty()) << "drawn distant as far";
+    std::size_t drawn = chunk->versions[0].size();  // of the version drawn last
+    for (std::size_t v = 1; v < StaticBatches::kVersions; ++v) {
+      SCOPED_TRACE("from " + std::to_string(StaticBatches::kVersionFrom[v]) + " m");
+      const std::vector<std::uint32_t>& version = chunk->versions[v];
+      if (c.coarser[v - 1] != 'x') {
+        EXPECT_TRUE(version.empty()) << "drawn as the version before";
+        continue;
+      }
+      ASSERT_FALSE(version.empty());
+      EXPECT_LT(version.size(), drawn);
+      facesOut(version);
+      drawn = version.size();
     }
-    if (!c.farCoarser) {
-      EXPECT_TRUE(chunk->farIndices.empty()) << "drawn far as near";
-      continue;
-    }
-    ASSERT_FALSE(chunk->farIndices.empty());
-    EXPECT_LT(chunk->farIndices.size() * (c.distantCoarser ? 1 : 3), chunk->indices.size());
-    facesOut(chunk->farIndices);
   }
 }
