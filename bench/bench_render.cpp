@@ -146,6 +146,53 @@ BENCHMARK(RenderFrame)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300);
 
+// One layer of the lit shader over the whole picture, and nothing else: a wall just in front of the
+// camera, no sky, no UI. What any scene pays at least once per pixel at 1280x720, with and without a
+// picture and the shadow tap (run under LP_PERF=no_shade for the rasteriser's part alone).
+void OneLayer(benchmark::State& state) {
+  const bool withPicture = state.range(0) != 0, withShadows = state.range(1) != 0;
+  menu->SetActive(false);
+  sunLight->shadows = withShadows;
+  std::vector<MeshRenderer*> hidden;
+  for (MeshRenderer* r : MeshRenderer::All())
+    if (r->enabled) {
+      r->enabled = false;
+      hidden.push_back(r);
+    }
+  Camera* cam = Camera::main();
+  const Camera::Clear clear = cam->clearFlags;
+  cam->clearFlags = Camera::Clear::SolidColor;
+  MeshRenderer* wall =
+      CreateMesh(&cam->transform(), "Wall", MeshKind::Box, {0, 0, 3}, {20, 12, 1}, {0.6f, 0.6f, 0.6f, 1});
+  if (withPicture) wall->material().texture = "surface/road";
+  std::vector<double> times;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    session->Draw();
+    session->WaitForGpu();
+    session->Present();
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(s);
+    times.push_back(s);
+  }
+  std::sort(times.begin(), times.end());
+  if (!times.empty()) state.counters["median_ms"] = times[times.size() / 2] * 1000;
+  state.SetLabel(std::string("one full-screen layer") + (withPicture ? ", picture" : "") +
+                 (withShadows ? ", shadow tap" : ""));
+  Destroy(&wall->gameObject());
+  Engine::Get().Tick(1.0 / 60);  // the wall goes at the end of the frame
+  cam->clearFlags = clear;
+  for (MeshRenderer* r : hidden) r->enabled = true;
+}
+// {picture, shadows}
+BENCHMARK(OneLayer)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
+
 // The busiest shipped level (the most mesh renderers, scenery and all) as its level test scene, with the
 // autopilot driving: the scene of the renderer's bound. Built once, after the boxes' benchmarks.
 void LoadBusiestLevel() {

@@ -38,8 +38,9 @@ constexpr float kBackdropRadius = 100.0f;
 // flat face): the sky's and the glow's part, and what the sun adds where it reaches. Per pixel there are the
 // picture, one filtered shadow tap and the haze. A CPU rasteriser pays for every value carried from the
 // vertices to the pixels, so they are few: the haze goes by the depth along the view, which is carried
-// exactly, rather than by the distance. It is built twice, with and without a picture (TEXTURED), so that no
-// pixel branches on a uniform.
+// exactly, rather than by the distance. It is built four times, with and without a picture (TEXTURED) and
+// the shadow tap (SHADOWED), so that no pixel branches on a uniform, and a frame without shadows does not
+// pay for the tap (on llvmpipe about a third of a plain pixel's cost).
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -80,7 +81,11 @@ void main() {
 #else
   vAmbient += uEmission + aEmission;
 #endif
+#ifdef SHADOWED
   vShadow = vec4((uShadowMat * w).xyz, dot(uDepthRow, w));
+#else
+  vShadow = vec4(0.0, 0.0, 0.0, dot(uDepthRow, w));
+#endif
   gl_Position = uViewProj * w;
 }
 )";
@@ -95,14 +100,20 @@ in vec2 vUv;
 flat in vec3 vEmission;
 uniform sampler2D uTex;
 #endif
+#ifdef SHADOWED
 uniform sampler2DShadow uShadow;
+#endif
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;  // start, 1 / (end - start); no fog: far beyond any pixel
 out vec4 fragColor;
 void main() {
   // One linear-filtered comparison: four texels blended, a soft edge. Outside the map (its border is the
   // farthest depth) everything is lit.
+#ifdef SHADOWED
   float lit = texture(uShadow, vec3(vShadow.xy, min(vShadow.z, 1.0)));
+#else
+  float lit = 1.0;
+#endif
   vec3 c = vAmbient + vSun * lit;
   float alpha = vAlpha;
 #ifdef TEXTURED
@@ -358,9 +369,11 @@ struct LitProgram {
         uLightDir = -1, uDepthRow = -1, uTex = -1, uShadow = -1, uLightColor = -1, uAmbient = -1, uFogColor = -1,
         uFogRange = -1;
 
-  void Build(bool textured) {
-    const std::string defines = std::string("#version 330 core\n") + (textured ? "#define TEXTURED\n" : "");
-    id = Link((defines + kMeshVs).c_str(), (defines + kMeshFs).c_str(), textured ? "textured mesh" : "mesh");
+  void Build(bool textured, bool shadowed) {
+    const std::string defines = std::string("#version 330 core\n") + (textured ? "#define TEXTURED\n" : "") +
+                                (shadowed ? "#define SHADOWED\n" : "");
+    const std::string what = std::string(textured ? "textured mesh" : "mesh") + (shadowed ? " with shadows" : "");
+    id = Link((defines + kMeshVs).c_str(), (defines + kMeshFs).c_str(), what.c_str());
     if (!id) return;
     const auto at = [&](const char* name) { return glGetUniformLocation(id, name); };
     uModel = at("uModel");
@@ -384,8 +397,9 @@ struct LitProgram {
 }  // namespace
 
 struct Renderer::Impl {
-  std::array<LitProgram, 2> lit;  // without and with a picture
+  std::array<LitProgram, 4> lit;  // [picture + 2 * shadow tap]
   const LitProgram* litInUse = nullptr;
+  bool shadowed = false;  // this camera's meshes read the shadow map
   GLuint depth = 0, sky = 0, skyCube = 0, particle = 0, emptyVao = 0;
   GLint cInvViewProj = -1;
   // The current sky baked into a cube map, and the values it was baked from.
@@ -397,7 +411,6 @@ struct Renderer::Impl {
   GLuint shadowFbo = 0, shadowTex = 0;
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
   int sceneW = 0, sceneH = 0;
-  GLuint litEverywhere = 0;  // a one-texel shadow map at the farthest depth: what a frame without shadows reads
   GLint dModel = -1, dLightViewProj = -1;
   StaticBatches batches;
   // Kept from frame to frame, so that a frame allocates nothing once the scene has settled.
@@ -428,7 +441,6 @@ struct Renderer::Impl {
     glDeleteBuffers(1, &particleVbo);
     glDeleteProgram(particle);
     for (const LitProgram& p : lit) glDeleteProgram(p.id);
-    glDeleteTextures(1, &litEverywhere);
     glDeleteProgram(depth);
     glDeleteProgram(sky);
     glDeleteProgram(skyCube);
@@ -536,7 +548,7 @@ struct Renderer::Impl {
 
   // The build of the lit shader for a mesh with or without a picture, made current.
   const LitProgram& UseLit(bool textured) {
-    const LitProgram& p = lit[textured ? 1 : 0];
+    const LitProgram& p = lit[(textured ? 1 : 0) + (shadowed ? 2 : 0)];
     if (litInUse != &p) {
       glUseProgram(p.id);
       litInUse = &p;
@@ -611,14 +623,14 @@ struct Renderer::Impl {
 
 Renderer::Renderer(PictureLibrary& pictures) : impl_(std::make_unique<Impl>()), pictures_(pictures) {
   Impl& m = *impl_;
-  m.lit[0].Build(false);
-  m.lit[1].Build(true);
+  for (std::size_t i = 0; i < m.lit.size(); ++i) m.lit[i].Build(i % 2 == 1, i >= 2);
   m.depth = Link(kDepthVs, kDepthFs, "shadow");
   m.sky = Link(kSkyVs, kSkyFs, "sky");
   m.skyCube = Link(kSkyCubeVs, kSkyCubeFs, "baked sky");
   m.cInvViewProj = glGetUniformLocation(m.skyCube, "uInvViewProj");
   m.particle = Link(kParticleVs, kParticleFs, "particle");
-  ok_ = m.lit[0].id && m.lit[1].id && m.depth && m.sky && m.skyCube && m.particle;
+  ok_ = std::all_of(m.lit.begin(), m.lit.end(), [](const LitProgram& p) { return p.id != 0; }) && m.depth && m.sky &&
+        m.skyCube && m.particle;
   if (RasterisesOnTheCpu()) {
     // Settings of its own for a CPU rasteriser (llvmpipe), each measured there:
     // - no anisotropic filtering: it offers it, but even at 2x it doubles the cost of a frame;
@@ -659,7 +671,6 @@ Renderer::Renderer(PictureLibrary& pictures) : impl_(std::make_unique<Impl>()), 
   glGenVertexArrays(1, &m.emptyVao);
   if (!ok_) return;
   glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);  // the baked sky's faces blend across their edges
-  m.litEverywhere = Impl::NewShadowTexture(1);
   m.dModel = glGetUniformLocation(m.depth, "uModel");
   m.dLightViewProj = glGetUniformLocation(m.depth, "uLightViewProj");
 }
@@ -1035,12 +1046,15 @@ void Renderer::UseMeshShader(const Frame& frame, const View& view) {
     glUniform1i(p.uShadow, 1);
   }
   m.litInUse = &m.lit.back();
+  m.shadowed = frame.haveShadow;
   // What a mesh drawn on its own reads for the batches' per-vertex colour and glow.
   glVertexAttrib4f(3, 1, 1, 1, 1);
   glVertexAttrib3f(4, 0, 0, 0);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, frame.haveShadow ? m.shadowTex : m.litEverywhere);
-  glActiveTexture(GL_TEXTURE0);
+  if (m.shadowed) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, m.shadowTex);
+    glActiveTexture(GL_TEXTURE0);
+  }
 }
 
 // Near to far, so that the depth test spares what the nearer meshes cover: first the meshes drawn one by
