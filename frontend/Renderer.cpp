@@ -24,9 +24,16 @@ namespace frontend {
 
 namespace {
 
-constexpr int kShadowSize = 1024;
 constexpr int kCpuFlushTriangles = 6000;  // see Renderer::DrawTriangles
-constexpr float kShadowReach = 45.0f;     // half the side of the shadowed square around the view, metres
+// The shadow map: a square of the ground round a point ahead of the camera, seen from the sun. It moves in
+// steps of kShadowStep metres across the sun's view (a whole number of texels, so that the edges do not
+// crawl), and between steps the static geometry's depths are kept from frame to frame. Wherever the point
+// lies within a step, the map covers kShadowReach metres round it.
+constexpr int kShadowSize = 1152;
+constexpr float kShadowTexel = 1.0f / 12;  // metres
+constexpr float kShadowHalf = kShadowSize * kShadowTexel / 2;
+constexpr float kShadowStep = 6.0f;
+constexpr float kShadowReach = kShadowHalf - kShadowStep / 2;
 constexpr float kShadowDepth = 250.0f;
 // The haze under a sky, as fractions of the camera's far clip plane.
 constexpr float kHazeStart = 0.15f;
@@ -408,7 +415,11 @@ struct Renderer::Impl {
   GLuint particleVao = 0, particleVbo = 0;
   GLint pViewProj = -1;
   std::array<GpuMesh, std::size(engine::kMeshKinds)> meshes{};
-  GLuint shadowFbo = 0, shadowTex = 0;
+  GLuint shadowFbo = 0, shadowTex = 0;          // this frame's map: the kept one, and what moves drawn onto it
+  GLuint keptShadowFbo = 0, keptShadowTex = 0;  // the static batches' depths, kept while the map stays put
+  bool keptShadowValid = false;
+  glm::mat4 keptShadowFor{0};           // the light's matrix it was drawn with
+  std::uint64_t keptShadowChanges = 0;  // the batches' changes() it was drawn after
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
   int sceneW = 0, sceneH = 0;
   GLint dModel = -1, dLightViewProj = -1;
@@ -448,6 +459,8 @@ struct Renderer::Impl {
     glDeleteFramebuffers(1, &skyFbo);
     glDeleteFramebuffers(1, &shadowFbo);
     glDeleteTextures(1, &shadowTex);
+    glDeleteFramebuffers(1, &keptShadowFbo);
+    glDeleteTextures(1, &keptShadowTex);
     FreeScene();
   }
 
@@ -602,22 +615,25 @@ struct Renderer::Impl {
 
   bool EnsureShadowMap() {
     if (shadowFbo) return true;
-    shadowTex = NewShadowTexture(kShadowSize);
-    glGenFramebuffers(1, &shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+    if (NewDepthTarget(shadowTex, shadowFbo) && NewDepthTarget(keptShadowTex, keptShadowFbo)) return true;
+    engine::Log::Warning("renderer: no shadow map on this GL; shadows are off");
+    for (GLuint* fbo : {&shadowFbo, &keptShadowFbo}) glDeleteFramebuffers(1, fbo);
+    for (GLuint* tex : {&shadowTex, &keptShadowTex}) glDeleteTextures(1, tex);
+    shadowFbo = shadowTex = keptShadowFbo = keptShadowTex = 0;
+    return false;
+  }
+
+  // A shadow map's texture and the framebuffer that draws into it; false when the GL cannot.
+  static bool NewDepthTarget(GLuint& tex, GLuint& fbo) {
+    tex = NewShadowTexture(kShadowSize);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!complete) {
-      engine::Log::Warning("renderer: no shadow map on this GL; shadows are off");
-      glDeleteFramebuffers(1, &shadowFbo);
-      glDeleteTextures(1, &shadowTex);
-      shadowFbo = shadowTex = 0;
-      return false;
-    }
-    return true;
+    return complete;
   }
 };
 
@@ -841,26 +857,22 @@ Renderer::View Renderer::SkyBackdrop(const Frame& frame) {
   return v;
 }
 
-// Depth from the light, in a square around what the main camera looks at.
+// Depth from the light, in a square around what the main camera looks at: the static batches' depths kept
+// from the frames before while the square stays put (drawn again when it steps, the light turns or a batch
+// changes), and the meshes drawn on their own onto a copy of them.
 void Renderer::ShadowPass(Frame& frame, const Options& options) {
   Impl& m = *impl_;
   const engine::Camera* mainCam = engine::Camera::main();
   if (!options.shadows || !frame.lightShadows || !mainCam || !frame.anyMesh || !m.EnsureShadowMap()) return;
   const glm::vec3 lightDir = frame.lightDir;
-  const glm::vec3 eye = mainCam->transform().position();
-  const glm::vec3 focus = eye + mainCam->transform().forward() * (kShadowReach * 0.6f);
+  const glm::vec3 focus = mainCam->transform().position() + mainCam->transform().forward() * (kShadowReach * 0.6f);
   const glm::vec3 up = std::abs(lightDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-  glm::mat4 view = glm::lookAt(focus - lightDir * (kShadowDepth / 2), focus, up);
-  // Snap to whole shadow texels so that the edges do not crawl as the camera moves.
-  const float texel = 2 * kShadowReach / kShadowSize;
-  glm::vec4 origin = view * glm::vec4(0, 0, 0, 1);
-  const glm::vec2 snapped = glm::floor(glm::vec2(origin) / texel) * texel;
-  view = glm::translate(glm::mat4(1), glm::vec3(snapped - glm::vec2(origin), 0)) * view;
-  frame.lightViewProj = glm::ortho(-kShadowReach, kShadowReach, -kShadowReach, kShadowReach, 0.0f, kShadowDepth) * view;
+  const glm::mat4 turn = glm::lookAt(glm::vec3(0), lightDir, up);
+  const glm::vec3 centre = glm::round(glm::vec3(turn * glm::vec4(focus, 1)) / kShadowStep) * kShadowStep;
+  const glm::mat4 view = glm::translate(glm::mat4(1), -centre - glm::vec3(0, 0, kShadowDepth / 2)) * turn;
+  frame.lightViewProj = glm::ortho(-kShadowHalf, kShadowHalf, -kShadowHalf, kShadowHalf, 0.0f, kShadowDepth) * view;
 
-  glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
   glViewport(0, 0, kShadowSize, kShadowSize);
-  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   // Only the faces turned to the light: they are the nearest to it, so the map holds what it would with
@@ -875,16 +887,30 @@ void Renderer::ShadowPass(Frame& frame, const Options& options) {
   glUniformMatrix4fv(m.dLightViewProj, 1, GL_FALSE, glm::value_ptr(frame.lightViewProj));
   const Frustum lightBox(frame.lightViewProj);
   const int trianglesBefore = stats_.triangles;
-  glUniformMatrix4fv(m.dModel, 1, GL_FALSE, glm::value_ptr(glm::mat4(1)));
-  for (const auto& [key, chunk] : m.batches.chunks()) {
-    if (!key.castShadows || !chunk.gpu || !lightBox.Touches(chunk.centre, chunk.radius)) continue;
-    // as coarse as the camera sees it: the shadow's outline keeps to the same tolerance
-    const auto* g = static_cast<const GpuMesh*>(chunk.gpu.get());
-    GLsizei first = 0, n = 0;
-    g->DrawRangeFor(glm::distance(chunk.centre, eye) - chunk.radius, first, n);
-    glBindVertexArray(g->vao);
-    DrawTriangles(n, first);
+  if (!m.keptShadowValid || m.keptShadowFor != frame.lightViewProj || m.keptShadowChanges != m.batches.changes()) {
+    glBindFramebuffer(GL_FRAMEBUFFER, m.keptShadowFbo);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUniformMatrix4fv(m.dModel, 1, GL_FALSE, glm::value_ptr(glm::mat4(1)));
+    // Each chunk as coarse as the camera may see it while the square stays put (the shadow's outline keeps
+    // to the same tolerance): the eye is at most this far from the square's centre.
+    const glm::vec3 centreInWorld(glm::transpose(turn) * glm::vec4(centre, 1));
+    const float eyeToCentre = kShadowReach * 0.6f + kShadowStep * 0.87f;
+    for (const auto& [key, chunk] : m.batches.chunks()) {
+      if (!key.castShadows || !chunk.gpu || !lightBox.Touches(chunk.centre, chunk.radius)) continue;
+      const auto* g = static_cast<const GpuMesh*>(chunk.gpu.get());
+      GLsizei first = 0, n = 0;
+      g->DrawRangeFor(glm::distance(chunk.centre, centreInWorld) - chunk.radius - eyeToCentre, first, n);
+      glBindVertexArray(g->vao);
+      DrawTriangles(n, first);
+    }
+    m.keptShadowValid = true;
+    m.keptShadowFor = frame.lightViewProj;
+    m.keptShadowChanges = m.batches.changes();
   }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m.keptShadowFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.shadowFbo);
+  glBlitFramebuffer(0, 0, kShadowSize, kShadowSize, 0, 0, kShadowSize, kShadowSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
   for (const DrawItem& d : frame.draws) {
     if (!d.renderer->castShadows || (d.material && d.material->color.a < 0.5f)) continue;
     if (!lightBox.Touches(d.centre, d.radius)) continue;

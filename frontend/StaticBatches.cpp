@@ -82,6 +82,7 @@ void StaticBatches::Update(const std::vector<engine::MeshRenderer*>& visible, st
     it = tracked_.erase(it);
   }
 
+  if (!dirty_.empty()) ++changes_;
   for (Chunk* c : dirty_)
     if (!c->rebuilt) Rebuild(*c);
   batched_ = 0;

@@ -81,6 +81,8 @@ class StaticBatches {
   const std::map<Key, Chunk>& chunks() const { return chunks_; }
   std::map<Key, Chunk>& chunks() { return chunks_; }
   int batchedRenderers() const { return batched_; }
+  // Goes up whenever a chunk is rebuilt, made or dropped: what was drawn from the chunks before is stale.
+  std::uint64_t changes() const { return changes_; }
 
  private:
   // What one renderer's draw depends on.
@@ -111,6 +113,7 @@ class StaticBatches {
   std::map<Key, Chunk> chunks_;
   std::vector<Chunk*> dirty_;
   std::uint64_t update_ = 0;
+  std::uint64_t changes_ = 0;
   int batched_ = 0;
 };
 

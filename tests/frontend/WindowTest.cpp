@@ -216,6 +216,26 @@ void BuildBatchScene() {
   CreateMesh(nullptr, "Bevel", MeshKind::ChamferBox, {-5, 1, 2}, {1.5f, 2, 1.5f}, {0.5f, 0.5f, 0.9f, 1}, {10, 40, 0});
 }
 
+// A post and a crate on the ground under a low sun, seen from above: both cast long shadows in view.
+engine::Vector3 postAt{-3, 2, 0}, crateAt{3, 0.5f, -3};
+engine::MeshRenderer* post = nullptr;
+engine::MeshRenderer* crate = nullptr;
+void BuildShadowScene() {
+  using namespace engine;
+  GameObject* cam = CreateGameObject("Main Camera");
+  cam->tag = "MainCamera";
+  cam->transform().SetLocalPosition({0, 9, -11});
+  cam->transform().LookAt({0, 0, 0});
+  cam->AddComponent<Camera>()->backgroundColor = {0.2f, 0.3f, 0.5f, 1};
+  cam->GetComponent<Camera>()->clearFlags = Camera::Clear::SolidColor;
+  GameObject* sun = CreateGameObject("Sun");
+  sun->transform().SetLocalRotation(LookRotation(glm::normalize(Vector3(0.6f, -0.5f, 0.4f))));
+  sun->AddComponent<Light>()->shadows = true;
+  CreateMesh(nullptr, "Ground", MeshKind::Box, {0, -0.5f, 0}, {30, 1, 30}, {0.8f, 0.8f, 0.8f, 1});
+  post = CreateMesh(nullptr, "Post", MeshKind::Box, postAt, {1, 4, 1}, {0.9f, 0.2f, 0.2f, 1});
+  crate = CreateMesh(nullptr, "Crate", MeshKind::Box, crateAt, {1, 1, 1}, {0.2f, 0.2f, 0.9f, 1});
+}
+
 class Window : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -301,6 +321,61 @@ TEST_F(Window, StaticBatchesDrawTheSamePictureAsMeshesOneByOne) {
     }
   EXPECT_GT(colours.size(), 50u) << "the scene is drawn at all";
   EXPECT_LE(differing, 10) << "pixels that changed when the meshes were merged";
+}
+
+// The static geometry's shadows are kept from frame to frame: a crate moved every frame leaves no shadow
+// behind, and a post that stood still (merged into a batch) and then moves takes its shadow along in that
+// same frame. Each time the picture is the one a fresh window draws of the places the meshes are at.
+TEST_F(Window, ShadowsFollowWhatCastsThemFromTheFirstFrame) {
+  engine::Engine::Get().RegisterScene(0, "ShadowTest", BuildShadowScene);
+  const auto load = [&](const std::string& name) {
+    std::string error;
+    auto picture = frontend::LoadPng(dir / name, &error);
+    EXPECT_TRUE(picture) << error;
+    return picture.value_or(frontend::Picture{});
+  };
+  // A fresh window's picture of the scene with the post and the crate at these places.
+  const auto freshPicture = [&](engine::Vector3 postPlace, engine::Vector3 cratePlace, const std::string& name) {
+    postAt = postPlace;
+    crateAt = cratePlace;
+    engine::Engine::Get().LoadSceneImmediately(0);
+    auto session = OpenSession(320, 180);
+    EXPECT_TRUE(session->ok());
+    for (int i = 0; i < 40; ++i) session->Draw();
+    EXPECT_TRUE(session->Screenshot((dir / name).string()));
+    return load(name);
+  };
+  const auto differing = [](const frontend::Picture& a, const frontend::Picture& b) {
+    int n = 0;
+    for (int y = 0; y < std::min(a.height, b.height); ++y)
+      for (int x = 0; x < std::min(a.width, b.width); ++x) {
+        const Rgb p = At(a, x, y), q = At(b, x, y);
+        n += std::abs(p.r - q.r) > 12 || std::abs(p.g - q.g) > 12 || std::abs(p.b - q.b) > 12;
+      }
+    return n;
+  };
+  const engine::Vector3 post0{-3, 2, 0}, post1{1, 2, 2}, crate0{3, 0.5f, -3}, crate1{0, 0.5f, -4};
+  postAt = post0;
+  crateAt = crate0;
+  engine::Engine::Get().LoadSceneImmediately(0);
+  {
+    auto session = OpenSession(320, 180);
+    ASSERT_TRUE(session->ok());
+    for (int i = 0; i <= 40; ++i) {
+      crate->transform().SetLocalPosition(glm::mix(crate0, crate1, static_cast<float>(i) / 40));
+      session->Draw();
+    }
+    ASSERT_TRUE(session->Screenshot((dir / "crate-moved.png").string()));
+    post->transform().SetLocalPosition(post1);
+    session->Draw();
+    ASSERT_TRUE(session->Screenshot((dir / "post-moved.png").string()));
+  }
+  const frontend::Picture crateMoved = load("crate-moved.png"), postMoved = load("post-moved.png");
+  const frontend::Picture crateThere = freshPicture(post0, crate1, "crate-there.png");
+  const frontend::Picture postThere = freshPicture(post1, crate1, "post-there.png");
+  EXPECT_GT(differing(crateThere, postThere), 500) << "the post's move changes the picture";
+  EXPECT_LE(differing(crateMoved, crateThere), 10) << "pixels where the crate's shadow was left or is missing";
+  EXPECT_LE(differing(postMoved, postThere), 10) << "pixels where the post's shadow was left or is missing";
 }
 
 TEST_F(Window, KeysClicksAndFocusReachTheGame) {
