@@ -123,16 +123,16 @@ void Aeroplane(Model& m) {
          &prop->transform());
 }
 
-// Low mounds half sunk into the ground, in the ground's own picture (and colour, under every sky).
+// Low mounds on the ground, in the ground's own picture (and colour, under every sky).
 void Hill(Model& m) {
-  const float mounds[][6] = {{0, 0, 0, 30, 9, 24}, {6, 0.5f, 4, 18, 9, 16}, {-8, 0, -5, 14, 6, 12}};
+  const float mounds[][6] = {{0, 0, 0, 30, 9, 24}, {6, 0, 4, 18, 10, 16}, {-8, 0, -5, 14, 6, 12}};
   // The hills of a level share one: the first one's, on the object they are all placed under.
   GameObject& holder = m.root->transform().parent() ? m.root->transform().parent()->gameObject() : *m.root;
   auto* sky = holder.GetComponent<SkyMatchedGround>();
   if (!sky) sky = holder.AddComponent<SkyMatchedGround>();
   for (const auto& d : mounds) {
-    GameObject* part = m.Part("Mound", MeshKind::Sphere, {d[0], d[1], d[2]}, {d[3], d[4], d[5]}, kWhite,
-                              "surface/grass", {d[3] / 20, d[5] / 20});
+    GameObject* part = m.Part("Mound", MeshKind::Dome, {d[0], d[1], d[2]}, {d[3], d[4], d[5]}, kWhite, "surface/grass",
+                              {d[3] / 20, d[5] / 20});
     sky->Add(part->GetComponent<MeshRenderer>());
   }
 }

@@ -57,13 +57,15 @@ struct Material {
   Vector2 GetTextureOffset(std::string_view property) const;
 };
 
-enum class MeshKind { Box, Wedge, Cylinder, Quad, Sphere, ChamferBox, Frustum };
+enum class MeshKind { Box, Wedge, Cylinder, Quad, Sphere, ChamferBox, Frustum, Dome };
 inline constexpr MeshKind kMeshKinds[] = {MeshKind::Box,    MeshKind::Wedge,      MeshKind::Cylinder, MeshKind::Quad,
-                                          MeshKind::Sphere, MeshKind::ChamferBox, MeshKind::Frustum};
+                                          MeshKind::Sphere, MeshKind::ChamferBox, MeshKind::Frustum,  MeshKind::Dome};
 
 // A unit mesh scaled by the transform: Box, Wedge (a ramp rising along +Z), Cylinder (axis Y),
 // Quad (facing -Z, in the XY plane), Sphere, ChamferBox (the box with its twelve edges bevelled),
-// Frustum (the box with its top narrowed, a cabin's shape). Composite models are object trees of these.
+// Frustum (the box with its top narrowed, a cabin's shape), Dome (the Sphere's upper half on its flat
+// floor at y = 0: a mound sunk to its middle, without the half under the ground that would be drawn only to
+// be hidden). Composite models are object trees of these.
 class MeshRenderer : public Component {
  public:
   MeshKind mesh = MeshKind::Box;

@@ -27,6 +27,7 @@ TEST(Meshes, TrianglesFaceOutwardWithUnitNormalsInsideTheUnitCube) {
     // The solids are convex: the centre of their volume is inside every face's back half-space.
     vec3 centre(0);
     if (kind == MeshKind::Wedge) centre = {0, -1.0f / 6, 1.0f / 6};
+    if (kind == MeshKind::Dome) centre = {0, 0.1875f, 0};  // 3/8 of the radius above the floor
     for (std::size_t i = 0; i < m.indices.size(); i += 3) {
       const auto& a = m.vertices[m.indices[i]];
       const auto& b = m.vertices[m.indices[i + 1]];
