@@ -26,9 +26,13 @@ std::string LevelTestSceneName(int mode, int index) {
 
 // ------------------------------------------------------------------ the run
 
+// Only an outcome is drawn: pictures of the drive show the game alone, and scripts read the text all along.
 void LevelTestRun::Show(const std::string& text) {
   if (!status) return;
-  if (auto* label = status->GetComponent<Text>()) label->text = text;
+  if (auto* label = status->GetComponent<Text>()) {
+    label->text = text;
+    label->color.a = text == "running" ? 0.0f : 1.0f;
+  }
 }
 
 void LevelTestRun::Start() {
@@ -123,7 +127,9 @@ GameObject* BuildButtons(DrivingButtons* target) {
   press("Gas", {1, 1}, {-130, -130}, "GAS", "OnPress_Gas", "OnRelease_Gas");
   press("Brake", {1, 1}, {-340, -130}, "BRAKE", "OnPress_Brake", "OnRelease_Brake");
   press("NOS", {1, 1}, {-130, -340}, "NOS", "OnPress_NOS", "OnRelease_NOS");
-  return &UI::Label(root, "LevelTestResult", UI::Placement::At({0.5f, 0}, {0, 60}, {600, 80}), "waiting")->gameObject();
+  return &UI::Label(root, "LevelTestResult", UI::Placement::At({0.5f, 0}, {0, 60}, {600, 80}), "waiting", 36,
+                    {1, 1, 1, 0})
+              ->gameObject();
 }
 
 bool Build(const Result<LevelRecipe>& recipe, const char* placeAt) {
