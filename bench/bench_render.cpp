@@ -117,10 +117,8 @@ double ProcessCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-void RenderFrame(benchmark::State& state) {
-  const bool withMenu = state.range(0) != 0, withShadows = state.range(1) != 0;
-  menu->SetActive(withMenu);
-  sunLight->shadows = withShadows;
+// Draws and shows a frame per iteration, each timed until it is on screen; counts the median.
+void TimeFrames(benchmark::State& state) {
   std::vector<double> times;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -133,6 +131,13 @@ void RenderFrame(benchmark::State& state) {
   }
   std::sort(times.begin(), times.end());
   if (!times.empty()) state.counters["median_ms"] = times[times.size() / 2] * 1000;
+}
+
+void RenderFrame(benchmark::State& state) {
+  const bool withMenu = state.range(0) != 0, withShadows = state.range(1) != 0;
+  menu->SetActive(withMenu);
+  sunLight->shadows = withShadows;
+  TimeFrames(state);
   state.SetLabel(std::string("300 boxes, vehicle, sky") + (withShadows ? ", shadows" : "") +
                  (withMenu ? ", full-screen menu" : ""));
 }
@@ -165,18 +170,7 @@ void OneLayer(benchmark::State& state) {
   MeshRenderer* wall =
       CreateMesh(&cam->transform(), "Wall", MeshKind::Box, {0, 0, 3}, {20, 12, 1}, {0.6f, 0.6f, 0.6f, 1});
   if (withPicture) wall->material().texture = "surface/road";
-  std::vector<double> times;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    session->Draw();
-    session->WaitForGpu();
-    session->Present();
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    state.SetIterationTime(s);
-    times.push_back(s);
-  }
-  std::sort(times.begin(), times.end());
-  if (!times.empty()) state.counters["median_ms"] = times[times.size() / 2] * 1000;
+  TimeFrames(state);
   state.SetLabel(std::string("one full-screen layer") + (withPicture ? ", picture" : "") +
                  (withShadows ? ", shadow tap" : ""));
   Destroy(&wall->gameObject());

@@ -162,10 +162,12 @@ MeshData Quad() {
   return std::move(b.data);
 }
 
-MeshData Sphere(int rings = kRoundSegments * 2 / 3, int segments = kRoundSegments) {
-  Builder b;
+// The rings `from` to `rings` of a sphere of radius 0.5 with `rings` rings from pole to pole (0 at the
+// bottom) and `segments` around; the triangles that would shrink to a line at a pole are left out.
+void SphereRings(Builder& b, int rings, int segments, int from) {
   const float r = 0.5f;
-  for (int j = 0; j <= rings; ++j) {
+  const auto base = static_cast<std::uint32_t>(b.data.vertices.size());
+  for (int j = from; j <= rings; ++j) {
     const float v = static_cast<float>(j) / static_cast<float>(rings);
     const float polar = kPi * v;  // 0 at the bottom
     for (int i = 0; i <= segments; ++i) {
@@ -175,8 +177,8 @@ MeshData Sphere(int rings = kRoundSegments * 2 / 3, int segments = kRoundSegment
       b.Vertex(n * r, n, {u, v});
     }
   }
-  const auto at = [&](int j, int i) { return static_cast<std::uint32_t>(j * (segments + 1) + i); };
-  for (int j = 0; j < rings; ++j)
+  const auto at = [&](int j, int i) { return base + static_cast<std::uint32_t>((j - from) * (segments + 1) + i); };
+  for (int j = from; j < rings; ++j)
     for (int i = 0; i < segments; ++i) {
       const auto a = at(j, i), c = at(j, i + 1), d = at(j + 1, i + 1), e = at(j + 1, i);
       const auto& pa = b.data.vertices[a].position;
@@ -185,39 +187,26 @@ MeshData Sphere(int rings = kRoundSegments * 2 / 3, int segments = kRoundSegment
       if (j > 0) b.Triangle(a, c, d, out);
       if (j < rings - 1) b.Triangle(a, d, e, out);
     }
+}
+
+MeshData Sphere(int rings = kRoundSegments * 2 / 3, int segments = kRoundSegments) {
+  Builder b;
+  SphereRings(b, rings, segments, 0);
   return std::move(b.data);
 }
+
 // The upper half of Sphere(2 * rings, segments), the same vertices and pictures, on a flat floor.
 MeshData Dome(int rings = kRoundSegments / 3, int segments = kRoundSegments) {
   Builder b;
-  const float r = 0.5f;
-  for (int j = 0; j <= rings; ++j) {
-    const float v = 0.5f + 0.5f * static_cast<float>(j) / static_cast<float>(rings);
-    const float polar = kPi * v;  // half way up at the floor
-    for (int i = 0; i <= segments; ++i) {
-      const float u = static_cast<float>(i) / static_cast<float>(segments);
-      const float az = 2 * kPi * u;
-      const vec3 n(std::sin(polar) * std::cos(az), j == 0 ? 0.0f : -std::cos(polar), std::sin(polar) * std::sin(az));
-      b.Vertex(n * r, n, {u, v});
-    }
-  }
-  const auto at = [&](int j, int i) { return static_cast<std::uint32_t>(j * (segments + 1) + i); };
-  for (int j = 0; j < rings; ++j)
-    for (int i = 0; i < segments; ++i) {
-      const auto a = at(j, i), c = at(j, i + 1), d = at(j + 1, i + 1), e = at(j + 1, i);
-      const auto& pa = b.data.vertices[a].position;
-      const auto& pd = b.data.vertices[d].position;
-      const vec3 out = glm::normalize(vec3(pa[0] + pd[0], pa[1] + pd[1], pa[2] + pd[2]) + vec3(1e-6f));
-      b.Triangle(a, c, d, out);
-      if (j < rings - 1) b.Triangle(a, d, e, out);
-    }
+  SphereRings(b, 2 * rings, segments, rings);
   const vec3 down(0, -1, 0);
   const auto middle = b.Vertex({0, 0, 0}, down, {0.5f, 0.5f});
   for (int i = 0; i < segments; ++i) {
-    const auto& p = b.data.vertices[at(0, i)].position;
-    const auto& q = b.data.vertices[at(0, i + 1)].position;
-    const auto rim0 = b.Vertex({p[0], 0, p[2]}, down, {0.5f + p[0], 0.5f + p[2]});
-    const auto rim1 = b.Vertex({q[0], 0, q[2]}, down, {0.5f + q[0], 0.5f + q[2]});
+    // copies: adding vertices may move them
+    const MeshVertex p = b.data.vertices[static_cast<std::size_t>(i)];  // the lowest ring: the rim
+    const MeshVertex q = b.data.vertices[static_cast<std::size_t>(i + 1)];
+    const auto rim0 = b.Vertex({p.position[0], 0, p.position[2]}, down, {0.5f + p.position[0], 0.5f + p.position[2]});
+    const auto rim1 = b.Vertex({q.position[0], 0, q.position[2]}, down, {0.5f + q.position[0], 0.5f + q.position[2]});
     b.Triangle(middle, rim0, rim1, down);
   }
   return std::move(b.data);
