@@ -34,7 +34,8 @@ constexpr float kShadowTexel = 1.0f / 12;  // metres
 constexpr float kShadowHalf = kShadowSize * kShadowTexel / 2;
 constexpr float kShadowStep = 6.0f;
 constexpr float kShadowReach = kShadowHalf - kShadowStep / 2;
-constexpr float kShadowDepth = 250.0f;
+constexpr float kShadowDepth = 250.0f;  // along the sun, centred on the square
+constexpr float kShadowDepthStep = 50.0f;
 // The haze under a sky, as fractions of the camera's far clip plane.
 constexpr float kHazeStart = 0.15f;
 constexpr float kHazeEnd = 0.95f;
@@ -868,7 +869,9 @@ void Renderer::ShadowPass(Frame& frame, const Options& options) {
   const glm::vec3 focus = mainCam->transform().position() + mainCam->transform().forward() * (kShadowReach * 0.6f);
   const glm::vec3 up = std::abs(lightDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
   const glm::mat4 turn = glm::lookAt(glm::vec3(0), lightDir, up);
-  const glm::vec3 centre = glm::round(glm::vec3(turn * glm::vec4(focus, 1)) / kShadowStep) * kShadowStep;
+  // Along the sun the depth range is wide enough for coarser steps, so the kept depths last longer.
+  const glm::vec3 step(kShadowStep, kShadowStep, kShadowDepthStep);
+  const glm::vec3 centre = glm::round(glm::vec3(turn * glm::vec4(focus, 1)) / step) * step;
   const glm::mat4 view = glm::translate(glm::mat4(1), -centre - glm::vec3(0, 0, kShadowDepth / 2)) * turn;
   frame.lightViewProj = glm::ortho(-kShadowHalf, kShadowHalf, -kShadowHalf, kShadowHalf, 0.0f, kShadowDepth) * view;
 
