@@ -897,7 +897,7 @@ void Renderer::ShadowPass(Frame& frame, const Options& options) {
     // Each chunk as coarse as the camera may see it while the square stays put (the shadow's outline keeps
     // to the same tolerance): the eye is at most this far from the square's centre.
     const glm::vec3 centreInWorld(glm::transpose(turn) * glm::vec4(centre, 1));
-    const float eyeToCentre = kShadowReach * 0.6f + kShadowStep * 0.87f;
+    const float eyeToCentre = kShadowReach * 0.6f + glm::length(step) / 2;
     for (const auto& [key, chunk] : m.batches.chunks()) {
       if (!key.castShadows || !chunk.gpu || !lightBox.Touches(chunk.centre, chunk.radius)) continue;
       const auto* g = static_cast<const GpuMesh*>(chunk.gpu.get());
