@@ -27,11 +27,11 @@ std::string LevelTestSceneName(int mode, int index) {
 // ------------------------------------------------------------------ the run
 
 // Only an outcome is drawn: pictures of the drive show the game alone, and scripts read the text all along.
-void LevelTestRun::Show(const std::string& text) {
+void LevelTestRun::Show(const std::string& text, bool drawn) {
   if (!status) return;
   if (auto* label = status->GetComponent<Text>()) {
     label->text = text;
-    label->color.a = text == "running" ? 0.0f : 1.0f;
+    label->color.a = drawn ? 1.0f : 0.0f;
   }
 }
 
@@ -81,7 +81,7 @@ void LevelTestRun::OnTriggerEnter(Collider& other) {
     started = true;
     startTime = Time::time();
     checkpoint = &zone;
-    Show("running");
+    Show("running", false);
     Log::Info("level-test: start");
   } else if (tag == "Checkpoint") {
     checkpoint = &zone;

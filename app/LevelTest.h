@@ -38,7 +38,7 @@ class LevelTestRun : public engine::Behaviour {
   void OnTriggerEnter(engine::Collider& other) override;
 
  private:
-  void Show(const std::string& text);
+  void Show(const std::string& text, bool drawn = true);  // drawn: an outcome, else kept for scripts only
   void GetUpWhenStuck();
   float lyingStill_ = 0;  // seconds
   void Respawn();

@@ -319,15 +319,15 @@ struct GpuMesh {
   // indices it has (0: drawn as the one before).
   std::array<GLsizei, StaticBatches::kVersions> versionFirst{}, versionCount{};
 
+  struct Range {
+    GLsizei first = 0, count = 0;  // indices
+  };
   // The version of a static batch to draw when its nearest point is `distance` from the eye.
-  void DrawRangeFor(float distance, GLsizei& first, GLsizei& n) const {
-    first = 0;
-    n = count;
+  Range VersionFor(float distance) const {
+    Range r{0, count};
     for (std::size_t v = 1; v < versionCount.size() && distance >= StaticBatches::kVersionFrom[v]; ++v)
-      if (versionCount[v] > 0) {
-        first = versionFirst[v];
-        n = versionCount[v];
-      }
+      if (versionCount[v] > 0) r = {versionFirst[v], versionCount[v]};
+    return r;
   }
 };
 
@@ -901,10 +901,9 @@ void Renderer::ShadowPass(Frame& frame, const Options& options) {
     for (const auto& [key, chunk] : m.batches.chunks()) {
       if (!key.castShadows || !chunk.gpu || !lightBox.Touches(chunk.centre, chunk.radius)) continue;
       const auto* g = static_cast<const GpuMesh*>(chunk.gpu.get());
-      GLsizei first = 0, n = 0;
-      g->DrawRangeFor(glm::distance(chunk.centre, centreInWorld) - chunk.radius - eyeToCentre, first, n);
+      const GpuMesh::Range r = g->VersionFor(glm::distance(chunk.centre, centreInWorld) - chunk.radius - eyeToCentre);
       glBindVertexArray(g->vao);
-      DrawTriangles(n, first);
+      DrawTriangles(r.count, r.first);
     }
     m.keptShadowValid = true;
     m.keptShadowFor = frame.lightViewProj;
@@ -1143,9 +1142,8 @@ void Renderer::BatchPass(const View& view) {
     }
     const auto* g = static_cast<const GpuMesh*>(chunk.gpu.get());
     glBindVertexArray(g->vao);
-    GLsizei first = 0, n = 0;
-    g->DrawRangeFor(distance, first, n);
-    DrawTriangles(n, first);
+    const GpuMesh::Range r = g->VersionFor(distance);
+    DrawTriangles(r.count, r.first);
   }
 }
 

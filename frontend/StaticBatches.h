@@ -9,9 +9,8 @@
 // the track and the scenery settle half a second after the level is built, what moves never does.
 //
 // A chunk also has coarser versions: seen from kVersionFrom[v] metres or more, its round members (spheres,
-// cylinders) need fewer segments to look as round, by their size. The trees and hills of a level are most
-// of its triangles, and on a CPU rasteriser a frame's cost goes by its triangles far more than by its
-// pixels.
+// domes, cylinders) need fewer segments to look as round, by their size. The trees and hills of a level are
+// most of its triangles, and on a CPU rasteriser triangles cost about as much as pixels.
 //
 // CPU only: the renderer uploads the chunks an Update rebuilt (`Chunk::rebuilt`) and draws them.
 #include <array>
